@@ -1,0 +1,9 @@
+#!/bin/sh
+# Installs the dependencies, builds the game and starts it.
+set -eu
+cd "$(dirname "$0")/.."
+./scripts/install-deps.sh
+BUILD=${KEV_BUILD_DIR:-build}
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKEV_BUILD_TESTS=OFF
+cmake --build "$BUILD" --target nonogram
+exec "$BUILD/app/nonogram" "$@"

@@ -1,0 +1,17 @@
+#!/bin/sh
+# Installs the dependencies, builds everything with the sanitizers on and runs
+# every test headless. This is what CI runs.
+set -eu
+cd "$(dirname "$0")/.."
+./scripts/install-deps.sh
+BUILD=${KEV_TEST_BUILD_DIR:-build-tests}
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEV_SANITIZE=ON -DKEV_BUILD_TESTS=ON
+cmake --build "$BUILD"
+# A sanitizer report ends the test process with a failure.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export SDL_VIDEODRIVER=offscreen
+ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" --timeout 300
+if [ -x fuzz/run.sh ]; then
+    ./fuzz/run.sh
+fi
