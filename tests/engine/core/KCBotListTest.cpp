@@ -312,3 +312,28 @@ TEST_F(BotQueueTest, HandlerDropsAnObjectBehindIt)
 }
 
 } // namespace
+
+namespace {
+
+TEST(KC_BASE, DefaultsAndCopy)
+{
+    KEV::KC_BASE base;
+    EXPECT_EQ(base.name, "nonamed");
+    EXPECT_EQ(base.lastName, "nolastname");
+    EXPECT_EQ(base.id, KEV::makeId("noid"));
+    EXPECT_EQ(base.tickGroup, 1);
+    EXPECT_EQ(base.drawGroup, 1);
+    EXPECT_EQ(base.onMessage(KEV::MSG_TICK, 0, 0, 0, nullptr), 0);
+    base.words = {1, 2};
+    base.sortKey = 4.5f;
+    base.listWord = 9;
+    base.word = 3;
+    KEV::KC_BASE copy(base);
+    EXPECT_EQ(copy.words, base.words);
+    EXPECT_EQ(copy.sortKey, 4.5f);
+    EXPECT_EQ(copy.listWord, 9u);
+    EXPECT_EQ(copy.word, 3u);
+    EXPECT_EQ(KEV::argFloat(KEV::floatArg(-2.5f)), -2.5f);
+}
+
+} // namespace
