@@ -1,14 +1,12 @@
 #include "engine/core/KCAppHooks.h"
 
+#include "engine/core/Convert.h"
+
 KCAppHooks g_appHooks;
 
 int32_t callHookWith(const KCAppCallback* slot, int32_t code)
 {
-    if (!slot)
-        return -108;
-    if (!slot->fn)
-        return 0;
-    return slot->fn(code != 0 ? code : slot->arg);
+    return invokeCallback(slot, code);
 }
 
 int32_t callHook(const KCAppCallback* slot)
@@ -18,8 +16,7 @@ int32_t callHook(const KCAppCallback* slot)
 
 void setHook(KCAppCallback*& slot, int32_t (*fn)(int32_t))
 {
-    auto* record = new KCAppCallback;
-    record->fn = fn;
+    KCAppCallback* record = createCallbackRecord(fn).release();
     delete slot;
     slot = record;
 }
