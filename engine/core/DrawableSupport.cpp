@@ -80,18 +80,10 @@ bool readFlag(const char* text)
     }
 }
 
-int hotSpotCode(const std::string& name)
-{
-    static const char* const names[9] = {"HS_UL", "HS_MU", "HS_UR", "HS_ML", "HS_MID",
-                                         "HS_MR", "HS_DL", "HS_MD", "HS_DR"};
-    for (int i = 0; i < 9; ++i)
-        if (name == names[i])
-            return i;
-    return 4;
-}
-
 void setWorldTransform(const KS_TRANSFORM3_AUTO*) {}
 
 void submitQuads(const KCVertex*, KCTexture*, uint32_t, int, const uint16_t*, int) {}
+
+void submitPointSprites(const KS_PARTICLE*, KCTexture*, uint32_t) {}
 
 } // namespace KEV::drawable
