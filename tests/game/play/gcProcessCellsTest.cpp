@@ -226,3 +226,30 @@ TEST(gcProcessCells, BonusCellsAreDrawnFromTheFilledCells)
     EXPECT_TRUE(bonusSet(none).empty());
     EXPECT_FLOAT_EQ(none.process.progress(), 1.0f);
 }
+
+TEST(gcProcessCells, ClueNumbersStandBesideTheirLines)
+{
+    // Row side: shift_first 10 15, interval 20; column side: 15 12, 18.
+    // Board corner (359, 247), block gaps of 2 every 5 lines.
+    Board board;
+    LevelSpec spec = exampleLevel();
+    spec.picture = "#.#..#....";  // row 0: 1 1 1; columns 0, 2, 5: 1
+    ASSERT_TRUE(board.start(spec));
+    const gcClueLine& row0 = board.process.clueTable.rowClues[0];
+    ASSERT_EQ(row0.size(), 3u);
+    // The last clue nearest the board, each earlier one 20 pixels further left.
+    EXPECT_EQ(row0[2].textX, 349);
+    EXPECT_EQ(row0[1].textX, 329);
+    EXPECT_EQ(row0[0].textX, 309);
+    EXPECT_EQ(row0[0].textY, 264);  // the row's centre line
+    EXPECT_EQ(board.process.clueTable.rowClues[5][0].textY, 416);
+    EXPECT_EQ(board.process.clueTable.rowClues[5][0].textX, 349);
+    const gcClue& col5 = board.process.clueTable.columnClues[5][0];
+    EXPECT_EQ(col5.textX, 528);
+    EXPECT_EQ(col5.textY, 235);
+    EXPECT_FLOAT_EQ(col5.crossAnimation.transform->position[0], 528.0f);
+    EXPECT_FLOAT_EQ(col5.crossAnimation.transform->position[1], 235.0f);
+    EXPECT_EQ(col5.crossAnimation.frameCount, 4);
+    EXPECT_EQ(board.process.rowStyle.plainColor, 0xFF102030u);
+    EXPECT_EQ(board.process.rowStyle.crossedColor, 0x80FFFFFFu);
+}
