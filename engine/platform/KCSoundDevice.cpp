@@ -139,7 +139,7 @@ void stopSoundDevice()
     g_soundDevice = nullptr;
 }
 
-int32_t soundStreamThread(int32_t)
+int32_t soundStreamThread(void*)
 {
     while (!g_streamStopRequested.load()) {
         if (KCAudioDevice* device = g_soundDevice)

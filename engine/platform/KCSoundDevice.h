@@ -62,11 +62,16 @@ int startSoundDevice();
 // deletes g_soundDevice.
 void stopSoundDevice();
 
-// The streaming thread: every 10 ms refills the streamed sounds of
-// g_soundDevice until soundStreamStop() is called. Start it with
-// startThread(soundStreamThread, 0); soundStreamStart() re-arms it after a
-// stop. Returns -113 once stopped. The caller joins the thread after
-// soundStreamStop().
-int32_t soundStreamThread(int32_t arg);
+// The streaming thread. Every 10 ms it refills the streamed sounds of
+// g_soundDevice, until soundStreamStop() asks it to end; it is then joined,
+// never killed. The frame runs it as
+//     soundStreamStart();
+//     record = startThread(soundStreamThread, nullptr);
+// and at tear-down, before the device goes:
+//     soundStreamStop();  then join the thread (stopThread(record)).
+// Returns -113 once stopped.
+int32_t soundStreamThread(void* argument);
+// Arms the thread body to run (again after a stop).
 void soundStreamStart();
+// Asks a running thread body to end after its current pass.
 void soundStreamStop();
