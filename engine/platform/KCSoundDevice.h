@@ -63,15 +63,13 @@ int startSoundDevice();
 void stopSoundDevice();
 
 // The streaming thread. Every 10 ms it refills the streamed sounds of
-// g_soundDevice, until soundStreamStop() asks it to end; it is then joined,
-// never killed. The frame runs it as
-//     soundStreamStart();
+// g_soundDevice, until it is asked to end; it is then joined, never killed.
+// The frame runs it as
 //     record = startThread(soundStreamThread, nullptr);
-// and at tear-down, before the device goes:
-//     soundStreamStop();  then join the thread (stopThread(record)).
-// Returns -113 once stopped.
+// and ends it at tear-down, before the device goes, with stopThread(record)
+// (the record's stop flag ends the loop). A thread not started through
+// startThread ends with soundStreamStop() and is joined by its owner;
+// soundStreamStart() re-arms the body after that. Returns -113 once stopped.
 int32_t soundStreamThread(void* argument);
-// Arms the thread body to run (again after a stop).
 void soundStreamStart();
-// Asks a running thread body to end after its current pass.
 void soundStreamStop();

@@ -1,4 +1,6 @@
 #include "engine/core/FrameTime.h"
+#include "engine/core/KCThreads.h"
+#include "engine/platform/KCMessageBox.h"
 #include "engine/platform/KCSoundDevice.h"
 #include "support/SoundFixtures.h"
 #include "support/TempDir.h"
@@ -23,28 +25,25 @@ constexpr int kRate = 48000;
 // RMS of a sine of amplitude a.
 double sineRms(double a) { return a / std::sqrt(2.0); }
 
-// The streaming thread as the frame runs it: armed, started, asked to stop
-// and joined.
+// The streaming thread as the frame runs it: started through startThread,
+// ended by its record's stop flag and joined.
 class StreamThread {
 public:
-    StreamThread()
-    {
-        soundStreamStart();
-        m_thread = std::thread([] { m_result = soundStreamThread(nullptr); });
-    }
+    StreamThread() : m_record(startThread(soundStreamThread, nullptr)) {}
     ~StreamThread() { stop(); }
     int32_t stop()
     {
-        if (m_thread.joinable()) {
-            soundStreamStop();
-            m_thread.join();
+        if (m_record) {
+            m_result = stopThread(m_record);
+            forgetThread(m_record);
+            m_record = nullptr;
         }
         return m_result;
     }
 
 private:
-    std::thread m_thread;
-    static inline int32_t m_result = 0;
+    KCThreadRecord* m_record;
+    int32_t m_result = 0;
 };
 
 // A real device on OpenAL Soft's wave-file backend: what plays ends up in a
@@ -366,8 +365,17 @@ bool playsAndStopsSilently(bool deviceOpens)
     {
         StreamThread thread;
         std::this_thread::sleep_for(50ms);
-        ok &= check(thread.stop() == -113, "the thread ends with -113");
+        ok &= check(thread.stop() == -113, "the engine thread ends with -113");
     }
+    // A thread of its own ends through the module's flag.
+    soundStreamStart();
+    int32_t result = 0;
+    std::thread plain([&result] { result = soundStreamThread(nullptr); });
+    std::this_thread::sleep_for(30ms);
+    soundStreamStop();
+    plain.join();
+    soundStreamStart();
+    ok &= check(result == -113, "the plain thread ends with -113");
     streamed->stop();
     whole->stop();
     ok &= check(KCSoundData::liveSources() == 0, "no source left");
@@ -397,11 +405,20 @@ TEST(SilentSoundTest, NoDeviceWarnsOnceAndTheGameGoesOnSilent)
                     kevtest::TempDir dir;
                     // The wave backend cannot create its file: no device opens.
                     kevtest::writeAlsoftConfig(dir.path(), "wave", dir / "missing" / "out.wav");
-                    return check(startSoundDevice() == -1, "no device opens") &&
-                           check(g_soundDevice != nullptr, "the device object stays") &&
-                           playsAndStopsSilently(false);
+                    std::vector<std::string> boxes;
+                    setMessageBoxSink([&boxes](const std::string& caption, const std::string& text) {
+                        boxes.push_back(caption + "|" + text);
+                    });
+                    const bool ok =
+                        check(startSoundDevice() == -1, "no device opens") &&
+                        check(boxes == std::vector<std::string>{
+                                           "Warning|No sound device has been detected. The "
+                                           "game will continue without audio."},
+                              "one Warning box") &&
+                        check(g_soundDevice != nullptr, "the device object stays") &&
+                        playsAndStopsSilently(false);
+                    setMessageBoxSink(nullptr);
+                    return ok;
                 }),
-                testing::ExitedWithCode(0),
-                "Warning.*No sound device has been detected\\. The game will continue "
-                "without audio\\.");
+                testing::ExitedWithCode(0), "");
 }
