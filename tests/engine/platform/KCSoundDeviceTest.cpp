@@ -85,6 +85,7 @@ TEST_F(WaveSoundTest, OpenReadsFormatRateAndChunkSize)
     EXPECT_EQ(s->rate(), kRate);
     EXPECT_EQ(s->chunkSize(), 48000u);
     EXPECT_FALSE(s->whole());
+    EXPECT_NEAR(s->totalTime(), 0.1, 0.001);
     EXPECT_EQ(g_soundDevice->soundCount(), 2u);
 
     // Bytes that are no Ogg Vorbis stream: -112, and the device adds nothing.
@@ -137,6 +138,7 @@ TEST_F(WaveSoundTest, StreamedSoundIsHeardFromItsStartToItsEndWithoutGaps)
     EXPECT_TRUE(sound->isPlaying());
 
     ASSERT_TRUE(waitUntilSilent(sound, 3000ms));
+    EXPECT_GT(sound->elapsed(), 0.0f);
     EXPECT_FALSE(sound->hasSource());
     EXPECT_EQ(KCSoundData::liveSources(), 0);
 
