@@ -1,9 +1,11 @@
 #include "engine/core/KCFileLayer.h"
 
+#include "engine/core/KCAppHooks.h"
 #include "engine/core/KCPackedFile.h"
 #include "engine/core/KCResource.h"
 
 #include <unzip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
@@ -51,10 +53,16 @@ public:
         return true;
     }
 
-    bool openEntry(const char* password)
+    bool openEntry()
     {
-        m_entryOpen = (password ? unzOpenCurrentFilePassword(m_zip, password)
-                                : unzOpenCurrentFile(m_zip)) == UNZ_OK;
+        m_entryOpen = unzOpenCurrentFile(m_zip) == UNZ_OK;
+        return m_entryOpen;
+    }
+
+    // The entry's stored bytes as they are, encryption header included.
+    bool openRawEntry(int* method, int* level)
+    {
+        m_entryOpen = unzOpenCurrentFile2(m_zip, method, level, 1) == UNZ_OK;
         return m_entryOpen;
     }
 
@@ -69,6 +77,99 @@ private:
     unzFile m_zip;
     bool m_entryOpen = false;
 };
+
+// Reads the open entry until it ends or `limit` bytes have arrived. The
+// buffer grows with what actually arrives rather than trusting a header.
+bool readOpenEntry(unzFile zip, size_t limit, std::vector<uint8_t>& out)
+{
+    constexpr size_t kChunk = 65536;
+    out.clear();
+    out.reserve(std::min(limit, size_t(1) << 20));
+    size_t total = 0;
+    while (total < limit) {
+        size_t want = std::min(kChunk, limit - total);
+        out.resize(total + want);
+        int got = unzReadCurrentFile(zip, out.data() + total, static_cast<unsigned>(want));
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        total += static_cast<size_t>(got);
+    }
+    out.resize(total);
+    return true;
+}
+
+// Traditional PKWARE decryption, done here because the installed minizip is
+// built without it.
+void decryptTraditional(const std::string& password, uint8_t* data, size_t size)
+{
+    const z_crc_t* table = get_crc_table();
+    auto crc = [table](uint32_t c, uint8_t b) { return uint32_t(table[(c ^ b) & 0xFF]) ^ (c >> 8); };
+    uint32_t keys[3] = {305419896u, 591751049u, 878082192u};
+    auto update = [&](uint8_t c) {
+        keys[0] = crc(keys[0], c);
+        keys[1] = (keys[1] + (keys[0] & 0xFF)) * 134775813u + 1;
+        keys[2] = crc(keys[2], uint8_t(keys[1] >> 24));
+    };
+    for (char c : password)
+        update(static_cast<uint8_t>(c));
+    for (size_t i = 0; i < size; ++i) {
+        uint32_t temp = (keys[2] & 0xFFFF) | 2;
+        data[i] ^= uint8_t(((temp * (temp ^ 1)) >> 8) & 0xFF);
+        update(data[i]);
+    }
+}
+
+// Inflates a raw deflate stream, never producing more than `limit` bytes.
+bool inflateBounded(const uint8_t* in, size_t inSize, size_t limit, std::vector<uint8_t>& out)
+{
+    z_stream stream{};
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+        return false;
+    constexpr size_t kChunk = 65536;
+    out.clear();
+    stream.next_in = const_cast<Bytef*>(in);
+    stream.avail_in = static_cast<uInt>(inSize);
+    int rc = Z_OK;
+    while (rc == Z_OK && stream.total_out < limit) {
+        size_t have = stream.total_out;
+        out.resize(have + std::min(kChunk, limit - have));
+        stream.next_out = out.data() + have;
+        stream.avail_out = static_cast<uInt>(out.size() - have);
+        rc = inflate(&stream, Z_NO_FLUSH);
+        if (rc == Z_BUF_ERROR && stream.avail_out != 0)
+            break; // input ran out
+    }
+    out.resize(stream.total_out);
+    inflateEnd(&stream);
+    return rc == Z_OK || rc == Z_STREAM_END || rc == Z_BUF_ERROR;
+}
+
+// An encrypted entry: its raw bytes are decrypted with the password, then
+// stored or inflated. False on any failure, a CRC mismatch included.
+bool readEncryptedEntry(ZipReader& zip, const unz_file_info64& info, const std::string& password,
+                        size_t limit, std::vector<uint8_t>& out)
+{
+    constexpr size_t kCryptHeader = 12;
+    int method = 0;
+    int level = 0;
+    if (!zip.openRawEntry(&method, &level))
+        return false;
+    std::vector<uint8_t> raw;
+    if (info.compressed_size >= std::numeric_limits<uint32_t>::max() ||
+        !readOpenEntry(zip.handle(), static_cast<size_t>(info.compressed_size) + 1, raw) ||
+        raw.size() != info.compressed_size || raw.size() < kCryptHeader)
+        return false;
+    decryptTraditional(password, raw.data(), raw.size());
+    const uint8_t* body = raw.data() + kCryptHeader;
+    const size_t bodySize = raw.size() - kCryptHeader;
+    if (method == 0)
+        out.assign(body, body + std::min(bodySize, limit));
+    else if (method != Z_DEFLATED || !inflateBounded(body, bodySize, limit, out))
+        return false;
+    return crc32(0L, out.data(), static_cast<uInt>(out.size())) == info.crc;
+}
 
 int loadZipEntry(const std::string& archivePath, KCResource& resource)
 {
@@ -94,46 +195,32 @@ int loadZipEntry(const std::string& archivePath, KCResource& resource)
     if (!found)
         return LOAD_NOT_FOUND;
 
-    // The installed minizip decrypts with any password it is given, so the
-    // password goes only to entries that say they are encrypted.
-    bool encrypted = (info.flag & 1u) != 0;
-    bool opened = false;
-    if (encrypted && !resource.password.empty())
-        opened = zip.openEntry(resource.password.c_str());
-    if (!opened)
-        opened = zip.openEntry(nullptr);
-    if (!opened)
-        return LOAD_NOT_FOUND;
-
     const uint64_t stated = info.uncompressed_size;
     if (stated >= std::numeric_limits<uint32_t>::max())
         return LOAD_SHORT_READ;
-
-    // Read up to one byte more than stated so that a longer entry shows; the
-    // buffer grows with what actually arrives rather than trusting the header.
+    // One byte more than stated is asked for, so that a longer entry shows.
     const size_t limit = static_cast<size_t>(stated) + 1;
-    constexpr size_t kChunk = 65536;
     std::vector<uint8_t> buffer;
-    buffer.reserve(std::min(limit, size_t(1) << 20));
-    size_t total = 0;
-    while (total < limit) {
-        size_t want = std::min(kChunk, limit - total);
-        buffer.resize(total + want);
-        int got = unzReadCurrentFile(zip.handle(), buffer.data() + total, static_cast<unsigned>(want));
-        if (got < 0)
+
+    // The password goes only to entries that say they are encrypted. An
+    // encrypted entry read without it fails its CRC check.
+    const bool encrypted = (info.flag & 1u) != 0;
+    if (encrypted && !resource.password.empty()) {
+        if (!readEncryptedEntry(zip, info, resource.password, limit, buffer))
             return LOAD_SHORT_READ;
-        if (got == 0)
-            break;
-        total += static_cast<size_t>(got);
+    } else {
+        if (!zip.openEntry())
+            return LOAD_NOT_FOUND;
+        if (!readOpenEntry(zip.handle(), limit, buffer))
+            return LOAD_SHORT_READ;
+        if (buffer.size() == stated && !zip.closeEntry())
+            return LOAD_SHORT_READ;
     }
-    if (total != stated)
-        return LOAD_SHORT_READ;
-    if (!zip.closeEntry())
+    if (buffer.size() != stated)
         return LOAD_SHORT_READ;
 
-    buffer.resize(total);
     resource.raw = std::move(buffer);
-    resource.size = static_cast<uint32_t>(total);
+    resource.size = static_cast<uint32_t>(stated);
     resource.kind = KCResource::KIND_RAW;
     return LOAD_OK;
 }
@@ -307,7 +394,15 @@ int loadFileData(KCResource& resource)
     return loadFolderFile(repository + "/" + resource.name, resource);
 }
 
+std::string& engineMessageText()
+{
+    static std::string text;
+    return text;
+}
+
 void reportFileLayerError(const char* message)
 {
-    (void)message;
+    if (message)
+        engineMessageText() = message;
+    callHook(g_appHooks.hookError);
 }
