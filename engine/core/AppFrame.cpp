@@ -3,6 +3,7 @@
 #include "engine/core/FrameTime.h"
 #include "engine/core/KCAppHooks.h"
 #include "engine/core/KCAppSettings.h"
+#include "engine/core/KC_PARTICLE_SYSTEM.h"
 #include "engine/core/KCFrameTimer.h"
 #include "engine/core/KCPropertyMap.h"
 #include "engine/core/KCResourceManager.h"
@@ -125,6 +126,7 @@ int32_t engineInit(const std::string& title)
         return -1; // already said on standard error
 
     g_renderer = new KCRenderer;
+    g_renderer->onDeviceReset = [] { callHook(g_appHooks.hookDeviceReset); };
     if (g_renderer->init(g_mainWindow->handle()) != 1)
         return -1; // already said on standard error
     g_renderer->setDesktopSize(g_desktopWidth, g_desktopHeight);
@@ -149,6 +151,7 @@ void runMainLoop()
     if (!g_input || !g_renderer)
         return;
     KCAppSettings& settings = appSettings();
+    KEV::particleSeedOnce();
     if (g_soundDevice && !settings.soundThread) {
         soundStreamStart();
         settings.soundThread = startThread(soundThreadMain, nullptr);

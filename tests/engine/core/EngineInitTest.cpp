@@ -20,6 +20,8 @@
 namespace {
 
 int g_frames = 0;
+int g_resets = 0;
+int32_t countReset(int32_t) { return ++g_resets; }
 int32_t initReturnsSeven(int32_t) { return 7; }
 int32_t stopAfterThreeFrames(int32_t)
 {
@@ -43,6 +45,7 @@ TEST(EngineInit, CreatesEverySingletonRunsTheLoopAndTearsDown)
     timerInit();
     setHook(g_appHooks.hookInit, initReturnsSeven);
     setHook(g_appHooks.hookFrame, stopAfterThreeFrames);
+    setHook(g_appHooks.hookDeviceReset, countReset);
     EXPECT_EQ(engineInit("Nonogram"), 7);
     EXPECT_EQ(appSettings().title, "Nonogram");
     ASSERT_NE(g_input, nullptr);
@@ -55,6 +58,11 @@ TEST(EngineInit, CreatesEverySingletonRunsTheLoopAndTearsDown)
     EXPECT_NE(g_appHooks.hookReleaseResource, nullptr);
     EXPECT_EQ(appSettings().desktopWidth, g_desktopWidth);
     EXPECT_TRUE(boxes.empty()); // the null device opens: no warning
+
+    const int resetsAtInit = g_resets;
+    setDisplayMode(true); // a device reset tells the application
+    EXPECT_EQ(g_resets, resetsAtInit + 1);
+    setDisplayMode(false);
 
     appSettings().drawCap = 0;
     runMainLoop();
@@ -73,6 +81,7 @@ TEST(EngineInit, CreatesEverySingletonRunsTheLoopAndTearsDown)
     EXPECT_EQ(g_appHooks.hookReleaseResource, nullptr);
     clearHook(g_appHooks.hookInit);
     clearHook(g_appHooks.hookFrame);
+    clearHook(g_appHooks.hookDeviceReset);
     setMessageBoxSink(nullptr);
 }
 
