@@ -40,6 +40,14 @@ void stopSoundThread()
     settings.soundThread = nullptr;
 }
 
+// Every engine thread ends before the process does: threads are stopped
+// through their flags and joined, never left running or killed.
+void endAllThreads()
+{
+    stopSoundThread();
+    stopAllThreads();
+}
+
 template <class T>
 void deleteSingleton(T*& pointer)
 {
@@ -64,9 +72,7 @@ void timerInit()
 
 int32_t defaultQuitHook(int32_t)
 {
-    // Threads are ended, never left running under the exiting process.
-    stopSoundThread();
-    stopAllThreads();
+    endAllThreads();
     std::exit(-100500);
 }
 
@@ -103,9 +109,9 @@ int32_t kevMain(int argc, char** argv)
     g_commandLine = new KCPropertyMap;
     parseCommandLine(argc, argv, *g_commandLine);
     const int32_t result = callHook(g_appHooks.hookEntry);
-    // A thread the application left running (a load the window was closed
-    // during) ends before the process does.
-    stopAllThreads();
+    // The application may return without its tear-down (the window was
+    // closed during the load).
+    endAllThreads();
     return result;
 }
 

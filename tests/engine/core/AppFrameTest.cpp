@@ -5,11 +5,13 @@
 #include "engine/core/KCAppHooks.h"
 #include "engine/core/KCAppSettings.h"
 #include "engine/core/KCPropertyMap.h"
+#include "engine/core/KCThreads.h"
 #include "engine/platform/KCClock.h"
 #include "engine/platform/KCInput.h"
 #include "engine/platform/KCMainWindow.h"
 #include "engine/platform/KCRecordingBackend.h"
 #include "engine/platform/KCRenderer.h"
+#include "engine/platform/KCSoundDevice.h"
 
 #include <SDL.h>
 
@@ -78,6 +80,25 @@ TEST(CommandLine, KevMainRunsTheRegisteredEntry)
     clearHook(g_appHooks.hookQuit);
     engineShutdown(); // frees the map
     EXPECT_EQ(g_commandLine, nullptr);
+}
+
+int32_t entryLeavingTheSoundThread(int32_t)
+{
+    soundStreamStart();
+    appSettings().soundThread = startThread([](void*) { return soundStreamThread(0); }, nullptr);
+    return 100500; // returns without the tear-down, as after a close during the load
+}
+
+TEST(CommandLine, KevMainEndsThreadsTheApplicationLeftRunning)
+{
+    char w0[] = "game";
+    char* argv[] = {w0};
+    setHook(g_appHooks.hookEntry, entryLeavingTheSoundThread);
+    EXPECT_EQ(kevMain(1, argv), 100500);
+    EXPECT_EQ(appSettings().soundThread, nullptr);
+    EXPECT_TRUE(threadList().empty());
+    clearHook(g_appHooks.hookEntry);
+    engineShutdown();
 }
 
 TEST(CommandLineDeathTest, DefaultQuitHookEndsTheProcess)
