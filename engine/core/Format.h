@@ -60,6 +60,9 @@ using KCFormatArgs = std::span<const KCFormatArg>;
 // then s, d, i, u or f; any other character after "%" is copied as it is.
 // A null text argument ends the output at once. A missing argument or one of
 // the other kind (text for a number, a number for text) formats as nothing.
+// Numbers convert among themselves: d, i and u print the argument's true
+// value (a negative stays negative), a real truncated toward zero; f takes
+// integers as reals. Numbers always use the classic "C" form.
 void formatWStringV(wchar_t* buffer, size_t capacity, const wchar_t* format, KCFormatArgs args);
 
 template <class... A>
