@@ -12,8 +12,11 @@ void onOpenTimer(void* cell)
 
 // A copy of a layout template hung under the cell's transform. A template
 // that shares its transform would share it with the copy: the copy takes a
-// block of its own first, so that the template is never re-parented.
-void hangUnder(KEV::G_SPRITE& sprite, const KEV::G_SPRITE& tmpl, KEV::KS_TRANSFORM3_AUTO& parent)
+// block of its own first, so that the template is never re-parented. The
+// copy is made as the template's own type: an animation copied as a mere
+// sprite would lose its frames, grid and play flags.
+template <class Drawable>
+void hangUnder(Drawable& sprite, const Drawable& tmpl, KEV::KS_TRANSFORM3_AUTO& parent)
 {
     sprite = tmpl;
     if (!sprite.ownsTransform) {

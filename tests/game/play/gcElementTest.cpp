@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/FrameTime.h"
+#include "game/play/gcBoardLayout.h"
 #include "game/play/gcElement.h"
 
 namespace {
@@ -130,4 +131,64 @@ TEST(gcElement, RevealShowsTheSolutionNotTheTool)
         ASSERT_EQ(reveals.size(), 1u);  // other types still report
         EXPECT_EQ(reveals[0].correct, c.correct);
     }
+}
+
+TEST(gcElement, AttachedAnimationsAreWholeCopiesOfTheTemplates)
+{
+    // The cell's animations take the templates' frames, grid and flags, not
+    // only their sprite part, and hang under the cell; the templates stay
+    // as they were.
+    gcBoardLayout layout;
+    KEV::G_ANIMATION square;
+    square.setGrid(4, 1);
+    square.frameCount = 4;
+    square.reverese = false;
+    square.loop = false;
+    square.speed = 12.0f;
+    square.setSize(20.0f, 20.0f);
+    KEV::G_ANIMATION cross;
+    cross.setGrid(2, 1);
+    cross.frameCount = 2;
+    cross.setSize(16.0f, 16.0f);
+    layout.animations["square"] = square;
+    layout.animations["cross"] = cross;
+    layout.selectionYes.setSize(30.0f, 30.0f);
+    layout.selectionNo.setSize(26.0f, 26.0f);
+
+    gcElement cell(GEElement::FILL, 1, 2);
+    cell.transform.position[0] = 100.0f;
+    cell.transform.position[1] = 50.0f;
+    cell.attachSprites(layout);
+    EXPECT_EQ(cell.square.frameCount, 4);
+    EXPECT_EQ(cell.square.gridColumns, 4);
+    EXPECT_FALSE(cell.square.reverese);
+    EXPECT_FALSE(cell.square.loop);
+    EXPECT_FLOAT_EQ(cell.square.speed, 12.0f);
+    EXPECT_FLOAT_EQ(cell.square.width, 20.0f);
+    EXPECT_EQ(cell.cross.frameCount, 2);
+    EXPECT_TRUE(cell.cross.reverese);
+    EXPECT_FLOAT_EQ(cell.selectionYes.width, 30.0f);
+    EXPECT_FLOAT_EQ(cell.selectionNo.width, 26.0f);
+    for (KEV::G_SPRITE* s : std::initializer_list<KEV::G_SPRITE*>{
+             &cell.square, &cell.cross, &cell.selectionYes, &cell.selectionNo})
+        EXPECT_EQ(s->transform->parent, &cell.transform);
+    EXPECT_EQ(layout.animations["square"].transform->parent, nullptr);
+
+    // Revealed, the square shows its end frame: the last of four, u 0.75..1.
+    ASSERT_TRUE(cell.open(GEElement::FILL, nullptr, nullptr, 0.0f));
+    g_frameDt = 0.0f;
+    cell.update();
+    cell.update();
+    ASSERT_TRUE(cell.opened);
+    EXPECT_TRUE(cell.square.playing);
+    EXPECT_EQ(cell.square.currentFrame, 3);
+    EXPECT_FLOAT_EQ(cell.square.vertexStorage[0].u, 0.75f);
+    EXPECT_FLOAT_EQ(cell.square.vertexStorage[1].u, 1.0f);
+
+    // The selection effect likewise copies its template whole.
+    cell.playSelection(square);
+    EXPECT_EQ(cell.selection.frameCount, 4);
+    EXPECT_EQ(cell.selection.currentFrame, 3);
+    EXPECT_TRUE(cell.selection.playing);
+    EXPECT_EQ(cell.selection.transform->parent, &cell.transform);
 }
