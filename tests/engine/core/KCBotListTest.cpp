@@ -87,6 +87,15 @@ TEST_F(BotListTest, OutOfOrderObjectIsTickedInPlaceThenSortedStably)
     EXPECT_FALSE(list.drawn());
 }
 
+TEST_F(BotListTest, KeyChangedDuringItsTickIsComparedWithTheNextObject)
+{
+    Scripted* a = bot("a", 5.0f);
+    bot("b", 3.0f);
+    a->action = [&] { a->sortKey = 1.0f; };
+    list.update();
+    EXPECT_EQ(names(), (Log{"b", "a"}));
+}
+
 TEST_F(BotListTest, SendMessageReachesEveryoneAndDeletesNobody)
 {
     bot("a", 0, KEV::RESULT_FINISHED)->id = KEV::makeId("abcd");
