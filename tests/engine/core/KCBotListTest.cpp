@@ -148,6 +148,23 @@ TEST_F(BotListTest, GroupFilters)
     }
 }
 
+TEST_F(BotListTest, TickAndDrawPassesEachUseTheirOwnFilterValueAndTheFirstMode)
+{
+    Scripted* both = bot("both");
+    both->tickGroup = 1;
+    both->drawGroup = 2;
+    Scripted* neither = bot("neither");
+    neither->tickGroup = 2;
+    neither->drawGroup = 1;
+    list.setFilterMode(KCBotList::FILTER_EQUAL);
+    list.setTickFilter(1);
+    list.setDrawFilter(2);
+    list.setSecondMode(KCBotList::FILTER_DIFFERENT);  // read by no pass
+    list.update();
+    list.draw();
+    EXPECT_EQ(log, (Log{"both", "both#2"}));
+}
+
 TEST_F(BotListTest, DrawStopsAtTaken)
 {
     bot("a");
