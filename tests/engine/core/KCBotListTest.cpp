@@ -307,22 +307,30 @@ TEST_F(BotQueueTest, HandlerClearsOrDropsTheRunningObject)
     struct Case {
         const char* what;
         std::function<void(KCBotQueue&)> change;
+        int32_t answer;
+        Log firstUpdate;  // the next object runs in the same frame only
+                          // when the dropped one answered finished
     };
     const std::vector<Case> cases = {
-        {"clear", [](KCBotQueue& q) { q.clear(); }},
-        {"drop last (itself)", [](KCBotQueue& q) { q.dropLast(); }},
+        {"clear", [](KCBotQueue& q) { q.clear(); }, 0, {"a", "~a"}},
+        {"drop last (itself)", [](KCBotQueue& q) { q.dropLast(); }, 0, {"a", "~a"}},
+        {"clear, finished", [](KCBotQueue& q) { q.clear(); }, KEV::RESULT_FINISHED,
+         {"a", "~a", "next"}},
+        {"drop last (itself), finished", [](KCBotQueue& q) { q.dropLast(); },
+         KEV::RESULT_FINISHED, {"a", "~a", "next"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         log.clear();
-        Scripted* a = bot("a");
+        Scripted* a = bot("a", c.answer);
         a->action = [&] {
             c.change(queue);
             bot("next");
         };
         EXPECT_EQ(queue.update(), 1);
-        // Deleted after its handler, then the next front runs this frame.
-        EXPECT_EQ(log, (Log{"a", "~a", "next"}));
+        // Deleted only after its handler has returned.
+        EXPECT_EQ(log, c.firstUpdate);
+        ASSERT_EQ(queue.size(), 1u);
         queue.clear();
     }
 }
