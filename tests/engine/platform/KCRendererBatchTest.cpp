@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "RecordingRendererFixture.h"
+#include "support/RecordingRenderer.h"
 
 namespace {
 

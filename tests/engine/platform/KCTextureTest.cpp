@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "RecordingRendererFixture.h"
+#include "support/RecordingRenderer.h"
 #include "engine/platform/KCMessageBox.h"
 #include "support/FrameCapture.h"
 #include "support/TempDir.h"

@@ -7,7 +7,8 @@
 #include "engine/platform/KCRecordingBackend.h"
 #include "engine/platform/KCRenderer.h"
 
-// A renderer over the recording backend, initialised and in a frame.
+// A renderer over the recording backend, initialised, in a frame and
+// installed as g_renderer for the test's length.
 class RecordingRenderer : public ::testing::Test {
 protected:
     void SetUp() override
@@ -18,7 +19,9 @@ protected:
         ASSERT_EQ(renderer->init(nullptr), 1);
         ASSERT_EQ(renderer->beginFrame(), 1);
         rec->forgetDraws();
+        g_renderer = renderer.get();
     }
+    void TearDown() override { renderer.reset(); }
 
     // The game's quad state word: blending, anisotropic filter, textured, triangles.
     static constexpr uint32_t kQuadState = 0x2432;
