@@ -7,6 +7,8 @@
 #include "engine/platform/KCRecordingBackend.h"
 #include "engine/platform/KCRenderer.h"
 
+namespace kevtest {
+
 // A renderer over the recording backend, initialised, in a frame and
 // installed as g_renderer for the test's length.
 class RecordingRenderer : public ::testing::Test {
@@ -62,3 +64,5 @@ protected:
     KCRecordingBackend* rec = nullptr;
     std::unique_ptr<KCRenderer> renderer;
 };
+
+} // namespace kevtest

@@ -7,7 +7,7 @@
 
 namespace {
 
-using Quad = RecordingRenderer;
+using Quad = kevtest::RecordingRenderer;
 
 KCTextureRegion region(KCTexture* t, float w, float h, bool rotated = false)
 {

@@ -7,7 +7,7 @@
 
 namespace {
 
-using Batching = RecordingRenderer;
+using Batching = kevtest::RecordingRenderer;
 namespace RS = KCRenderState;
 
 TEST_F(Batching, TwoQuadsWithSameTextureAndStateAreOneIndexedDrawAtTheEndOfTheFrame)

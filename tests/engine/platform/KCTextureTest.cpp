@@ -11,7 +11,7 @@
 
 namespace {
 
-using Textures = RecordingRenderer;
+using Textures = kevtest::RecordingRenderer;
 
 // A 3 x 2 picture: red, green, blue / white, black, half-transparent grey.
 std::vector<uint8_t> picture()
