@@ -18,9 +18,8 @@ function(kev_add_layer_tests name)
         return()
     endif()
     add_executable(${name} ${_srcs})
-    target_link_libraries(${name} PRIVATE ${ARGN} kev_test_support GTest::gtest GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE ${ARGN} kev_test_support GTest::gtest)
     gtest_discover_tests(${name}
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-        DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;LP_NUM_THREADS=0;SDL_AUDIODRIVER=dummy;KEV_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output;KEV_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+        DISCOVERY_TIMEOUT 60)
 endfunction()

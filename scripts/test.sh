@@ -11,9 +11,6 @@ cmake --build "$BUILD"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export SDL_VIDEODRIVER=offscreen
-# Mesa's software rasteriser renders on the calling thread: its worker
-# threads, still alive at exit, can crash LeakSanitizer's exit scan.
-export LP_NUM_THREADS=0
 ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" --timeout 300
 if [ -x fuzz/run.sh ]; then
     ./fuzz/run.sh
