@@ -1,0 +1,39 @@
+#pragma once
+#include "engine/core/KCFrameTimer.h"
+
+#include <cstdint>
+#include <string>
+
+struct KCThreadRecord;
+
+// The one application settings and run-state record.
+struct KCAppSettings {
+    uint8_t fullscreen = 0;
+    uint8_t nativeResolution = 0;   // fullscreen covers the desktop at its resolution
+    uint8_t running = 0;
+    std::string title = "TessAR Game";
+    std::string engineName = "TessAR";
+    int32_t desktopWidth = 0;
+    int32_t desktopHeight = 0;
+    int32_t width = 1024;
+    int32_t height = 768;
+    int32_t framesPerSecond = 0;    // drawn frames in the last second
+    int32_t drawCap = 60;           // frames per second, 0 = no cap
+    int32_t updatesPerSecond = 0;   // executed updates in the last second
+    int32_t updateCap = 0;          // updates per second, 0 = no cap
+    float drawAccumulator = 0.0f;   // seconds
+    float updateAccumulator = 0.0f; // seconds
+    KCFrameTimer loopTimer;         // real time between passes; no output, no clamp
+    int32_t drawCounter = 0;
+    int32_t updateCounter = 0;
+    KCThreadRecord* soundThread = nullptr;
+
+    // The update limiter: ticks the loop timer and adds its real step to the
+    // update accumulator. When the next update slot has not come, sleeps for
+    // the rest of the slot and returns true (this pass does nothing more).
+    bool limitFrameRate();
+};
+
+// The settings record, created on first use.
+KCAppSettings& appSettings();
+

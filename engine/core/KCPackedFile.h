@@ -1,0 +1,42 @@
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// Reads one data file whole, plain or packed in the engine's container:
+// the tag "kevlzo", the unpacked size (4 bytes, little-endian), then one
+// LZO1X stream. A file without the tag is read unchanged.
+class KCPackedFile {
+public:
+    static constexpr size_t TAG_SIZE = 6;
+    static constexpr size_t HEADER_SIZE = 10;
+
+    KCPackedFile() = default;
+    ~KCPackedFile();
+    KCPackedFile(const KCPackedFile&) = delete;
+    KCPackedFile& operator=(const KCPackedFile&) = delete;
+
+    // Fails when a file is already open, the file cannot be opened, a packed
+    // header is cut short, or its stated size cannot come from the stream
+    // that follows.
+    bool open(const std::string& path);
+
+    // Fills `destination` (room for at least size() bytes) with the content.
+    // A packed file succeeds only when its stream unpacks without error to
+    // exactly the stated size.
+    bool read(uint8_t* destination);
+
+    void close();
+
+    // The plain file's length or the packed file's stated unpacked size.
+    uint32_t size() const { return m_size; }
+    bool isPacked() const { return m_packed; }
+
+private:
+    std::FILE* m_file = nullptr;
+    uint32_t m_size = 0;
+    bool m_packed = false;
+    size_t m_fileLength = 0;
+    std::vector<uint8_t> m_workMemory; // allocated once, after the LZO library initialised
+};

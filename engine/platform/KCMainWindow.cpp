@@ -1,0 +1,362 @@
+#include "engine/platform/KCMainWindow.h"
+
+#include "engine/core/KCAppHooks.h"
+#include "engine/platform/KCInput.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+KCMainWindow* g_mainWindow = nullptr;
+int32_t g_desktopWidth = 0;
+int32_t g_desktopHeight = 0;
+
+namespace {
+
+constexpr uint32_t kStylePopup = 0x80000000u;
+constexpr uint32_t kExStyleTopmost = 8u;
+constexpr uint32_t kStyleOverlappedVisible = 0x10CF0000u;
+constexpr uint32_t kStyleNoCaption = 0x100B0000u;
+constexpr uint32_t kStyleMinimizeBox = 0x20000u;
+constexpr uint32_t kStyleMaximizeBox = 0x10000u;
+constexpr uint32_t kStyleSizeFrame = 0x40000u;
+
+// Windows virtual-key codes of the punctuation keys, by key position.
+int32_t punctuationKey(SDL_Scancode scancode)
+{
+    switch (scancode) {
+    case SDL_SCANCODE_SEMICOLON: return 186;
+    case SDL_SCANCODE_EQUALS: return 187;
+    case SDL_SCANCODE_COMMA: return 188;
+    case SDL_SCANCODE_MINUS: return 189;
+    case SDL_SCANCODE_PERIOD: return 190;
+    case SDL_SCANCODE_SLASH: return 191;
+    case SDL_SCANCODE_GRAVE: return 192;
+    case SDL_SCANCODE_LEFTBRACKET: return 219;
+    case SDL_SCANCODE_BACKSLASH: return 220;
+    case SDL_SCANCODE_RIGHTBRACKET: return 221;
+    case SDL_SCANCODE_APOSTROPHE: return 222;
+    default: return 0;
+    }
+}
+
+int32_t namedKey(SDL_Keycode key)
+{
+    switch (key) {
+    case SDLK_BACKSPACE: return 8;
+    case SDLK_TAB: return 9;
+    case SDLK_RETURN: case SDLK_KP_ENTER: return 13;
+    case SDLK_LSHIFT: case SDLK_RSHIFT: return 16;
+    case SDLK_LCTRL: case SDLK_RCTRL: return 17;
+    case SDLK_LALT: case SDLK_RALT: return 18;
+    case SDLK_PAUSE: return 19;
+    case SDLK_CAPSLOCK: return 20;
+    case SDLK_ESCAPE: return 27;
+    case SDLK_SPACE: return 32;
+    case SDLK_PAGEUP: return 33;
+    case SDLK_PAGEDOWN: return 34;
+    case SDLK_END: return 35;
+    case SDLK_HOME: return 36;
+    case SDLK_LEFT: return 37;
+    case SDLK_UP: return 38;
+    case SDLK_RIGHT: return 39;
+    case SDLK_DOWN: return 40;
+    case SDLK_INSERT: return 45;
+    case SDLK_DELETE: return 46;
+    case SDLK_KP_MULTIPLY: return 106;
+    case SDLK_KP_PLUS: return 107;
+    case SDLK_KP_MINUS: return 109;
+    case SDLK_KP_PERIOD: return 110;
+    case SDLK_KP_DIVIDE: return 111;
+    default: break;
+    }
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_9)
+        return 97 + (key - SDLK_KP_1);
+    if (key == SDLK_KP_0)
+        return 96;
+    if (key >= SDLK_F1 && key <= SDLK_F12)
+        return 112 + (key - SDLK_F1);
+    return 0;
+}
+
+// The virtual key of a key event, 0 for keys the engine does not know.
+// Letters follow the layout when it is Latin and the key position otherwise;
+// digits and punctuation follow the key position, as Windows numbers them.
+int32_t virtualKeyOf(const SDL_Keysym& keysym)
+{
+    if (keysym.sym >= SDLK_a && keysym.sym <= SDLK_z)
+        return 'A' + (keysym.sym - SDLK_a);
+    if (const int32_t named = namedKey(keysym.sym))
+        return named;
+    const SDL_Scancode sc = keysym.scancode;
+    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z)
+        return 'A' + (sc - SDL_SCANCODE_A);
+    if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9)
+        return '1' + (sc - SDL_SCANCODE_1);
+    if (sc == SDL_SCANCODE_0)
+        return '0';
+    return punctuationKey(sc);
+}
+
+// What the key types on the current layout without Shift, when SDL knows it.
+char32_t characterOf(const SDL_Keysym& keysym)
+{
+    const SDL_Keycode sym = keysym.sym;
+    if (sym & SDLK_SCANCODE_MASK)
+        return 0;
+    if (sym == SDLK_TAB || (sym >= 32 && sym != SDLK_DELETE))
+        return static_cast<char32_t>(sym);
+    return 0;
+}
+
+int32_t buttonOf(uint8_t button)
+{
+    switch (button) {
+    case SDL_BUTTON_LEFT: return 1;
+    case SDL_BUTTON_RIGHT: return 2;
+    case SDL_BUTTON_MIDDLE: return 4;
+    default: return 0;
+    }
+}
+
+// One SDL event to at most one message; false for events the window ignores.
+bool translateEvent(const SDL_Event& event, KCWindowMessage& message)
+{
+    switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        message.key = virtualKeyOf(event.key.keysym);
+        if (message.key == 0)
+            return false;
+        message.type = event.type == SDL_KEYDOWN ? KCWindowMessage::KeyDown : KCWindowMessage::KeyUp;
+        message.character = characterOf(event.key.keysym);
+        message.shift = (event.key.keysym.mod & KMOD_SHIFT) != 0;
+        message.capsLock = (event.key.keysym.mod & KMOD_CAPS) != 0;
+        return true;
+    case SDL_MOUSEMOTION:
+        message.type = KCWindowMessage::MouseMove;
+        message.x = event.motion.x;
+        message.y = event.motion.y;
+        return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        message.key = buttonOf(event.button.button);
+        if (message.key == 0)
+            return false;
+        message.type = event.type == SDL_MOUSEBUTTONDOWN ? KCWindowMessage::ButtonDown : KCWindowMessage::ButtonUp;
+        return true;
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED: message.type = KCWindowMessage::FocusGained; return true;
+        case SDL_WINDOWEVENT_FOCUS_LOST: message.type = KCWindowMessage::FocusLost; return true;
+        case SDL_WINDOWEVENT_CLOSE: message.type = KCWindowMessage::Close; return true;
+        default: return false;
+        }
+    case SDL_QUIT:
+        message.type = KCWindowMessage::Close;
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::string toUtf8(const std::wstring& text)
+{
+    std::string out;
+    for (wchar_t wc : text) {
+        auto c = static_cast<uint32_t>(wc);
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            c = 0xFFFD;
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+KCMainWindow::KCMainWindow() : m_thread(std::this_thread::get_id())
+{
+    // The game reads the mouse only inside its window, and closing the
+    // window is the game's decision (its quit hook), not SDL's.
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    m_videoReady = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    SDL_DisplayMode mode;
+    if (m_videoReady && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+        g_desktopWidth = mode.w;
+        g_desktopHeight = mode.h;
+    }
+}
+
+KCMainWindow::~KCMainWindow()
+{
+    if (m_window)
+        SDL_DestroyWindow(m_window);
+    if (m_videoReady)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+int32_t KCMainWindow::create(const std::string& title)
+{
+    if (!m_videoReady) {
+        std::fprintf(stderr, "The window cannot be opened: %s\n", SDL_GetError());
+        return -1;
+    }
+    m_thread = std::this_thread::get_id();
+    m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!m_window) {
+        std::fprintf(stderr, "The window cannot be opened: %s\n", SDL_GetError());
+        return -1;
+    }
+    applyStyle();
+    setMode(width, height, fullscreen, nativeResolution);
+    SDL_ShowWindow(m_window);
+    return 1;
+}
+
+void KCMainWindow::applyStyle()
+{
+    style = optCaption ? kStyleOverlappedVisible : kStyleNoCaption;
+    if (!optMinimizeBox)
+        style &= ~kStyleMinimizeBox;
+    if (!optMaximizeBox)
+        style &= ~kStyleMaximizeBox;
+    if (!optResizable)
+        style &= ~kStyleSizeFrame;
+    exStyle = 0;
+    if (m_window) {
+        SDL_SetWindowBordered(m_window, optCaption ? SDL_TRUE : SDL_FALSE);
+        SDL_SetWindowResizable(m_window, optResizable ? SDL_TRUE : SDL_FALSE);
+    }
+}
+
+void KCMainWindow::setMode(int32_t newWidth, int32_t newHeight, bool newFullscreen, bool newNative)
+{
+    width = newWidth;
+    height = newHeight;
+    fullscreen = newFullscreen;
+    nativeResolution = newNative;
+    if (fullscreen) {
+        style = kStylePopup;
+        exStyle = kExStyleTopmost;
+        if (m_window) {
+            // With the native flag the window covers the desktop at its own
+            // resolution and the game area is letterboxed inside it.
+            if (nativeResolution) {
+                SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+            } else {
+                SDL_SetWindowSize(m_window, width, height);
+                SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN);
+            }
+        }
+    } else {
+        applyStyle();
+        if (m_window) {
+            SDL_SetWindowFullscreen(m_window, 0);
+            SDL_SetWindowSize(m_window, width, height);
+            SDL_SetWindowPosition(m_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
+    }
+    clipCursor();
+}
+
+void KCMainWindow::clipCursor()
+{
+    if (!fullscreen)
+        return;
+    if (width == g_desktopWidth && height == g_desktopHeight) {
+        letterboxScale = 1.0f;
+        letterboxOffsetX = 0.0f;
+        letterboxOffsetY = 0.0f;
+        return;
+    }
+    const float sx = static_cast<float>(g_desktopWidth) / static_cast<float>(width);
+    const float sy = static_cast<float>(g_desktopHeight) / static_cast<float>(height);
+    letterboxScale = sx < sy ? sx : sy;
+    letterboxOffsetX = (static_cast<float>(g_desktopWidth) - static_cast<float>(width) * letterboxScale) * 0.5f;
+    letterboxOffsetY = (static_cast<float>(g_desktopHeight) - static_cast<float>(height) * letterboxScale) * 0.5f;
+}
+
+void KCMainWindow::pumpMessages()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        KCWindowMessage message;
+        if (translateEvent(event, message))
+            handleMessage(message);
+    }
+}
+
+void KCMainWindow::handleMessage(const KCWindowMessage& message)
+{
+    switch (message.type) {
+    case KCWindowMessage::KeyDown:
+        if (g_input) {
+            g_input->setCapsFlag(message.shift != message.capsLock);
+            g_input->onKeyDown(message.key, message.character);
+        }
+        break;
+    case KCWindowMessage::ButtonDown:
+        if (g_input)
+            g_input->onKeyDown(message.key);
+        break;
+    case KCWindowMessage::KeyUp:
+    case KCWindowMessage::ButtonUp:
+        if (g_input)
+            g_input->onKeyUp(message.key);
+        break;
+    case KCWindowMessage::MouseMove:
+        if (g_input) {
+            int32_t x = message.x;
+            int32_t y = message.y;
+            if (fullscreen && nativeResolution && letterboxScale > 0.0f) {
+                x = static_cast<int32_t>((static_cast<float>(x) - letterboxOffsetX) / letterboxScale);
+                y = static_cast<int32_t>((static_cast<float>(y) - letterboxOffsetY) / letterboxScale);
+            }
+            g_input->onMouseMove(x, y);
+        }
+        break;
+    case KCWindowMessage::FocusGained:
+        callHook(g_appHooks.hookFocusGained);
+        break;
+    case KCWindowMessage::FocusLost:
+        callHook(g_appHooks.hookFocusLost);
+        break;
+    case KCWindowMessage::Close:
+        callHook(g_appHooks.hookQuit);
+        break;
+    }
+}
+
+void KCMainWindow::setCaption(const std::string& utf8)
+{
+    if (m_window)
+        SDL_SetWindowTitle(m_window, utf8.c_str());
+}
+
+void KCMainWindow::setCaption(const std::wstring& text)
+{
+    setCaption(toUtf8(text));
+}
+
+void KCMainWindow::setCursorVisible(bool visible)
+{
+    m_cursorVisible = visible;
+    if (m_videoReady)
+        SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}

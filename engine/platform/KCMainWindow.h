@@ -1,0 +1,79 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <thread>
+
+struct SDL_Window;
+
+// A window event after translation: the messages the window side handles.
+struct KCWindowMessage {
+    enum Type { KeyDown, KeyUp, MouseMove, ButtonDown, ButtonUp, FocusGained, FocusLost, Close };
+    Type type = KeyDown;
+    int32_t key = 0;           // virtual key, or mouse button 1, 2, 4
+    char32_t character = 0;    // what the key types on the layout without Shift (0: none known)
+    bool shift = false;        // key down: Shift held
+    bool capsLock = false;     // key down: Caps Lock on
+    int32_t x = 0, y = 0;      // mouse move: client coordinates
+};
+
+// The desktop size of the primary screen, read when the window object is made.
+extern int32_t g_desktopWidth;
+extern int32_t g_desktopHeight;
+
+// The one application window: a 1024x768 game area, windowed (not resizable,
+// centred) or fullscreen. Fullscreen with the native-resolution flag covers
+// the desktop and letterboxes the game area; the mouse is mapped back into
+// game pixels.
+class KCMainWindow {
+public:
+    KCMainWindow();  // reads the desktop size
+    ~KCMainWindow(); // closes the window
+    KCMainWindow(const KCMainWindow&) = delete;
+    KCMainWindow& operator=(const KCMainWindow&) = delete;
+
+    // Opens the window with the title (UTF-8) in the stored mode. 1, or -1
+    // (said on standard error) when no window can be opened.
+    int32_t create(const std::string& title);
+
+    void setMode(int32_t width, int32_t height, bool fullscreen, bool nativeResolution);
+    void applyStyle();
+    // The letterbox computation (fullscreen only).
+    void clipCursor();
+
+    // Translates and handles every pending window event, one at a time in order.
+    void pumpMessages();
+    // Handles one translated message (input state, hooks, window procedure).
+    void handleMessage(const KCWindowMessage& message);
+
+    void setCaption(const std::string& utf8);
+    void setCaption(const std::wstring& text);
+    void setCursorVisible(bool visible);
+    bool cursorVisible() const { return m_cursorVisible; }
+
+    SDL_Window* handle() const { return m_window; }
+    // Whether the calling thread is the one that opened the window.
+    bool onWindowThread() const { return std::this_thread::get_id() == m_thread; }
+
+    int32_t width = 1024;
+    int32_t height = 768;
+    bool fullscreen = false;
+    uint32_t style = 0;
+    uint32_t exStyle = 0;
+    bool optCaption = true;
+    bool optResizable = false;
+    bool optMinimizeBox = true;
+    bool optMaximizeBox = false;
+    float letterboxScale = 1.0f;
+    float letterboxOffsetX = 0.0f;
+    float letterboxOffsetY = 0.0f;
+    bool nativeResolution = false;
+
+private:
+    SDL_Window* m_window = nullptr;
+    std::thread::id m_thread;
+    bool m_videoReady = false;
+    bool m_cursorVisible = true;
+};
+
+// The one main window; null before engine init and after the tear-down.
+extern KCMainWindow* g_mainWindow;

@@ -1,0 +1,72 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "engine/platform/KCSoundData.h"
+
+// Guards the list of live sounds and every creation, start, stop and deletion
+// of sources and buffers. Recursive: a refill re-enters it through play and
+// stop.
+extern std::recursive_mutex g_audioLock;
+
+// The OpenAL device and context, and the list of live sounds.
+class KCAudioDevice {
+public:
+    KCAudioDevice();
+    ~KCAudioDevice();
+    KCAudioDevice(const KCAudioDevice&) = delete;
+    KCAudioDevice& operator=(const KCAudioDevice&) = delete;
+
+    // Opens the default device: 1, or -1 when no device opens.
+    int init();
+    int open() { return init(); }
+    bool isOpen() const { return m_device != nullptr; }
+
+    // Opens a sound from its Ogg bytes and keeps it in the live list; none
+    // when the bytes are unreadable.
+    KCSoundData* addSound(std::vector<uint8_t> bytes, int bufferCount, bool whole);
+    KCSoundData* addSound(const void* bytes, size_t size, int bufferCount, bool whole);
+    // Frees and deletes the sound: 1, or -1 when it is not in the list.
+    int removeSound(KCSoundData* sound);
+    // Releases the context and device and forgets the live list.
+    void destroy();
+
+    // One pass of the streaming thread: every live sound, in list order.
+    void updateStreams();
+    size_t soundCount() const;
+    int lastError() const { return m_contextError; }
+
+private:
+    void* m_device = nullptr;
+    void* m_context = nullptr;
+    float m_listenerPos[3] = {0, 0, 0};
+    float m_listenerVel[3] = {0, 0, 0};
+    float m_listenerOri[6] = {0, 0, 0, 0, 0, 0};
+    int m_contextError = 0;
+    std::vector<std::unique_ptr<KCSoundData>> m_sounds;
+};
+
+using KCSoundDevice = KCAudioDevice;
+
+// The one sound device (null when none was created).
+extern KCAudioDevice* g_soundDevice;
+
+// Engine start-up: creates g_soundDevice and opens it. When no device opens
+// the "Warning" message is shown and the game goes on silent. Returns the
+// result of opening.
+int startSoundDevice();
+// Engine tear-down (after the streaming thread has ended): closes OpenAL and
+// deletes g_soundDevice.
+void stopSoundDevice();
+
+// The streaming thread: every 10 ms refills the streamed sounds of
+// g_soundDevice until soundStreamStop() is called. Start it with
+// startThread(soundStreamThread, 0); soundStreamStart() re-arms it after a
+// stop. Returns -113 once stopped. The caller joins the thread after
+// soundStreamStop().
+int32_t soundStreamThread(int32_t arg);
+void soundStreamStart();
+void soundStreamStop();
