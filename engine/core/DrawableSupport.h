@@ -1,0 +1,51 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "engine/platform/KCVertex.h"
+
+namespace pugi {
+class xml_document;
+}
+struct KCTexture;
+
+namespace KEV {
+struct KS_TRANSFORM3_AUTO;
+
+// What sprites, particles and fonts need from the renderer and the resource
+// manager, in one place: every call is safe without a renderer or a manager
+// (tests of other layers), where textures stay absent.
+namespace drawable {
+
+// The renderer's default texture, which stands for "no texture"; null
+// without a renderer.
+KCTexture* defaultTexture();
+float textureWidth(const KCTexture* texture);
+float textureHeight(const KCTexture* texture);
+
+// The named texture with one reference taken, or null when it cannot be had.
+KCTexture* acquireTexture(const std::string& name);
+// One more reference on the resource behind a texture already held.
+void addTextureReference(KCTexture* texture);
+// Gives one reference back (never for the default texture).
+void releaseTexture(KCTexture* texture);
+
+// The named XML document with one reference taken, or null.
+pugi::xml_document* acquireXml(const std::string& name);
+void releaseXml(pugi::xml_document* document);
+
+// A flag of a description: true when the text begins with '1', 't', 'T',
+// 'y' or 'Y'.
+bool readFlag(const char* text);
+
+// Hot-spot code 0..8 of a name "HS_UL" .. "HS_DR"; 4 for any other text.
+int hotSpotCode(const std::string& name);
+
+// World matrix := identity, then the block's world transform (parent chain
+// included); identity alone for a null block.
+void setWorldTransform(const KS_TRANSFORM3_AUTO* block);
+void submitQuads(const KCVertex* vertices, KCTexture* texture, uint32_t flags, int vertexCount,
+                 const uint16_t* indices, int indexCount);
+
+} // namespace drawable
+} // namespace KEV
