@@ -105,6 +105,26 @@ void setQuadExtent(KCQuad& quad, float width, float height)
     v[2].y = v[3].y = v[0].y + height;
 }
 
+void releaseQuadTexture(KCQuad* quad)
+{
+    if (!quad)
+        return;
+    KCTexture* texture = quad->texture;
+    releaseTexture(texture);
+    setQuadTexture(*quad, texture);
+}
+
+bool retryQuadTexture(KCQuad& quad, const std::string& name)
+{
+    if (!isDefaultTexture(quad.texture))
+        return false;
+    KCTexture* texture = quad.texture;
+    if (!retryTexture(texture, name))
+        return false;
+    setQuadTexture(quad, texture);
+    return true;
+}
+
 void drawQuad(const KCQuad& quad)
 {
     if (!g_renderer)

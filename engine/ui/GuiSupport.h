@@ -46,6 +46,12 @@ std::unique_ptr<KCQuad> makeQuad(KCTexture* texture, KS_TRANSFORM3_AUTO* transfo
 void setQuadTexture(KCQuad& quad, KCTexture* texture);
 // Moves the right vertices to left + width and the lower ones to top + height.
 void setQuadExtent(KCQuad& quad, float width, float height);
+// Gives the quad's texture reference back and shows the default texture
+// (nothing for a missing quad).
+void releaseQuadTexture(KCQuad* quad);
+// While the quad shows the default texture, looks the name up again; true
+// when the quad got its texture by this call.
+bool retryQuadTexture(KCQuad& quad, const std::string& name);
 // World matrix from the quad's transform chain, then the quad's submission.
 void drawQuad(const KCQuad& quad);
 
