@@ -1,5 +1,6 @@
 #include "engine/core/KCFileLayer.h"
 
+#include "engine/core/KCAppHooks.h"
 #include "engine/core/KCPackedFile.h"
 #include "engine/core/KCResource.h"
 
@@ -393,7 +394,15 @@ int loadFileData(KCResource& resource)
     return loadFolderFile(repository + "/" + resource.name, resource);
 }
 
+std::string& engineMessageText()
+{
+    static std::string text;
+    return text;
+}
+
 void reportFileLayerError(const char* message)
 {
-    (void)message;
+    if (message)
+        engineMessageText() = message;
+    callHook(g_appHooks.hookError);
 }

@@ -72,6 +72,10 @@ enum : int {
 // may be packed, or a zip archive) into the resource as raw data.
 int loadFileData(KCResource& resource);
 
+// The engine's message text: the last failure the file layer or the
+// resource manager wrote down. Nothing shows it.
+std::string& engineMessageText();
+
 // Writes `message` (when not null) into the engine's message text and calls
 // the error hook. Used after the resources folder had to be created and after
 // the main repository was mounted.

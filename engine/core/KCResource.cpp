@@ -1,5 +1,8 @@
 #include "engine/core/KCResource.h"
 
+#include "engine/platform/KCRenderer.h"
+#include "engine/platform/KCSoundDevice.h"
+
 #include <pugixml.hpp>
 
 KCResource::KCResource(std::string fileName) : name(std::move(fileName)) {}
@@ -39,9 +42,14 @@ bool KCResource::unload()
         return true;
     switch (kind) {
     case KIND_TEXTURE:
+        if (g_renderer)
+            g_renderer->freeTexture(texture);
         texture = nullptr;
         break;
     case KIND_SOUND:
+        // The sound holds the file bytes; they go with it.
+        if (g_soundDevice)
+            g_soundDevice->removeSound(sound);
         sound = nullptr;
         break;
     case KIND_XML:

@@ -1,6 +1,8 @@
 #include "engine/core/KCResourceManager.h"
 
 #include "engine/core/KCFileLayer.h"
+#include "engine/platform/KCRenderer.h"
+#include "engine/platform/KCSoundDevice.h"
 
 #include <pugixml.hpp>
 
@@ -273,16 +275,49 @@ pugi::xml_document* KCResourceManager::loadXml(KCResource* resource)
 
 KCTexture* KCResourceManager::loadTexture(KCResource* resource)
 {
-    (void)resource;
-    return nullptr;
+    // Without a renderer there are no textures, not even the default one.
+    if (!g_renderer)
+        return nullptr;
+    KCTexture* fallback = g_renderer->defaultTexture();
+    if (!resource)
+        return fallback;
+    if (resource->kind == KCResource::KIND_TEXTURE)
+        return resource->texture;
+    if (resource->loaded)
+        return fallback;
+    if (loadFileData(*resource) != LOAD_OK)
+        return fallback;
+    KCTexture* texture = g_renderer->loadTextureMemory(resource->raw.data(), resource->raw.size());
+    resource->freeData();
+    // A picture that does not decode leaves the resource unloaded: holding
+    // the shared default texture as its own would free it on unload.
+    if (!texture || texture == fallback)
+        return fallback;
+    resource->texture = texture;
+    resource->kind = KCResource::KIND_TEXTURE;
+    resource->loaded = 1;
+    return texture;
 }
 
 KCSoundData* KCResourceManager::loadSound(KCResource* resource, bool streamed, int bufferCount)
 {
-    (void)resource;
-    (void)streamed;
-    (void)bufferCount;
-    return nullptr;
+    if (!resource)
+        return nullptr;
+    if (resource->kind == KCResource::KIND_SOUND)
+        return resource->sound;
+    if (resource->loaded || !g_soundDevice)
+        return nullptr;
+    if (loadFileData(*resource) != LOAD_OK)
+        return nullptr;
+    // The sound keeps the file bytes it decodes from.
+    KCSoundData* sound = g_soundDevice->addSound(std::move(resource->raw), bufferCount, streamed);
+    resource->freeData();
+    if (!sound)
+        return nullptr;
+    resource->sound = sound;
+    resource->kind = KCResource::KIND_SOUND;
+    resource->loaded = 1;
+    return sound;
 }
 
 bool KCResourceManager::releaseByHandle(const void* handle)
@@ -298,6 +333,8 @@ bool KCResourceManager::releaseByHandle(const void* handle)
 
 bool KCResourceManager::releaseTextureByHandle(KCTexture* handle)
 {
+    if (g_renderer && handle == g_renderer->defaultTexture())
+        return false;
     return releaseByHandle(handle);
 }
 
