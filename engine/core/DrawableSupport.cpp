@@ -1,22 +1,25 @@
 #include "engine/core/DrawableSupport.h"
 
 #include "engine/core/KCResourceManager.h"
+#include "engine/core/KC_PARTICLE_SYSTEM.h"
+#include "engine/core/KS_TRANSFORM3_AUTO.h"
+#include "engine/platform/KCRenderer.h"
 
 namespace KEV::drawable {
 
 KCTexture* defaultTexture()
 {
-    return nullptr;
+    return g_renderer ? g_renderer->defaultTexture() : nullptr;
 }
 
-float textureWidth(const KCTexture*)
+float textureWidth(const KCTexture* texture)
 {
-    return 0.0f;
+    return texture ? static_cast<float>(texture->width) : 0.0f;
 }
 
-float textureHeight(const KCTexture*)
+float textureHeight(const KCTexture* texture)
 {
-    return 0.0f;
+    return texture ? static_cast<float>(texture->height) : 0.0f;
 }
 
 KCTexture* acquireTexture(const std::string& name)
@@ -80,18 +83,30 @@ bool readFlag(const char* text)
     }
 }
 
-int hotSpotCode(const std::string& name)
+void setWorldTransform(const KS_TRANSFORM3_AUTO* block)
 {
-    static const char* const names[9] = {"HS_UL", "HS_MU", "HS_UR", "HS_ML", "HS_MID",
-                                         "HS_MR", "HS_DL", "HS_MD", "HS_DR"};
-    for (int i = 0; i < 9; ++i)
-        if (name == names[i])
-            return i;
-    return 4;
+    if (!g_renderer)
+        return;
+    if (block)
+        g_renderer->setTransform(block->getAbsolute());
+    else
+        g_renderer->setTransformMatrix(matrixIdentity());
 }
 
-void setWorldTransform(const KS_TRANSFORM3_AUTO*) {}
+void submitQuads(const KCVertex* vertices, KCTexture* texture, uint32_t flags, int vertexCount,
+                 const uint16_t* indices, int indexCount)
+{
+    if (g_renderer)
+        g_renderer->drawQuads(vertices, texture, flags, vertexCount, indices, indexCount);
+}
 
-void submitQuads(const KCVertex*, KCTexture*, uint32_t, int, const uint16_t*, int) {}
+void submitPointSprites(const KS_PARTICLE* first, KCTexture* texture, uint32_t flags)
+{
+    if (!g_renderer)
+        return;
+    g_renderer->flush();
+    if (first)
+        g_renderer->drawPointSprites(first, texture, flags);
+}
 
 } // namespace KEV::drawable

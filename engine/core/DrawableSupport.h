@@ -11,6 +11,7 @@ struct KCTexture;
 
 namespace KEV {
 struct KS_TRANSFORM3_AUTO;
+struct KS_PARTICLE;
 
 // What sprites, particles and fonts need from the renderer and the resource
 // manager, in one place: every call is safe without a renderer or a manager
@@ -38,14 +39,14 @@ void releaseXml(pugi::xml_document* document);
 // 'y' or 'Y'.
 bool readFlag(const char* text);
 
-// Hot-spot code 0..8 of a name "HS_UL" .. "HS_DR"; 4 for any other text.
-int hotSpotCode(const std::string& name);
-
 // World matrix := identity, then the block's world transform (parent chain
 // included); identity alone for a null block.
 void setWorldTransform(const KS_TRANSFORM3_AUTO* block);
 void submitQuads(const KCVertex* vertices, KCTexture* texture, uint32_t flags, int vertexCount,
                  const uint16_t* indices, int indexCount);
+// Flushes the quad batch, then hands the live particles (a linked list) to
+// the renderer as point sprites; nothing when none lives.
+void submitPointSprites(const KS_PARTICLE* first, KCTexture* texture, uint32_t flags);
 
 } // namespace drawable
 } // namespace KEV

@@ -5,6 +5,8 @@
 
 #include "engine/core/DrawableSupport.h"
 #include "engine/core/Convert.h"
+#include "engine/core/Utilities.h"
+#include "engine/platform/KCInput.h"
 
 namespace KEV {
 
@@ -182,7 +184,7 @@ bool G_SPRITE::load(const pugi::xml_node& node)
         m_textureName = node.attribute("TEXTURE").value();
 
     if (pugi::xml_node hs = node.child("HOT_SPOT")) {
-        hotSpot = static_cast<unsigned>(drawable::hotSpotCode(hs.text().get()));
+        hotSpot = static_cast<unsigned>(parseHotSpot(hs.text().get()));
         applyHotSpot();
     }
     if (pugi::xml_node pos = node.child("POS")) {
@@ -273,6 +275,13 @@ bool G_SPRITE::hitTest(float x, float y) const
     float left = w.position[0] - w.hotspot[0];
     float top = w.position[1] - w.hotspot[1];
     return x >= left && x <= left + width && y >= top && y <= top + height;
+}
+
+bool G_SPRITE::hitTest() const
+{
+    if (!g_input)
+        return false;
+    return hitTest(static_cast<float>(g_input->mouse.x), static_cast<float>(g_input->mouse.y));
 }
 
 void G_SPRITE::fitTexCoords()

@@ -58,6 +58,8 @@ public:
     // The point (game pixels) lies in the rectangle, right and bottom edges
     // included; scale and rotation are not considered.
     bool hitTest(float x, float y) const;
+    // The same against the mouse position of the input state.
+    bool hitTest() const;
     // Texture coordinates covering the whole-pixel extent of the rectangle.
     void fitTexCoords();
 

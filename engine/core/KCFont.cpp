@@ -1,0 +1,383 @@
+#include "engine/core/KCFont.h"
+
+#include <algorithm>
+#include <cmath>
+#include <pugixml.hpp>
+
+#include "engine/core/Convert.h"
+#include "engine/core/DrawableSupport.h"
+#include "engine/core/KCResourceManager.h"
+#include "engine/core/Utilities.h"
+
+namespace {
+
+// The element holding "common" and "chars": the node itself, or its "font"
+// child (a whole BMFont document).
+pugi::xml_node fontRoot(const pugi::xml_node& node)
+{
+    if (node.child("common") || node.child("chars"))
+        return node;
+    return node.child("font");
+}
+
+int intAttribute(const pugi::xml_node& node, const char* name)
+{
+    return parseIntPart(node.attribute(name).value());
+}
+
+// a / b, or 0 for a scale that would divide by zero.
+float fraction(int a, float b)
+{
+    return b > 0.0f ? static_cast<float>(a) / b : 0.0f;
+}
+
+// Every "char" of "chars"; the rectangle is in fractions of scaleW x scaleH.
+int readGlyphs(const pugi::xml_node& root, float scaleW, float scaleH, KCFontGlyphMap& glyphs)
+{
+    int count = 0;
+    for (pugi::xml_node c : root.child("chars").children("char")) {
+        KCFontGlyph g;
+        const int x = intAttribute(c, "x");
+        const int y = intAttribute(c, "y");
+        g.width = intAttribute(c, "width");
+        g.height = intAttribute(c, "height");
+        g.xOffset = intAttribute(c, "xoffset");
+        g.yOffset = intAttribute(c, "yoffset");
+        g.xAdvance = intAttribute(c, "xadvance");
+        g.left = fraction(x, scaleW);
+        g.top = fraction(y, scaleH);
+        g.right = fraction(x + g.width, scaleW);
+        g.bottom = fraction(y + g.height, scaleH);
+        glyphs[static_cast<uint32_t>(intAttribute(c, "id"))] = g;
+        ++count;
+    }
+    return count;
+}
+
+size_t lineCount(std::wstring_view text)
+{
+    return static_cast<size_t>(std::count(text.begin(), text.end(), L'\n')) + 1;
+}
+
+// Offset of a line or block of `extent` for column or row 0, 1, 2 of an
+// alignment code: 0, -extent / 2, -extent.
+float alignOffset(int part, float extent)
+{
+    return part == 1 ? -extent * 0.5f : part == 2 ? -extent : 0.0f;
+}
+
+} // namespace
+
+// ---- KCFont -------------------------------------------------------------------------
+
+KCFont::KCFont() = default;
+
+void KCFont::clear()
+{
+    faceName.clear();
+    lineHeight = base = textureWidth = textureHeight = 0;
+    m_glyphs.clear();
+    m_loaded = false;
+}
+
+bool KCFont::load(const pugi::xml_document* document, KCTexture* handle, int capacity)
+{
+    if (!document || !handle)
+        return false;
+    clear();
+    texture = handle;
+    pugi::xml_node root = fontRoot(*document);
+    faceName = root.child("info").attribute("face").value();
+    pugi::xml_node common = root.child("common");
+    lineHeight = intAttribute(common, "lineHeight");
+    base = intAttribute(common, "base");
+    textureWidth = intAttribute(common, "scaleW");
+    textureHeight = intAttribute(common, "scaleH");
+    readGlyphs(root, static_cast<float>(textureWidth), static_cast<float>(textureHeight), m_glyphs);
+    for (pugi::xml_node k : root.child("kernings").children("kerning")) {
+        auto second = m_glyphs.find(static_cast<uint32_t>(intAttribute(k, "second")));
+        if (second != m_glyphs.end())
+            second->second.kerning[static_cast<uint32_t>(intAttribute(k, "first"))] =
+                intAttribute(k, "amount");
+    }
+    reserve(capacity);
+    m_loaded = true;
+    return true;
+}
+
+void KCFont::reserve(int characters)
+{
+    // 16-bit indices reach at most 16383 quads.
+    m_capacity = std::clamp(characters, 0, 16382);
+    const size_t quads = static_cast<size_t>(m_capacity) + 1;
+    m_vertices.assign(quads * 4, KCVertex());
+    m_indices.resize(quads * 6);
+    for (size_t k = 0; k < quads; ++k) {
+        const auto v = static_cast<uint16_t>(k * 4);
+        const uint16_t pattern[6] = {v, uint16_t(v + 1), uint16_t(v + 2),
+                                     v, uint16_t(v + 2), uint16_t(v + 3)};
+        std::copy(pattern, pattern + 6, m_indices.begin() + static_cast<std::ptrdiff_t>(k * 6));
+    }
+    m_text.assign(quads, L'\0');
+}
+
+const KCFontGlyph* KCFont::glyph(uint32_t code) const
+{
+    auto it = m_glyphs.find(code);
+    return it == m_glyphs.end() ? nullptr : &it->second;
+}
+
+int KCFont::lineWidth(std::wstring_view text) const
+{
+    int width = 0;
+    for (wchar_t c : text) {
+        if (c == L'\n')
+            break;
+        if (const KCFontGlyph* g = glyph(static_cast<uint32_t>(c)))
+            width += g->xAdvance;
+    }
+    return width;
+}
+
+int KCFont::layout(std::wstring_view text)
+{
+    text = text.substr(0, static_cast<size_t>(m_capacity));
+    const int column = alignment % 3;
+    const int row = alignment / 3;
+    const float blockHeight = static_cast<float>(lineHeight) * static_cast<float>(lineCount(text));
+    float penX = alignOffset(column, static_cast<float>(lineWidth(text)));
+    float penY = alignOffset(row, blockHeight);
+    int quads = 0;
+    uint32_t previous = 0;
+    bool hasPrevious = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto code = static_cast<uint32_t>(text[i]);
+        if (code == L'\n') {
+            penY += static_cast<float>(lineHeight);
+            penX = alignOffset(column, static_cast<float>(lineWidth(text.substr(i + 1))));
+            // Kerning pairs never reach across lines.
+            hasPrevious = false;
+            continue;
+        }
+        const KCFontGlyph* g = glyph(code);
+        if (!g)
+            continue;
+        int kerning = 0;
+        if (hasPrevious) {
+            auto k = g->kerning.find(previous);
+            if (k != g->kerning.end())
+                kerning = k->second;
+        }
+        const float x = penX + static_cast<float>(kerning + g->xOffset);
+        const float y = penY + static_cast<float>(g->yOffset);
+        const float w = static_cast<float>(g->width);
+        const float h = static_cast<float>(g->height);
+        const float corners[4][4] = {{x, y, g->left, g->top},
+                                     {x + w, y, g->right, g->top},
+                                     {x + w, y + h, g->right, g->bottom},
+                                     {x, y + h, g->left, g->bottom}};
+        KCVertex* v = &m_vertices[static_cast<size_t>(quads) * 4];
+        for (int c = 0; c < 4; ++c) {
+            v[c] = KCVertex();
+            v[c].x = corners[c][0];
+            v[c].y = corners[c][1];
+            v[c].u = corners[c][2];
+            v[c].v = corners[c][3];
+            v[c].color = color;
+        }
+        penX += static_cast<float>(g->xAdvance);
+        previous = code;
+        hasPrevious = true;
+        ++quads;
+    }
+    return quads;
+}
+
+void KCFont::drawText(float x, float y, std::wstring_view text)
+{
+    if (!m_loaded || text.empty())
+        return;
+    const int quads = layout(text);
+    transform.position[0] = x;
+    transform.position[1] = y;
+    transform.position[2] = 0.0f;
+    KEV::drawable::setWorldTransform(&transform);
+    if (quads > 0)
+        KEV::drawable::submitQuads(m_vertices.data(), texture, flags, quads * 4, m_indices.data(),
+                                   quads * 6);
+}
+
+// ---- KCGuiFont ------------------------------------------------------------------------
+
+KCGuiFont::KCGuiFont(const pugi::xml_node& description, KCTexture* texture)
+{
+    load(description, texture);
+}
+
+int KCGuiFont::load(const pugi::xml_node& description, KCTexture* texture)
+{
+    pugi::xml_node root = fontRoot(description);
+    lineHeight = intAttribute(root.child("common"), "lineHeight");
+    KCTextureRegion region;
+    region.texture = texture;
+    region.width = KEV::drawable::textureWidth(texture);
+    region.height = KEV::drawable::textureHeight(texture);
+    quad.setTexture(&region, nullptr);
+    textureWidth = region.width;
+    textureHeight = region.height;
+    glyphs.clear();
+    glyphCount = readGlyphs(root, textureWidth, textureHeight, glyphs);
+    if (glyphs.empty())
+        return -1;
+    offsetValue = 20;
+    quad.setHotSpot(4, 0.0f, 0.0f);
+    alignment = 0;
+    return 1;
+}
+
+const KCFontGlyph* KCGuiFont::glyphFor(uint32_t code) const
+{
+    auto it = glyphs.find(code);
+    if (it == glyphs.end())
+        it = glyphs.find(static_cast<uint32_t>('?'));
+    return it == glyphs.end() ? nullptr : &it->second;
+}
+
+int KCGuiFont::lineWidth(std::wstring_view text, size_t from) const
+{
+    const float scaleX = quad.transform ? quad.transform->scale[0] : 1.0f;
+    int width = 0;
+    for (size_t i = from; i < text.size() && text[i] != L'\n'; ++i) {
+        const KCFontGlyph* g = glyphFor(static_cast<uint32_t>(text[i]));
+        if (g && g->xAdvance > 0)
+            width = static_cast<int>(std::trunc(
+                static_cast<float>(width) + static_cast<float>(letterSpacing + g->xAdvance) * scaleX));
+    }
+    return width;
+}
+
+void KCGuiFont::drawText(float x, float y, std::wstring_view text)
+{
+    text = text.substr(0, static_cast<size_t>(std::max(0, capacity - 1)));
+    const float scaleX = quad.transform ? quad.transform->scale[0] : 1.0f;
+    const float scaleY = quad.transform ? quad.transform->scale[1] : 1.0f;
+    const int column = alignment % 3;
+    auto lineOffset = [&](size_t from) {
+        const int width = lineWidth(text, from);
+        return column == 1 ? -(width / 2) : column == 2 ? -width : 0;
+    };
+    const int blockHeight = lineHeight * static_cast<int>(lineCount(text));
+    int offsetY = 0;
+    if (alignment == 1)
+        offsetY = blockHeight / 2;
+    else if (alignment >= 3 && alignment <= 5)
+        offsetY = static_cast<int>(std::trunc(static_cast<float>(blockHeight) * -0.5f));
+    else if (alignment >= 6 && alignment <= 8)
+        offsetY = blockHeight / 2 - 1;
+
+    int offsetX = lineOffset(0);
+    float pen = 0.0f;
+    int line = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'\n') {
+            ++line;
+            pen = 0.0f;
+            offsetX = lineOffset(i + 1);
+            continue;
+        }
+        const KCFontGlyph* g = glyphFor(static_cast<uint32_t>(text[i]));
+        if (!g)
+            continue;
+        const float gx = std::trunc(x + pen + static_cast<float>(offsetX)) + static_cast<float>(g->xOffset);
+        const float gy = static_cast<float>((lineHeight + lineSpacing) * line + offsetY) + y +
+                         static_cast<float>(g->yOffset) * scaleY;
+        quad.drawPart(g->left, g->top, g->right, g->bottom, static_cast<float>(g->width),
+                      static_cast<float>(g->height), gx, gy);
+        pen += static_cast<float>(letterSpacing + g->xAdvance) * scaleX;
+    }
+}
+
+// ---- KCFonts ----------------------------------------------------------------------------
+
+bool KCFonts::load(const std::string& resourceName)
+{
+    pugi::xml_document* list = KEV::drawable::acquireXml(resourceName);
+    if (!list)
+        return false;
+    for (pugi::xml_node entry : list->document_element().child("fonts").children()) {
+        if (entry.type() != pugi::node_element)
+            continue;
+        pugi::xml_attribute name = entry.attribute("name");
+        pugi::xml_attribute textureName = entry.attribute("texture");
+        pugi::xml_attribute xmlName = entry.attribute("xml");
+        if (!name || !textureName || !xmlName || fonts.count(name.value()))
+            continue;
+        pugi::xml_document* description = KEV::drawable::acquireXml(xmlName.value());
+        if (!description)
+            showLoadError(xmlName.value());
+        KCTexture* texture = KEV::drawable::acquireTexture(textureName.value());
+        if (!texture)
+            texture = KEV::drawable::defaultTexture();
+        auto font = std::make_unique<KCFont>();
+        font->load(description, texture, KCFont::kDefaultCapacity);
+        // The glyphs are read: the description itself is no longer needed.
+        KEV::drawable::releaseXml(description);
+        fonts.emplace(name.value(), std::move(font));
+    }
+    KEV::drawable::releaseXml(list);
+    return true;
+}
+
+int KCFonts::release()
+{
+    for (auto& [name, font] : fonts) {
+        KEV::drawable::releaseTexture(font->texture);
+        font->texture = KEV::drawable::defaultTexture();
+    }
+    return g_resourceManager ? g_resourceManager->releaseUnused() : 0;
+}
+
+KCFont* KCFonts::find(const std::string& name) const
+{
+    auto it = fonts.find(name);
+    return it == fonts.end() ? nullptr : it->second.get();
+}
+
+// ---- KCFontStyle ------------------------------------------------------------------------
+
+bool KCFontStyle::load(const pugi::xml_node& element, const KCFonts& fonts)
+{
+    pugi::xml_attribute name = element.attribute("fntName");
+    if (!name)
+        return false;
+    fontName = name.value();
+    font = fonts.find(fontName);
+    if (pugi::xml_attribute c = element.attribute("fntColor"))
+        color = parseHexColor(c.value());
+    if (pugi::xml_attribute hs = element.attribute("fntHotSpot"))
+        alignment = parseHotSpot(hs.value());
+    return true;
+}
+
+// ---- KCLeaderboards ------------------------------------------------------------------------
+
+bool KCLeaderboards::load(const std::string& resourceName)
+{
+    pugi::xml_document* document = KEV::drawable::acquireXml(resourceName);
+    if (!document)
+        showLoadError(resourceName);
+    for (pugi::xml_node entry : document->document_element().children()) {
+        pugi::xml_attribute name = entry.attribute("name");
+        pugi::xml_attribute id = entry.attribute("leaderboard_id");
+        if (name && id)
+            ids[name.value()] = id.value();
+    }
+    KEV::drawable::releaseXml(document);
+    return true;
+}
+
+std::string KCLeaderboards::getId(const std::string& name) const
+{
+    auto it = ids.find(name);
+    return it == ids.end() ? std::string() : it->second;
+}
