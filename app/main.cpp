@@ -1,7 +1,14 @@
+#include "engine/core/AppFrame.h"
+
 #include <cstdio>
 
-int main(int, char**)
+int main(int argc, char** argv)
 {
-    std::puts("The engine is being built; the game does not start yet.");
-    return 0;
+    const int32_t result = kevMain(argc, argv);
+    if (result == -108) {
+        // No application has registered its entry with the engine yet.
+        std::puts("The engine is built, but no game is registered with it yet: the game does not start yet.");
+        return 0;
+    }
+    return result;
 }
