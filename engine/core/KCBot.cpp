@@ -107,8 +107,11 @@ int32_t KCBot::onMessage(int32_t message, uint32_t, uint32_t, uint32_t, void*)
     }
     if (message != KEV::MSG_TICK)
         return 0;
+    // The frame in which the delay runs out only starts the bot: its first
+    // step comes with the next frame.
+    const bool wasRunning = m_running;
     m_list.update();
-    if (!m_running)
+    if (!wasRunning)
         return 0;
     return tick(g_frameDt.load());
 }
