@@ -12,6 +12,7 @@
 #include "engine/platform/KCInput.h"
 #include "engine/platform/KCRecordingBackend.h"
 #include "engine/platform/KCRenderer.h"
+#include "engine/ui/KC_GUI_OBJECT.h"
 #include "support/FrameCapture.h"
 #include "support/ResourceSandbox.h"
 
@@ -142,6 +143,34 @@ public:
         input.onKeyDown(key, character);
     }
     void release(int key = KCKey::LeftButton) { input.onKeyUp(key); }
+
+    // ---- the owner's side: a new update, the input, then the dispatch ----
+    int move(KEV::KC_GUI_OBJECT& root, int x, int y)
+    {
+        age();
+        moveTo(x, y);
+        return code(root.dispatchPointerMove());
+    }
+    int down(KEV::KC_GUI_OBJECT& root, int key = KCKey::LeftButton, char32_t character = 0)
+    {
+        age();
+        press(key, character);
+        return code(root.dispatchPointerPress());
+    }
+    int up(KEV::KC_GUI_OBJECT& root, int key = KCKey::LeftButton)
+    {
+        age();
+        release(key);
+        return code(root.dispatchPointerRelease());
+    }
+    // A key typed and let go within one update each, as the pump gives it.
+    int type(KEV::KC_GUI_OBJECT& root, int key, char32_t character = 0)
+    {
+        const int pressed = down(root, key, character);
+        up(root, key);
+        return pressed;
+    }
+    static int code(const KEV::KC_GUI_EVENT* e) { return e ? e->code : 0; }
 
     Recorder recorder;
     kevtest::ResourceSandbox sandbox;
