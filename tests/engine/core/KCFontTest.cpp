@@ -343,3 +343,22 @@ TEST_F(KCFontsTest, MissingRequiredFilesEndTheProgram)
         },
         ::testing::ExitedWithCode(255), "");
 }
+
+TEST(KCFont, HugeGlyphNumbersNeverOverflow)
+{
+    drawtest::RecordingRenderer r;
+    pugi::xml_document doc;
+    doc.load_string(R"(<font><common lineHeight="2147483647" scaleW="64" scaleH="64"/><chars>
+        <char id="65" x="2147483647" y="-2147483648" width="2147483647" height="5"
+              xoffset="2147483647" xadvance="2147483647"/></chars></font>)");
+    KCFont font;
+    ASSERT_TRUE(font.load(&doc, r.texture(4, 4)));
+    const std::wstring many(5000, L'A');
+    EXPECT_GT(font.lineWidth(many), 0);
+    font.print(0.0f, 0.0f, L"AAAA\nAA");
+    KCGuiFont gui(doc, r.texture(4, 4));
+    EXPECT_GT(gui.lineWidth(many), 0);
+    gui.alignment = 7;
+    gui.drawText(0.0f, 0.0f, L"AA\nA");
+    EXPECT_FALSE(r.draws().empty());
+}
