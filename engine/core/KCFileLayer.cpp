@@ -230,7 +230,11 @@ int loadFolderFile(const std::string& path, KCResource& resource)
     KCPackedFile file;
     if (!file.open(path))
         return LOAD_CANNOT_OPEN;
-    // The size is below 0xFFFFFFFF (open refuses more), so size + 1 fits.
+    // A stated size that no stream of the file's length can yield is a read
+    // that comes up short, found before any memory is set aside for it.
+    if (!file.readable())
+        return LOAD_SHORT_READ;
+    // The size is now below 0xFFFFFFFF, so size + 1 fits.
     const size_t size = file.size();
     std::vector<uint8_t> buffer(size + 1, 0);
     if (!file.read(buffer.data()))
