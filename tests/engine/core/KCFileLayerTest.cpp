@@ -296,6 +296,27 @@ TEST(ZipLoad, EntriesWithAndWithoutPassword)
     EXPECT_EQ(nameless.kind, KCResource::KIND_NONE);
 }
 
+// An entry whose local header is damaged does not open: not found, with the
+// password or without, encrypted or not.
+TEST(ZipLoad, EntryThatDoesNotOpenIsNotFound)
+{
+    kevtest::ResourceSandbox sandbox;
+    std::string zip = kevtest::zipBytes({{"plain.txt", "plain words", true, ""},
+                                         {"secret.txt", "secret words", true, kPassword}});
+    for (size_t at = zip.find("PK\x03\x04"); at != std::string::npos; at = zip.find("PK\x03\x04", at + 1))
+        zip[at + 2] = 9; // no longer a local header
+    sandbox.write("d.zip", zip);
+    for (const char* name : {"plain.txt", "secret.txt"}) {
+        for (const std::string& password : {kPassword, std::string()}) {
+            KCResource resource(name);
+            resource.repositoryPath = "d.zip";
+            resource.password = password;
+            EXPECT_EQ(loadFileData(resource), LOAD_NOT_FOUND) << name << " / " << password;
+            EXPECT_TRUE(resource.raw.empty());
+        }
+    }
+}
+
 TEST(ZipLoad, DamagedArchivesFailAndRelease)
 {
     kevtest::ResourceSandbox sandbox;
