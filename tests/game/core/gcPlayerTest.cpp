@@ -193,23 +193,25 @@ protected:
 
 TEST_F(LoadPlayersTest, SaveAndLoadRoundTrip)
 {
+    // Markup and control characters in a name must not spoil the file.
+    const std::wstring kOddName = L"Se<c>&\"\t\n\x01 \u00e9nd";
     FakeWallClock clock(T);
     {
         KCPlayerManager saving;
         saving.add(std::make_unique<gcPlayer>(fullPlayer()));
         auto second = std::make_unique<gcPlayer>();
-        second->name = L"Second";
+        second->name = kOddName;
         saving.add(std::move(second));
-        saving.setCurrentByName(L"Second");
+        saving.setCurrentByName(kOddName);
         ASSERT_TRUE(saving.save(folder()));
     }
     ASSERT_TRUE(loadPlayers(manager, folder()));
-    ASSERT_EQ(manager.names(), (std::vector<std::wstring>{L"Player One", L"Second"}));
+    ASSERT_EQ(manager.names(), (std::vector<std::wstring>{L"Player One", kOddName}));
     expectSameGameFields(*static_cast<gcPlayer*>(manager.players()[0].get()), fullPlayer());
-    EXPECT_EQ(manager.current()->name, L"Second");
+    EXPECT_EQ(manager.current()->name, kOddName);
     // The first player read becomes current (told), the default player is
     // made after reading, and the file's current player is selected last.
-    EXPECT_EQ(delegate.changes, (std::vector<std::wstring>{L"Player One", L"Second"}));
+    EXPECT_EQ(delegate.changes, (std::vector<std::wstring>{L"Player One", kOddName}));
     EXPECT_EQ(delegate.defaults, 1);
     EXPECT_EQ(delegate.playersAtDefault, 2u);
 }
