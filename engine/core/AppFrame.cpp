@@ -3,6 +3,7 @@
 #include "engine/core/FrameTime.h"
 #include "engine/core/KCAppHooks.h"
 #include "engine/core/KCAppSettings.h"
+#include "engine/core/KC_PARTICLE_SYSTEM.h"
 #include "engine/core/KCFrameTimer.h"
 #include "engine/core/KCPropertyMap.h"
 #include "engine/core/KCResourceManager.h"
@@ -39,6 +40,14 @@ void stopSoundThread()
     settings.soundThread = nullptr;
 }
 
+// Every engine thread ends before the process does: threads are stopped
+// through their flags and joined, never left running or killed.
+void endAllThreads()
+{
+    stopSoundThread();
+    stopAllThreads();
+}
+
 template <class T>
 void deleteSingleton(T*& pointer)
 {
@@ -63,9 +72,7 @@ void timerInit()
 
 int32_t defaultQuitHook(int32_t)
 {
-    // Threads are ended, never left running under the exiting process.
-    stopSoundThread();
-    stopAllThreads();
+    endAllThreads();
     std::exit(-100500);
 }
 
@@ -102,9 +109,9 @@ int32_t kevMain(int argc, char** argv)
     g_commandLine = new KCPropertyMap;
     parseCommandLine(argc, argv, *g_commandLine);
     const int32_t result = callHook(g_appHooks.hookEntry);
-    // A thread the application left running (a load the window was closed
-    // during) ends before the process does.
-    stopAllThreads();
+    // The application may return without its tear-down (the window was
+    // closed during the load).
+    endAllThreads();
     return result;
 }
 
@@ -125,6 +132,7 @@ int32_t engineInit(const std::string& title)
         return -1; // already said on standard error
 
     g_renderer = new KCRenderer;
+    g_renderer->onDeviceReset = [] { callHook(g_appHooks.hookDeviceReset); };
     if (g_renderer->init(g_mainWindow->handle()) != 1)
         return -1; // already said on standard error
     g_renderer->setDesktopSize(g_desktopWidth, g_desktopHeight);
@@ -149,6 +157,7 @@ void runMainLoop()
     if (!g_input || !g_renderer)
         return;
     KCAppSettings& settings = appSettings();
+    KEV::particleSeedOnce();
     if (g_soundDevice && !settings.soundThread) {
         soundStreamStart();
         settings.soundThread = startThread(soundThreadMain, nullptr);

@@ -107,8 +107,8 @@ bool G_ANIMATION::load(const pugi::xml_node& node)
 void G_ANIMATION::acquireTexture()
 {
     G_SPRITE::acquireTexture();
+    // Now that the texture's size is known, the grid can size the sprite.
     setGrid(gridColumns, gridRows);
-    setFrame(currentFrame);
 }
 
 void G_ANIMATION::releaseTexture()

@@ -28,7 +28,8 @@ public:
     KCBotList() = default;
     KCBotList(const KCBotList&) = delete;
     KCBotList& operator=(const KCBotList&) = delete;
-    // Deletes the objects still held.
+    // Deletes the objects still held. A list must not be destroyed from
+    // inside one of its own passes.
     ~KCBotList();
 
     // Appends at the back; the order is repaired by the next tick pass.

@@ -20,15 +20,24 @@ pugi::xml_node fontRoot(const pugi::xml_node& node)
     return node.child("font");
 }
 
+// Glyph numbers of a description, bounded far beyond any real page so that
+// sums over a line of them never overflow.
+constexpr int kMetricLimit = 1 << 20;
+
 int intAttribute(const pugi::xml_node& node, const char* name)
 {
-    return parseIntPart(node.attribute(name).value());
+    return std::clamp(parseIntPart(node.attribute(name).value()), -kMetricLimit, kMetricLimit);
 }
 
 // a / b, or 0 for a scale that would divide by zero.
-float fraction(int a, float b)
+float fraction(float a, float b)
 {
-    return b > 0.0f ? static_cast<float>(a) / b : 0.0f;
+    return b > 0.0f ? a / b : 0.0f;
+}
+
+int clampToInt(double value)
+{
+    return static_cast<int>(std::clamp(value, -2147483647.0, 2147483647.0));
 }
 
 // Every "char" of "chars"; the rectangle is in fractions of scaleW x scaleH.
@@ -44,11 +53,11 @@ int readGlyphs(const pugi::xml_node& root, float scaleW, float scaleH, KCFontGly
         g.xOffset = intAttribute(c, "xoffset");
         g.yOffset = intAttribute(c, "yoffset");
         g.xAdvance = intAttribute(c, "xadvance");
-        g.left = fraction(x, scaleW);
-        g.top = fraction(y, scaleH);
-        g.right = fraction(x + g.width, scaleW);
-        g.bottom = fraction(y + g.height, scaleH);
-        glyphs[static_cast<uint32_t>(intAttribute(c, "id"))] = g;
+        g.left = fraction(static_cast<float>(x), scaleW);
+        g.top = fraction(static_cast<float>(y), scaleH);
+        g.right = fraction(static_cast<float>(x + g.width), scaleW);
+        g.bottom = fraction(static_cast<float>(y + g.height), scaleH);
+        glyphs[static_cast<uint32_t>(parseIntPart(c.attribute("id").value()))] = g;
         ++count;
     }
     return count;
@@ -95,9 +104,9 @@ bool KCFont::load(const pugi::xml_document* document, KCTexture* handle, int cap
     textureHeight = intAttribute(common, "scaleH");
     readGlyphs(root, static_cast<float>(textureWidth), static_cast<float>(textureHeight), m_glyphs);
     for (pugi::xml_node k : root.child("kernings").children("kerning")) {
-        auto second = m_glyphs.find(static_cast<uint32_t>(intAttribute(k, "second")));
+        auto second = m_glyphs.find(static_cast<uint32_t>(parseIntPart(k.attribute("second").value())));
         if (second != m_glyphs.end())
-            second->second.kerning[static_cast<uint32_t>(intAttribute(k, "first"))] =
+            second->second.kerning[static_cast<uint32_t>(parseIntPart(k.attribute("first").value()))] =
                 intAttribute(k, "amount");
     }
     reserve(capacity);
@@ -129,14 +138,14 @@ const KCFontGlyph* KCFont::glyph(uint32_t code) const
 
 int KCFont::lineWidth(std::wstring_view text) const
 {
-    int width = 0;
+    int64_t width = 0;
     for (wchar_t c : text) {
         if (c == L'\n')
             break;
         if (const KCFontGlyph* g = glyph(static_cast<uint32_t>(c)))
             width += g->xAdvance;
     }
-    return width;
+    return clampToInt(static_cast<double>(width));
 }
 
 int KCFont::layout(std::wstring_view text)
@@ -168,7 +177,7 @@ int KCFont::layout(std::wstring_view text)
             if (k != g->kerning.end())
                 kerning = k->second;
         }
-        const float x = penX + static_cast<float>(kerning + g->xOffset);
+        const float x = penX + static_cast<float>(kerning) + static_cast<float>(g->xOffset);
         const float y = penY + static_cast<float>(g->yOffset);
         const float w = static_cast<float>(g->width);
         const float h = static_cast<float>(g->height);
@@ -246,14 +255,13 @@ const KCFontGlyph* KCGuiFont::glyphFor(uint32_t code) const
 int KCGuiFont::lineWidth(std::wstring_view text, size_t from) const
 {
     const float scaleX = quad.transform ? quad.transform->scale[0] : 1.0f;
-    int width = 0;
+    double width = 0.0;
     for (size_t i = from; i < text.size() && text[i] != L'\n'; ++i) {
         const KCFontGlyph* g = glyphFor(static_cast<uint32_t>(text[i]));
         if (g && g->xAdvance > 0)
-            width = static_cast<int>(std::trunc(
-                static_cast<float>(width) + static_cast<float>(letterSpacing + g->xAdvance) * scaleX));
+            width = std::trunc(width + (static_cast<double>(letterSpacing) + g->xAdvance) * scaleX);
     }
-    return width;
+    return clampToInt(width);
 }
 
 void KCGuiFont::drawText(float x, float y, std::wstring_view text)
@@ -266,14 +274,14 @@ void KCGuiFont::drawText(float x, float y, std::wstring_view text)
         const int width = lineWidth(text, from);
         return column == 1 ? -(width / 2) : column == 2 ? -width : 0;
     };
-    const int blockHeight = lineHeight * static_cast<int>(lineCount(text));
-    int offsetY = 0;
+    const int64_t blockHeight = static_cast<int64_t>(lineHeight) * static_cast<int64_t>(lineCount(text));
+    double offsetY = 0.0;
     if (alignment == 1)
-        offsetY = blockHeight / 2;
+        offsetY = static_cast<double>(blockHeight / 2);
     else if (alignment >= 3 && alignment <= 5)
-        offsetY = static_cast<int>(std::trunc(static_cast<float>(blockHeight) * -0.5f));
+        offsetY = std::trunc(static_cast<double>(blockHeight) * -0.5);
     else if (alignment >= 6 && alignment <= 8)
-        offsetY = blockHeight / 2 - 1;
+        offsetY = static_cast<double>(blockHeight / 2 - 1);
 
     int offsetX = lineOffset(0);
     float pen = 0.0f;
@@ -289,8 +297,8 @@ void KCGuiFont::drawText(float x, float y, std::wstring_view text)
         if (!g)
             continue;
         const float gx = std::trunc(x + pen + static_cast<float>(offsetX)) + static_cast<float>(g->xOffset);
-        const float gy = static_cast<float>((lineHeight + lineSpacing) * line + offsetY) + y +
-                         static_cast<float>(g->yOffset) * scaleY;
+        const float gy = static_cast<float>((static_cast<double>(lineHeight) + lineSpacing) * line + offsetY) +
+                         y + static_cast<float>(g->yOffset) * scaleY;
         quad.drawPart(g->left, g->top, g->right, g->bottom, static_cast<float>(g->width),
                       static_cast<float>(g->height), gx, gy);
         pen += static_cast<float>(letterSpacing + g->xAdvance) * scaleX;

@@ -124,8 +124,15 @@ int KCSoundData::open(std::vector<uint8_t> bytes, int bufferCount, bool whole)
     return 1;
 }
 
+float KCSoundData::elapsed() const
+{
+    Lock lock(g_audioLock);
+    return m_elapsed;
+}
+
 double KCSoundData::totalTime() const
 {
+    Lock lock(g_audioLock);
     if (!m_vorbis)
         return 0.0;
     const double t = ov_time_total(m_vorbis, -1);

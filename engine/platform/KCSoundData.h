@@ -67,7 +67,8 @@ public:
     int rate() const { return m_rate; }
     int bufferCount() const { return m_bufferCount; }
     uint32_t chunkSize() const { return m_chunkSize; }
-    float elapsed() const { return m_elapsed; }
+    // Play time of a streamed sound, as the streaming thread counts it.
+    float elapsed() const;
     // Length of the decoded sound in seconds (0 when it is not open).
     double totalTime() const;
     // The file bytes the sound decodes from; they live as long as the sound.

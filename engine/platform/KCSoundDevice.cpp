@@ -1,12 +1,14 @@
 #include "engine/platform/KCSoundDevice.h"
 
+#include "engine/core/KCThreads.h"
+#include "engine/platform/KCMessageBox.h"
+
 #include <AL/al.h>
 #include <AL/alc.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <string>
 #include <thread>
 
@@ -21,8 +23,8 @@ std::atomic<bool> g_streamStopRequested{false};
 
 void warnNoSoundDevice()
 {
-    std::fprintf(stderr, "Warning: %s\n",
-                 "No sound device has been detected. The game will continue without audio.");
+    showMessageBox("Warning",
+                   "No sound device has been detected. The game will continue without audio.");
 }
 
 } // namespace
@@ -139,9 +141,9 @@ void stopSoundDevice()
     g_soundDevice = nullptr;
 }
 
-int32_t soundStreamThread(int32_t)
+int32_t soundStreamThread(void*)
 {
-    while (!g_streamStopRequested.load()) {
+    while (!g_streamStopRequested.load() && !threadStopRequested()) {
         if (KCAudioDevice* device = g_soundDevice)
             device->updateStreams();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -62,11 +62,14 @@ int startSoundDevice();
 // deletes g_soundDevice.
 void stopSoundDevice();
 
-// The streaming thread: every 10 ms refills the streamed sounds of
-// g_soundDevice until soundStreamStop() is called. Start it with
-// startThread(soundStreamThread, 0); soundStreamStart() re-arms it after a
-// stop. Returns -113 once stopped. The caller joins the thread after
-// soundStreamStop().
-int32_t soundStreamThread(int32_t arg);
+// The streaming thread. Every 10 ms it refills the streamed sounds of
+// g_soundDevice, until it is asked to end; it is then joined, never killed.
+// The frame runs it as
+//     record = startThread(soundStreamThread, nullptr);
+// and ends it at tear-down, before the device goes, with stopThread(record)
+// (the record's stop flag ends the loop). A thread not started through
+// startThread ends with soundStreamStop() and is joined by its owner;
+// soundStreamStart() re-arms the body after that. Returns -113 once stopped.
+int32_t soundStreamThread(void* argument);
 void soundStreamStart();
 void soundStreamStop();

@@ -1,6 +1,6 @@
 #pragma once
-// A renderer that records instead of drawing, a resources folder with its
-// resource manager, and small pictures made on the spot: what the tests of
+// A renderer that records instead of drawing and small pictures made on the
+// spot (resources come from kevtest::ResourceSandbox): what the tests of
 // sprites, particles and fonts stand on.
 #include <memory>
 #include <string>
@@ -9,9 +9,8 @@
 #include <pugixml.hpp>
 #include <stb_image_write.h>
 
-#include "support/TempDir.h"
-#include "engine/core/KCFileLayer.h"
 #include "engine/core/KCResourceManager.h"
+#include "support/ResourceSandbox.h"
 #include "engine/platform/KCRecordingBackend.h"
 #include "engine/platform/KCRenderer.h"
 
@@ -71,44 +70,12 @@ private:
     KCRecordingBackend* m_backend = nullptr;
 };
 
-// A resources folder in a temporary folder with the main repository mounted
-// by a resource manager installed as g_resourceManager. Files are written
-// first, then `mount` is called.
-class ResourceFolder {
-public:
-    ResourceFolder()
-    {
-        KCPaths& paths = filePaths();
-        m_saved = paths;
-        paths.installPath = dir.path().string() + "/";
-        paths.resourcesFolder = dir.path().string() + "/";
-        paths.currentDirectory = paths.resourcesFolder;
-        paths.ready = true;
-        manager = std::make_unique<KCResourceManager>();
-        g_resourceManager = manager.get();
-    }
-    ~ResourceFolder()
-    {
-        g_resourceManager = nullptr;
-        manager.reset();
-        filePaths() = m_saved;
-    }
-
-    void write(const std::string& name, const std::string& bytes) { dir.write(name, bytes); }
-    void mount() { manager->mountMain(); }
-    KCResource* resource(const std::string& name) { return manager->getByName(name); }
-    int refs(const std::string& name)
-    {
-        KCResource* r = resource(name);
-        return r ? r->refCount : -1;
-    }
-
-    kevtest::TempDir dir;
-    std::unique_ptr<KCResourceManager> manager;
-
-private:
-    KCPaths m_saved;
-};
+// References held on a resource of the main repository, -1 when absent.
+inline int refs(const std::string& name)
+{
+    KCResource* r = g_resourceManager ? g_resourceManager->getByName(name) : nullptr;
+    return r ? r->refCount : -1;
+}
 
 inline pugi::xml_node parse(pugi::xml_document& doc, const char* text)
 {

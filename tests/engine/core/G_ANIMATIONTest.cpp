@@ -208,3 +208,22 @@ TEST(G_ANIMATION, CopiesShowTheSameFrameAndSelfAssignmentIsSafe)
     EXPECT_EQ(shownFrame(c), 2);
     EXPECT_NE(c.transform, nullptr);
 }
+
+TEST(G_ANIMATION, AcquiringTheTextureSizesTheGridCells)
+{
+    drawtest::RecordingRenderer r;
+    kevtest::ResourceSandbox sandbox;
+    sandbox.write("walk.png", drawtest::makePng(256, 64));
+    sandbox.manager().mount("");
+    pugi::xml_document doc;
+    G_ANIMATION a(drawtest::parse(doc, R"(<A><FILE>walk.png</FILE><ANIMATION grid="4 2" frames="8"/></A>)"));
+    a.setFrame(5);
+    a.acquireTexture();
+    EXPECT_EQ(drawtest::refs("walk.png"), 1);
+    EXPECT_FLOAT_EQ(a.width, 64.0f);
+    EXPECT_FLOAT_EQ(a.height, 32.0f);
+    EXPECT_FLOAT_EQ(a.vertexStorage[0].u, 0.25f);  // still frame 5
+    a.releaseTexture();
+    EXPECT_EQ(drawtest::refs("walk.png"), 0);
+    EXPECT_EQ(a.texture, r.renderer->defaultTexture());
+}

@@ -159,3 +159,72 @@ TEST(G_SPRITE, CopiesOwnTheirTransformOrShareABorrowedOne)
     EXPECT_EQ(a.textureName(), "a.png");
     EXPECT_FLOAT_EQ(a.transform->position[0], 3.0f);
 }
+
+TEST(G_SPRITE, TextureReferencesAcrossAcquireReleaseCopyAndRename)
+{
+    drawtest::RecordingRenderer r;
+    kevtest::ResourceSandbox sandbox;
+    sandbox.write("ball.png", drawtest::makePng(32, 16));
+    sandbox.write("box.png", drawtest::makePng(8, 8));
+    sandbox.manager().mount("");
+
+    auto* s = new G_SPRITE("ball.png");
+    s->acquireTexture();
+    EXPECT_TRUE(s->holdsTexture());
+    EXPECT_EQ(drawtest::refs("ball.png"), 1);
+    EXPECT_FLOAT_EQ(s->width, 32.0f);  // the texture's size, taken on acquisition
+    EXPECT_FLOAT_EQ(s->vertexStorage[2].y, 16.0f);
+    EXPECT_FLOAT_EQ(s->transform->hotspot[0], 16.0f);
+    s->acquireTexture();
+    EXPECT_EQ(drawtest::refs("ball.png"), 1);
+
+    auto* copy = new G_SPRITE(*s);
+    EXPECT_EQ(copy->texture, s->texture);
+    EXPECT_EQ(drawtest::refs("ball.png"), 2);
+    G_SPRITE assigned("box.png");
+    assigned.acquireTexture();
+    assigned = *s;  // gives box.png back, takes ball.png
+    EXPECT_EQ(drawtest::refs("box.png"), 0);
+    EXPECT_EQ(drawtest::refs("ball.png"), 3);
+
+    copy->setTextureName("box.png");  // held: swapped at once
+    EXPECT_EQ(drawtest::refs("ball.png"), 2);
+    EXPECT_EQ(drawtest::refs("box.png"), 1);
+    delete copy;
+    EXPECT_EQ(drawtest::refs("box.png"), 0);
+
+    s->releaseTexture();
+    EXPECT_EQ(s->texture, r.renderer->defaultTexture());
+    EXPECT_EQ(drawtest::refs("ball.png"), 1);
+    s->setTextureName("box.png");  // not held: only the name changes
+    EXPECT_EQ(drawtest::refs("box.png"), 0);
+    delete s;
+    assigned.releaseTexture();
+    EXPECT_EQ(drawtest::refs("ball.png"), 0);
+
+    G_SPRITE missing("nothing.png");
+    missing.acquireTexture();
+    EXPECT_EQ(missing.texture, r.renderer->defaultTexture());
+    EXPECT_FLOAT_EQ(missing.width, -1.0f);
+}
+
+TEST(G_SPRITE, SpriteFileBuildsAnAnchoredSprite)
+{
+    kevtest::ResourceSandbox sandbox;
+    sandbox.write("cursor.xml", "<cursor><file>arrow.png</file></cursor>");
+    sandbox.write("empty.xml", "<cursor/>");
+    sandbox.manager().mount("");
+
+    std::unique_ptr<G_SPRITE> sprite;
+    ASSERT_TRUE(loadSpriteFile("cursor.xml", sprite));
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->textureName(), "arrow.png");
+    EXPECT_EQ(sprite->hotSpot, 0u);
+    EXPECT_EQ(drawtest::refs("cursor.xml"), 0);  // given back
+
+    sprite->setHotSpotCode(4);
+    EXPECT_TRUE(loadSpriteFile("cursor.xml", sprite));  // an existing sprite is renamed
+    EXPECT_EQ(sprite->hotSpot, 0u);
+    EXPECT_FALSE(loadSpriteFile("empty.xml", sprite));
+    EXPECT_FALSE(loadSpriteFile("absent.xml", sprite));
+}

@@ -200,7 +200,7 @@ TEST_F(EventListTest, QueuedEventsWaitAndCallbacksMayQueueMore)
     EXPECT_EQ(log.size(), 3u);
 }
 
-TEST_F(EventListTest, DispatchWithoutListenersAppliesNothingPendingAndStaysSane)
+TEST_F(EventListTest, NullsAndRepeatedRemovalsAreHarmless)
 {
     Probe& a = probe("a");
     hub.dispatch(5);

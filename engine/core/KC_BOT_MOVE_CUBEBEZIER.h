@@ -1,0 +1,39 @@
+#pragma once
+#include "engine/core/BotSupport.h"
+#include "engine/core/Convert.h"
+#include "engine/core/KC_BASE.h"
+#include "engine/core/KS_TRANSFORM3_AUTO.h"
+
+namespace KEV {
+
+// Moves a transform's position along a cubic Bezier curve from where it
+// stands when the delay is over, through two control points, toward an end
+// point, by increments; the position is not snapped to the end.
+class KC_BOT_MOVE_CUBEBEZIER : public KC_BASE {
+public:
+    KC_BOT_MOVE_CUBEBEZIER(KS_TRANSFORM3_AUTO* target, const KEVPoint3& control1,
+                           const KEVPoint3& control2, const KEVPoint3& end, float duration,
+                           float speed, float delay);
+    int32_t onMessage(int32_t message, uint32_t arg1, uint32_t arg2, uint32_t arg3,
+                      void* data) override;
+
+private:
+    void captureStart();
+    int32_t tick();
+
+    KS_TRANSFORM3_AUTO* m_target;
+    KEVPoint3 m_control1;
+    KEVPoint3 m_control2;
+    KEVPoint3 m_end;
+    float m_duration;
+    float m_speed;
+    bot::Delay m_delay;
+    KEVPoint3 m_start{};
+    KEVPoint3 m_distance{};
+    KEVPoint3 m_increment{};
+    KCAppCallback m_callback;
+    float m_t = 0.0f;
+    float m_remaining = 0.0f;
+};
+
+} // namespace KEV

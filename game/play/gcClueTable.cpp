@@ -1,0 +1,394 @@
+#include "game/play/gcClueTable.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include <pugixml.hpp>
+
+#include "engine/core/Convert.h"
+#include "engine/core/KCFont.h"
+#include "game/play/gcBoardEvent.h"
+
+// ---------------------------------------------------------------- gcClue
+
+void gcClue::cross()
+{
+    if (crossed)
+        return;
+    crossed = true;
+    gcShowEndFrame(crossAnimation);
+}
+
+void gcClue::uncross()
+{
+    crossed = false;
+    crossAnimation.playing = false;
+}
+
+bool gcClue::contains(int32_t column, int32_t row) const
+{
+    if (startCol == endCol && startRow == endRow)
+        return column == startCol && row == startRow;
+    if (startRow == endRow)
+        return row == startRow && column >= std::min(startCol, endCol) &&
+               column <= std::max(startCol, endCol);
+    return column == startCol && row >= std::min(startRow, endRow) &&
+           row <= std::max(startRow, endRow);
+}
+
+// ---------------------------------------------------------- line rules
+
+namespace {
+
+// One row or column of the board seen as positions 0..size-1.
+struct Line {
+    const gcElementList* cells;
+    int32_t width;
+    int32_t height;
+    bool isRow;
+    int32_t index;
+
+    int32_t size() const { return isRow ? width : height; }
+    const gcElement* at(int32_t pos) const
+    {
+        int32_t c = isRow ? pos : index;
+        int32_t r = isRow ? index : pos;
+        size_t i = size_t(r) * size_t(width) + size_t(c);
+        return (cells && i < cells->size()) ? (*cells)[i] : nullptr;
+    }
+    bool filled(int32_t pos) const
+    {
+        const gcElement* e = at(pos);
+        return e && e->type == GEElement::FILL;
+    }
+    bool opened(int32_t pos) const
+    {
+        const gcElement* e = at(pos);
+        return e && e->opened;
+    }
+};
+
+int32_t runStart(const gcClue& c, bool isRow) { return isRow ? c.startCol : c.startRow; }
+int32_t runEnd(const gcClue& c, bool isRow) { return isRow ? c.endCol : c.endRow; }
+
+// Every filled cell of the range is opened; a range without filled cells
+// needs every cell opened. An empty range is settled.
+bool settled(const Line& line, int32_t from, int32_t to)
+{
+    bool anyFilled = false;
+    bool allFilledOpened = true;
+    bool allOpened = true;
+    for (int32_t p = from; p <= to; ++p) {
+        bool open = line.opened(p);
+        if (line.filled(p)) {
+            anyFilled = true;
+            allFilledOpened = allFilledOpened && open;
+        }
+        allOpened = allOpened && open;
+    }
+    return anyFilled ? allFilledOpened : allOpened;
+}
+
+// Longest stretch a run could still occupy in the range: an opened filled
+// cell ends the stretch before it one short and starts the next one lower.
+int32_t room(const Line& line, int32_t from, int32_t to)
+{
+    int32_t cur = 0;
+    int32_t best = 0;
+    for (int32_t p = from; p <= to; ++p) {
+        if (!line.opened(p)) {
+            cur += 1;
+        } else if (line.filled(p)) {
+            best = std::max(best, cur - 1);
+            cur = -1;
+        } else {
+            best = std::max(best, cur);
+            cur = 0;
+        }
+    }
+    return std::max(best, cur);
+}
+
+// Index of the first clue of greatest length, or -1 when another clue is as
+// long.
+int uniqueLongest(const gcClueLine& clues)
+{
+    int best = -1;
+    bool tie = false;
+    for (size_t i = 0; i < clues.size(); ++i) {
+        if (best < 0 || clues[i].length > clues[size_t(best)].length) {
+            best = int(i);
+            tie = false;
+        } else if (clues[i].length == clues[size_t(best)].length) {
+            tie = true;
+        }
+    }
+    return tie ? -1 : best;
+}
+
+// The clue's run cannot lie elsewhere: unless there is room for it both
+// before and after it.
+bool isFixed(const Line& line, int32_t length, int32_t s, int32_t e)
+{
+    int32_t last = line.size() - 1;
+    bool afterEmpty = e + 2 > last;
+    bool beforeEmpty = 0 > s - 2;
+    if (afterEmpty || beforeEmpty)
+        return true;
+    return !(room(line, e + 2, last) >= length && room(line, 0, s - 2) >= length);
+}
+
+// One line's step of the crossing pass. True when a clue was crossed by the
+// rules (a wholly settled line crosses everything but does not count).
+bool crossLine(const Line& line, gcClueLine& clues)
+{
+    if (clues.empty())
+        return false;
+    if (settled(line, 0, line.size() - 1)) {
+        for (gcClue& c : clues)
+            c.cross();
+        return false;
+    }
+    const int n = int(clues.size());
+    const int longest = uniqueLongest(clues);
+    bool crossedAny = false;
+    for (int i = 0; i < n; ++i) {
+        gcClue& c = clues[size_t(i)];
+        if (c.crossed)
+            continue;
+        int32_t s = runStart(c, line.isRow);
+        int32_t e = runEnd(c, line.isRow);
+        if (!settled(line, s, e))
+            continue;
+        const bool fixed = isFixed(line, c.length, s, e);
+        const gcClue* prev = i > 0 ? &clues[size_t(i - 1)] : nullptr;
+        const gcClue* next = i < n - 1 ? &clues[size_t(i + 1)] : nullptr;
+        bool doCross = i == longest || (i == 0 && fixed) || (i == n - 1 && fixed) ||
+                       (prev && prev->crossed) || (next && next->crossed) ||
+                       (prev && prev->length < c.length && fixed) ||
+                       (next && next->length < c.length && fixed);
+        if (doCross) {
+            c.cross();
+            crossedAny = true;
+        }
+    }
+    return crossedAny;
+}
+
+// Clues of one line: runs of consecutive filled cells; a line without any
+// gets a single clue of length 0 spanning it.
+gcClueLine buildLine(const Line& line)
+{
+    gcClueLine clues;
+    bool previousFilled = false;
+    for (int32_t p = 0; p < line.size(); ++p) {
+        bool f = line.filled(p);
+        if (f && !previousFilled) {
+            gcClue c;
+            c.startCol = c.endCol = line.isRow ? p : line.index;
+            c.startRow = c.endRow = line.isRow ? line.index : p;
+            c.length = 1;
+            clues.push_back(c);
+        } else if (f) {
+            gcClue& c = clues.back();
+            (line.isRow ? c.endCol : c.endRow) += 1;
+            c.length += 1;
+        }
+        previousFilled = f;
+    }
+    if (clues.empty()) {
+        gcClue c;
+        c.startCol = line.isRow ? 0 : line.index;
+        c.startRow = line.isRow ? line.index : 0;
+        c.endCol = line.isRow ? line.size() - 1 : line.index;
+        c.endRow = line.isRow ? line.index : line.size() - 1;
+        c.length = 0;
+        clues.push_back(c);
+    }
+    return clues;
+}
+
+} // namespace
+
+// ----------------------------------------------------------- gcClueTable
+
+gcClueTable::gcClueTable(KCEventList* hub) : m_hub(hub)
+{
+    listen(CELL_OPENED_RIGHT, KEV::makeCallback<&gcClueTable::onCellOpened>(this));
+    listen(CELL_OPENED_WRONG, KEV::makeCallback<&gcClueTable::onCellOpened>(this));
+    listen(OPEN_UNDONE, KEV::makeCallback<&gcClueTable::onOpenUndone>(this));
+    if (m_hub)
+        m_hub->add(this);
+}
+
+gcClueTable::~gcClueTable()
+{
+    if (m_hub)
+        m_hub->remove(this);
+}
+
+void gcClueTable::build(const gcElementList* cellList, int32_t cols, int32_t rows)
+{
+    clear();
+    cells = cellList;
+    width = cols;
+    height = rows;
+    for (int32_t r = 0; r < rows; ++r)
+        rowClues.push_back(buildLine(Line{cells, width, height, true, r}));
+    for (int32_t c = 0; c < cols; ++c)
+        columnClues.push_back(buildLine(Line{cells, width, height, false, c}));
+}
+
+void gcClueTable::clear()
+{
+    rowClues.clear();
+    columnClues.clear();
+    cells = nullptr;
+    width = height = 0;
+}
+
+void gcClueTable::onCellOpened(gcElement* cell)
+{
+    if (cell)
+        updateCrossed(cell->row, cell->column);
+}
+
+void gcClueTable::onOpenUndone(gcElementList* list)
+{
+    if (list)
+        uncrossCells(*list);
+}
+
+void gcClueTable::updateCrossed(int32_t row, int32_t column)
+{
+    if (row < 0 || row >= height || column < 0 || column >= width ||
+        size_t(row) >= rowClues.size() || size_t(column) >= columnClues.size())
+        return;
+    const Line rowLine{cells, width, height, true, row};
+    const Line columnLine{cells, width, height, false, column};
+    // Only the column's crossings by rule call for another pass.
+    bool again = false;
+    do {
+        crossLine(rowLine, rowClues[size_t(row)]);
+        again = crossLine(columnLine, columnClues[size_t(column)]);
+    } while (again);
+}
+
+void gcClueTable::uncrossCells(const gcElementList& list)
+{
+    for (const gcElement* cell : list) {
+        if (!cell)
+            continue;
+        for (gcClueLines* lines : {&rowClues, &columnClues})
+            for (gcClueLine& line : *lines)
+                for (gcClue& c : line)
+                    if (c.crossed && c.contains(cell->column, cell->row))
+                        c.uncross();
+    }
+}
+
+// ----------------------------------------------------------- gcClueStyle
+
+bool gcClueStyle::load(const pugi::xml_node& element)
+{
+    if (!element)
+        return false;
+    pugi::xml_attribute aFont = element.attribute("font");
+    pugi::xml_attribute aColor = element.attribute("font_color");
+    pugi::xml_attribute aCross = element.attribute("font_cross");
+    pugi::xml_attribute aInterval = element.attribute("interval");
+    pugi::xml_attribute aShift = element.attribute("shift_first");
+    if (!aFont || !aColor || !aCross || !aInterval || !aShift)
+        return false;
+    fontName = aFont.value();
+    plainColor = uint32_t(std::strtoul(aColor.value(), nullptr, 16));
+    crossedColor = parseHexColor(aCross.value());
+    interval = parseIntPart(aInterval.value());
+    KEV::KS_VECTOR2 shiftFirst{shiftFirstX, shiftFirstY};
+    parseVector2(aShift.value(), shiftFirst);
+    shiftFirstX = shiftFirst.x;
+    shiftFirstY = shiftFirst.y;
+    crossTemplate.load(element);
+    return true;
+}
+
+void gcClueStyle::layout(gcClueLines& clueLines, float ax, float ay, int32_t shift, int32_t size,
+                         int32_t count, int32_t block)
+{
+    lines = &clueLines;
+    anchorX = ax;
+    anchorY = ay;
+    lineShift = shift;
+    cellSize = size;
+    lineCount = count;
+    blockSize = block;
+
+    int32_t p = int32_t(rowSide ? anchorY + shiftFirstY : anchorX + shiftFirstX);
+    const int32_t nearest = int32_t(rowSide ? anchorX - shiftFirstX : anchorY - shiftFirstY);
+    for (int32_t i = 0; i < count && size_t(i) < clueLines.size(); ++i) {
+        if (block != 0 && i % block == 0)
+            p -= shift;
+        gcClueLine& line = clueLines[size_t(i)];
+        int32_t away = nearest;
+        for (auto it = line.rbegin(); it != line.rend(); ++it) {
+            it->textX = rowSide ? away : p;
+            it->textY = rowSide ? p : away;
+            it->crossAnimation = crossTemplate;
+            it->crossAnimation.transform->position[0] += float(it->textX);
+            it->crossAnimation.transform->position[1] += float(it->textY);
+            it->crossed = false;
+            away -= interval;
+        }
+        p += size;
+    }
+}
+
+void gcClueStyle::drawNumbers() const
+{
+    if (!font || !lines)
+        return;
+    const int savedAlignment = font->alignment;
+    font->alignment = 4;
+    for (const gcClueLine& line : *lines)
+        for (const gcClue& c : line) {
+            font->color = c.crossed ? crossedColor : plainColor;
+            font->print(float(c.textX), float(c.textY), L"%i", int(c.length));
+        }
+    font->alignment = savedAlignment;
+}
+
+void gcClueStyle::drawCrosses() const
+{
+    if (!lines)
+        return;
+    for (gcClueLine& line : *lines)
+        for (gcClue& c : line)
+            if (c.crossed)
+                c.crossAnimation.draw();
+}
+
+void gcClueStyle::updateCrosses()
+{
+    if (!lines)
+        return;
+    for (gcClueLine& line : *lines)
+        for (gcClue& c : line)
+            if (c.crossed)
+                c.crossAnimation.update();
+}
+
+void gcClueStyle::releaseSprites()
+{
+    crossTemplate.releaseTexture();
+    if (!lines)
+        return;
+    for (gcClueLine& line : *lines)
+        for (gcClue& c : line)
+            c.crossAnimation.releaseTexture();
+}
+
+void gcClueStyle::findFont(const KCFonts* fonts)
+{
+    font = fonts ? fonts->find(fontName) : nullptr;
+}

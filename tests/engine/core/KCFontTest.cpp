@@ -1,0 +1,364 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "DrawableTestSupport.h"
+#include "engine/core/KCFont.h"
+#include "engine/platform/KCMessageBox.h"
+
+namespace {
+
+// A tiny BMFont: "A", "B", "%" and "?" on a 64 x 32 page; "B" after "A" is
+// kerned by -2.
+const char* const kTinyFont = R"(<?xml version="1.0"?>
+<font>
+  <info face="Tiny" size="16"/>
+  <common lineHeight="10" base="8" scaleW="64" scaleH="32" pages="1"/>
+  <pages><page id="0" file="tiny.png"/></pages>
+  <chars count="4">
+    <char id="65" x="0" y="0" width="8" height="10" xoffset="0" yoffset="1" xadvance="9"/>
+    <char id="66" x="8" y="0" width="6" height="10" xoffset="1" yoffset="0" xadvance="7"/>
+    <char id="37" x="16" y="0" width="5" height="10" xoffset="0" yoffset="0" xadvance="6"/>
+    <char id="63" x="32" y="16" width="4" height="8" xoffset="0" yoffset="2" xadvance="5"/>
+  </chars>
+  <kernings count="1"><kerning first="65" second="66" amount="-2"/></kernings>
+</font>)";
+
+struct TinyFont {
+    drawtest::RecordingRenderer r;
+    pugi::xml_document doc;
+    KCFont font;
+
+    explicit TinyFont(int capacity = KCFont::kDefaultCapacity)
+    {
+        doc.load_string(kTinyFont);
+        font.load(&doc, r.texture(64, 32), capacity);
+    }
+};
+
+// Top-left corner of quad q of the last layout.
+std::pair<float, float> corner(const KCFont& f, int q)
+{
+    const KCVertex& v = f.vertices()[q * 4];
+    return {v.x, v.y};
+}
+
+using Corners = std::vector<std::pair<float, float>>;
+
+Corners layoutCorners(KCFont& f, const wchar_t* text)
+{
+    Corners out;
+    const int quads = f.layout(text);
+    for (int q = 0; q < quads; ++q)
+        out.push_back(corner(f, q));
+    return out;
+}
+
+} // namespace
+
+TEST(KCFont, LoadReadsTheLayout)
+{
+    TinyFont t;
+    EXPECT_TRUE(t.font.loaded());
+    EXPECT_EQ(t.font.faceName, "Tiny");
+    EXPECT_EQ(t.font.lineHeight, 10);
+    EXPECT_EQ(t.font.base, 8);
+    EXPECT_EQ(t.font.textureWidth, 64);
+    EXPECT_EQ(t.font.textureHeight, 32);
+    const KCFontGlyph* q = t.font.glyph('?');
+    ASSERT_NE(q, nullptr);
+    EXPECT_FLOAT_EQ(q->left, 0.5f);
+    EXPECT_FLOAT_EQ(q->top, 0.5f);
+    EXPECT_FLOAT_EQ(q->right, 36.0f / 64.0f);
+    EXPECT_FLOAT_EQ(q->bottom, 0.75f);
+    EXPECT_EQ(t.font.glyph('B')->kerning.at('A'), -2);
+    EXPECT_EQ(t.font.glyph('z'), nullptr);
+    EXPECT_EQ(t.font.lineWidth(L"AB\nA"), 16);
+    EXPECT_EQ(t.font.lineWidth(L"AzB"), 16);
+
+    KCFont other;
+    EXPECT_FALSE(other.load(nullptr, t.font.texture));
+    EXPECT_FALSE(other.load(&t.doc, nullptr));
+    EXPECT_FALSE(other.loaded());
+}
+
+TEST(KCFont, LayoutWithAlignmentAndKerning)
+{
+    struct Case {
+        int alignment;
+        const wchar_t* text;
+        Corners corners;
+    };
+    const std::vector<Case> cases = {
+        // Kerning moves "B" only; the "A" behind it keeps its advance.
+        {0, L"ABA", {{0, 1}, {8, 0}, {16, 1}}},
+        {0, L"BA", {{1, 0}, {7, 1}}},
+        // A character without a glyph is skipped; the kerning pair still holds.
+        {0, L"AzB", {{0, 1}, {8, 0}}},
+        // Each line is centred by its own width, the block's middle at 0.
+        {4, L"AB\nA", {{-8, -9}, {0, -10}, {-4.5f, 1}}},
+        {8, L"AB\nA", {{-16, -19}, {-8, -20}, {-9, -9}}},
+        {2, L"A", {{-9, 1}}},
+        {6, L"A", {{0, -9}}},
+        // Kerning pairs do not reach across a line break.
+        {0, L"A\nB", {{0, 1}, {1, 10}}},
+    };
+    TinyFont t;
+    for (const Case& c : cases) {
+        t.font.alignment = c.alignment;
+        EXPECT_EQ(layoutCorners(t.font, c.text), c.corners) << c.alignment;
+    }
+    t.font.alignment = 0;
+    t.font.layout(L"B");
+    const KCVertex* v = t.font.vertices();
+    EXPECT_FLOAT_EQ(v[2].x, 7.0f);  // x offset + width
+    EXPECT_FLOAT_EQ(v[2].y, 10.0f);
+    EXPECT_FLOAT_EQ(v[0].u, 0.125f);
+    EXPECT_FLOAT_EQ(v[2].u, 14.0f / 64.0f);
+    EXPECT_FLOAT_EQ(v[2].v, 10.0f / 32.0f);
+}
+
+TEST(KCFont, PrintDrawsOneBatchAtThePoint)
+{
+    TinyFont t;
+    t.font.alignment = 0;
+    t.font.color = 0x80FF0000u;
+    t.font.print(100.0f, 50.0f, L"AB");
+    const auto& draws = t.r.draws();
+    ASSERT_EQ(draws.size(), 1u);
+    ASSERT_EQ(draws[0].vertices.size(), 8u);
+    EXPECT_EQ(draws[0].indices, (std::vector<uint16_t>{0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}));
+    EXPECT_FLOAT_EQ(draws[0].vertices[0].x, 100.0f);
+    EXPECT_FLOAT_EQ(draws[0].vertices[0].y, 51.0f);
+    EXPECT_FLOAT_EQ(draws[0].vertices[4].x, 108.0f);
+    EXPECT_EQ(draws[0].vertices[5].color, 0x80FF0000u);
+    EXPECT_FLOAT_EQ(t.font.transform.position[0], 100.0f);
+}
+
+TEST(KCFont, TextThatIsNoTemplateIsDrawnAsItStands)
+{
+    TinyFont t;
+    t.font.alignment = 0;
+    // A player's name with format directives in it: nothing is read as an
+    // argument and "%" shows.
+    t.font.print(0.0f, 0.0f, L"A%s%dB%");
+    ASSERT_EQ(t.r.draws().size(), 1u);
+    EXPECT_EQ(t.r.draws()[0].vertices.size(), 5u * 4u);  // A % % B %
+    t.r.forget();
+
+    // A real template with its arguments is formatted first.
+    t.font.print(0.0f, 0.0f, L"%s%%", L"AB");
+    ASSERT_EQ(t.r.draws().size(), 1u);
+    EXPECT_EQ(t.r.draws()[0].vertices.size(), 3u * 4u);  // A B %
+    t.r.forget();
+
+    t.font.drawText(0.0f, 0.0f, L"%%");
+    EXPECT_EQ(t.r.draws()[0].vertices.size(), 2u * 4u);
+}
+
+TEST(KCFont, NothingIsSubmittedForLineBreaksOrUnknownText)
+{
+    TinyFont t;
+    t.font.print(0.0f, 0.0f, L"\n\n");
+    t.font.print(0.0f, 0.0f, L"zzz");
+    t.font.print(0.0f, 0.0f, L"");
+    EXPECT_TRUE(t.r.draws().empty());
+}
+
+TEST(KCFont, TextIsCutAtTheCapacity)
+{
+    TinyFont t(2);
+    EXPECT_EQ(t.font.capacity(), 2);
+    t.font.alignment = 0;
+    EXPECT_EQ(t.font.layout(L"AAAAAA"), 2);
+    t.font.print(0.0f, 0.0f, L"%s", L"AAAAAA");
+    EXPECT_EQ(t.r.draws()[0].vertices.size(), 8u);
+}
+
+TEST(KCFont, ZeroPageSizeGivesEmptyRectangles)
+{
+    drawtest::RecordingRenderer r;
+    pugi::xml_document doc;
+    doc.load_string(R"(<font><common lineHeight="0" scaleW="0"/><chars>
+        <char id="65" x="5" y="5" width="3" height="3" xadvance="4"/></chars></font>)");
+    KCFont font;
+    ASSERT_TRUE(font.load(&doc, r.texture(4, 4)));
+    EXPECT_FLOAT_EQ(font.glyph('A')->right, 0.0f);
+    EXPECT_FLOAT_EQ(font.glyph('A')->bottom, 0.0f);
+    font.print(0.0f, 0.0f, L"A\nA");
+    EXPECT_EQ(r.draws().size(), 1u);
+}
+
+TEST(KCGuiFont, DrawsGlyphByGlyphWithTheQuestionMarkForUnknowns)
+{
+    drawtest::RecordingRenderer r;
+    pugi::xml_document doc;
+    doc.load_string(kTinyFont);
+    KCGuiFont font(doc.child("font"), r.texture(64, 32));
+    EXPECT_EQ(font.glyphCount, 4);
+    EXPECT_EQ(font.lineHeight, 10);
+    EXPECT_EQ(font.offsetValue, 20);
+    EXPECT_EQ(font.alignment, 0);
+    EXPECT_FLOAT_EQ(font.textureWidth, 64.0f);
+
+    font.drawText(10.0f, 20.0f, L"Az");  // "z" is drawn as "?"
+    const auto& draws = r.draws();
+    ASSERT_EQ(draws.size(), 1u);
+    ASSERT_EQ(draws[0].vertices.size(), 8u);
+    EXPECT_FLOAT_EQ(draws[0].vertices[0].x, 10.0f);
+    EXPECT_FLOAT_EQ(draws[0].vertices[0].y, 21.0f);
+    EXPECT_FLOAT_EQ(draws[0].vertices[4].x, 19.0f);
+    EXPECT_FLOAT_EQ(draws[0].vertices[4].y, 22.0f);
+    EXPECT_FLOAT_EQ(draws[0].vertices[6].x, 23.0f);  // "?" is 4 wide
+    EXPECT_FLOAT_EQ(draws[0].vertices[4].u, 0.5f);
+    EXPECT_EQ(font.lineWidth(L"Az\nAAA"), 14);
+}
+
+TEST(KCGuiFont, AlignmentOffsets)
+{
+    struct Case {
+        int alignment;
+        float x, y;  // top-left corner of the first glyph of "AB" drawn at (0, 0)
+    };
+    const Case cases[] = {
+        {0, 0, 1}, {1, -7, 6}, {2, -14, 1}, {4, -7, -4}, {7, -7, 5}, {8, -14, 5},
+    };
+    for (const Case& c : cases) {
+        drawtest::RecordingRenderer r;
+        pugi::xml_document doc;
+        doc.load_string(kTinyFont);
+        KCGuiFont font(doc, r.texture(64, 32));
+        font.alignment = c.alignment;
+        font.letterSpacing = -1;  // AB: (9 - 1) + (7 - 1) = 14 wide
+        font.drawText(0.0f, 0.0f, L"AB");
+        ASSERT_EQ(r.draws().size(), 1u);
+        EXPECT_FLOAT_EQ(r.draws()[0].vertices[0].x, c.x) << c.alignment;
+        EXPECT_FLOAT_EQ(r.draws()[0].vertices[0].y, c.y) << c.alignment;
+    }
+}
+
+TEST(KCGuiFont, NoGlyphsFailsTheLoad)
+{
+    drawtest::RecordingRenderer r;
+    pugi::xml_document doc;
+    doc.load_string("<font><common lineHeight=\"5\"/><chars/></font>");
+    KCGuiFont font(doc, r.texture(8, 8));
+    EXPECT_EQ(font.load(doc, r.texture(8, 8)), -1);
+    EXPECT_EQ(font.offsetValue, 0);
+    font.drawText(0.0f, 0.0f, L"AB");  // nothing to draw with
+    EXPECT_TRUE(r.draws().empty());
+}
+
+class KCFontsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sandbox.write("tiny.xml", kTinyFont);
+        sandbox.write("tiny.png", drawtest::makePng(64, 32));
+        sandbox.write("fonts.xml", R"(<root><fonts>
+            <font name="main" texture="tiny.png" xml="tiny.xml"/>
+            <font name="main" texture="other.png" xml="other.xml"/>
+            <font name="partial" texture="tiny.png"/>
+            <font name="plain" texture="missing.png" xml="tiny.xml"/>
+        </fonts></root>)");
+        sandbox.write("boards.xml", R"(<boards><board name="daily" leaderboard_id="lb.daily"/>
+            <board name="nameless"/></boards>)");
+        sandbox.manager().mount("");
+    }
+
+    drawtest::RecordingRenderer r;
+    kevtest::ResourceSandbox sandbox;
+};
+
+TEST_F(KCFontsTest, LoadsTheListAndReleasesTheTextures)
+{
+    KCFonts fonts;
+    EXPECT_FALSE(fonts.load("absent.xml"));
+    ASSERT_TRUE(fonts.load("fonts.xml"));
+    EXPECT_EQ(fonts.fonts.size(), 2u);
+    KCFont* main = fonts.find("main");
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(main->loaded());
+    EXPECT_EQ(main->texture->width, 64u);
+    EXPECT_EQ(drawtest::refs("tiny.png"), 1);
+    EXPECT_EQ(drawtest::refs("tiny.xml"), 0);
+    EXPECT_EQ(drawtest::refs("fonts.xml"), 0);
+    EXPECT_EQ(fonts.find("partial"), nullptr);
+    ASSERT_NE(fonts.find("plain"), nullptr);
+    EXPECT_EQ(fonts.find("plain")->texture, r.renderer->defaultTexture());
+
+    EXPECT_GE(fonts.release(), 1);
+    EXPECT_EQ(drawtest::refs("tiny.png"), 0);
+    EXPECT_EQ(main->texture, r.renderer->defaultTexture());
+}
+
+TEST_F(KCFontsTest, StylesFindTheirFont)
+{
+    KCFonts fonts;
+    ASSERT_TRUE(fonts.load("fonts.xml"));
+    pugi::xml_document doc;
+    KCFontStyle style;
+    EXPECT_TRUE(style.load(drawtest::parse(doc, R"(<s fntName="main" fntColor="FF102030" fntHotSpot="HS_UL"/>)"), fonts));
+    EXPECT_EQ(style.font, fonts.find("main"));
+    EXPECT_EQ(style.fontName, "main");
+    EXPECT_EQ(style.color, 0xFF102030u);
+    EXPECT_EQ(style.alignment, 0);
+
+    EXPECT_FALSE(style.load(drawtest::parse(doc, R"(<s fntColor="FF000000"/>)"), fonts));
+    EXPECT_EQ(style.fontName, "main");
+    EXPECT_EQ(style.color, 0xFF102030u);
+
+    EXPECT_TRUE(style.load(drawtest::parse(doc, R"(<s fntName="unknown"/>)"), fonts));
+    EXPECT_EQ(style.font, nullptr);
+    fonts.release();
+}
+
+TEST_F(KCFontsTest, LeaderboardNames)
+{
+    KCLeaderboards boards;
+    ASSERT_TRUE(boards.load("boards.xml"));
+    EXPECT_EQ(boards.getId("daily"), "lb.daily");
+    EXPECT_EQ(boards.getId("nameless"), "");
+    EXPECT_EQ(boards.getId("weekly"), "");
+}
+
+TEST_F(KCFontsTest, MissingRequiredFilesEndTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    sandbox.write("broken.xml", R"(<root><fonts><font name="f" texture="t.png" xml="gone.xml"/></fonts></root>)");
+    sandbox.manager().mount("");
+    auto quiet = [] { setMessageBoxSink([](const std::string&, const std::string&) {}); };
+    EXPECT_EXIT(
+        {
+            quiet();
+            KCFonts fonts;
+            fonts.load("broken.xml");
+        },
+        ::testing::ExitedWithCode(255), "");
+    EXPECT_EXIT(
+        {
+            quiet();
+            KCLeaderboards boards;
+            boards.load("gone.xml");
+        },
+        ::testing::ExitedWithCode(255), "");
+}
+
+TEST(KCFont, HugeGlyphNumbersNeverOverflow)
+{
+    drawtest::RecordingRenderer r;
+    pugi::xml_document doc;
+    doc.load_string(R"(<font><common lineHeight="2147483647" scaleW="64" scaleH="64"/><chars>
+        <char id="65" x="2147483647" y="-2147483648" width="2147483647" height="5"
+              xoffset="2147483647" xadvance="2147483647"/></chars></font>)");
+    KCFont font;
+    ASSERT_TRUE(font.load(&doc, r.texture(4, 4)));
+    const std::wstring many(5000, L'A');
+    EXPECT_GT(font.lineWidth(many), 0);
+    font.print(0.0f, 0.0f, L"AAAA\nAA");
+    KCGuiFont gui(doc, r.texture(4, 4));
+    EXPECT_GT(gui.lineWidth(many), 0);
+    gui.alignment = 7;
+    gui.drawText(0.0f, 0.0f, L"AA\nA");
+    EXPECT_FALSE(r.draws().empty());
+}
