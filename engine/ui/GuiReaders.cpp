@@ -6,6 +6,7 @@
 #include "engine/core/Convert.h"
 #include "engine/ui/GuiFactory.h"
 #include "engine/ui/GuiSupport.h"
+#include "engine/ui/GuiValueReaders.h"
 #include "engine/ui/KCGUI_PageNumber.h"
 #include "engine/ui/KC_GUI_BUTTON5.h"
 #include "engine/ui/KC_GUI_CHECKBOX5.h"
@@ -147,8 +148,7 @@ void registerEngineGuiReaders()
     registerGuiReader("PANEL9", readPanel9);
     registerGuiReader("CHECKBOX", readCheckBox);
     registerGuiReader("CHECKBOX_IOS", readSwitch);
-    // "LINEBOX", "LISTBOX", "PROGRESS_BAR", "SLIDER13" and "SIMPLESLIDER"
-    // register here with their widgets.
+    registerValueWidgetReaders();
     registerGuiReader("PAGE_NUMBER", readPageNumber);
 }
 
