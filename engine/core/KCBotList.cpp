@@ -110,6 +110,11 @@ int32_t KCBotList::update()
             continue;
 
         const int32_t result = object->onMessage(KEV::MSG_TICK, 0, 0, 0, nullptr);
+        // The next object is compared with this one's key as it stands after
+        // the tick (a handler may have moved it); an object already handed
+        // back keeps the key it was visited with.
+        if (m_objects[i] == object)
+            currentKey = object->sortKey;
         if (result == KEV::RESULT_FINISHED) {
             // A handler may already have removed or cleared it.
             if (m_objects[i] == object)

@@ -36,13 +36,13 @@ int32_t KCBotQueue::update()
         } running{m_running};
         const int32_t result = object->onMessage(KEV::MSG_TICK, 0, 0, 0, nullptr);
         m_running = nullptr;
-        if (m_runningDropped) {
-            // A handler dropped it from the queue already.
-            delete object;
-            continue;
-        }
+        if (m_runningDropped)
+            delete object;  // a handler dropped it from the queue already
+        // Only a finished object lets the next one run in this frame.
         if (result != KEV::RESULT_FINISHED)
             break;
+        if (m_runningDropped)
+            continue;
         // Only the back and the whole queue can be dropped, so an object
         // still held is still the front one.
         m_objects.pop_front();

@@ -87,6 +87,15 @@ TEST_F(BotListTest, OutOfOrderObjectIsTickedInPlaceThenSortedStably)
     EXPECT_FALSE(list.drawn());
 }
 
+TEST_F(BotListTest, KeyChangedDuringItsTickIsComparedWithTheNextObject)
+{
+    Scripted* a = bot("a", 5.0f);
+    bot("b", 3.0f);
+    a->action = [&] { a->sortKey = 1.0f; };
+    list.update();
+    EXPECT_EQ(names(), (Log{"b", "a"}));
+}
+
 TEST_F(BotListTest, SendMessageReachesEveryoneAndDeletesNobody)
 {
     bot("a", 0, KEV::RESULT_FINISHED)->id = KEV::makeId("abcd");
@@ -137,6 +146,23 @@ TEST_F(BotListTest, GroupFilters)
         EXPECT_EQ(l, drawn);
         filtered.clear();
     }
+}
+
+TEST_F(BotListTest, TickAndDrawPassesEachUseTheirOwnFilterValueAndTheFirstMode)
+{
+    Scripted* both = bot("both");
+    both->tickGroup = 1;
+    both->drawGroup = 2;
+    Scripted* neither = bot("neither");
+    neither->tickGroup = 2;
+    neither->drawGroup = 1;
+    list.setFilterMode(KCBotList::FILTER_EQUAL);
+    list.setTickFilter(1);
+    list.setDrawFilter(2);
+    list.setSecondMode(KCBotList::FILTER_DIFFERENT);  // read by no pass
+    list.update();
+    list.draw();
+    EXPECT_EQ(log, (Log{"both", "both#2"}));
 }
 
 TEST_F(BotListTest, DrawStopsAtTaken)
@@ -281,22 +307,30 @@ TEST_F(BotQueueTest, HandlerClearsOrDropsTheRunningObject)
     struct Case {
         const char* what;
         std::function<void(KCBotQueue&)> change;
+        int32_t answer;
+        Log firstUpdate;  // the next object runs in the same frame only
+                          // when the dropped one answered finished
     };
     const std::vector<Case> cases = {
-        {"clear", [](KCBotQueue& q) { q.clear(); }},
-        {"drop last (itself)", [](KCBotQueue& q) { q.dropLast(); }},
+        {"clear", [](KCBotQueue& q) { q.clear(); }, 0, {"a", "~a"}},
+        {"drop last (itself)", [](KCBotQueue& q) { q.dropLast(); }, 0, {"a", "~a"}},
+        {"clear, finished", [](KCBotQueue& q) { q.clear(); }, KEV::RESULT_FINISHED,
+         {"a", "~a", "next"}},
+        {"drop last (itself), finished", [](KCBotQueue& q) { q.dropLast(); },
+         KEV::RESULT_FINISHED, {"a", "~a", "next"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         log.clear();
-        Scripted* a = bot("a");
+        Scripted* a = bot("a", c.answer);
         a->action = [&] {
             c.change(queue);
             bot("next");
         };
         EXPECT_EQ(queue.update(), 1);
-        // Deleted after its handler, then the next front runs this frame.
-        EXPECT_EQ(log, (Log{"a", "~a", "next"}));
+        // Deleted only after its handler has returned.
+        EXPECT_EQ(log, c.firstUpdate);
+        ASSERT_EQ(queue.size(), 1u);
         queue.clear();
     }
 }

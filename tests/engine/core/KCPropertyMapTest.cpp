@@ -214,6 +214,7 @@ TEST(PropertyMap, SaveWritesParamsInKeyOrderAndRoundTrips)
     map.setFloat("b", 2.5f);
     map.setInt("a", -4);
     map.setString("B", "two words");
+    map.setInt("\xc3\xa9", 1);  // a UTF-8 key: bytes compare unsigned, after "z"
 
     pugi::xml_document doc;
     map.save(doc.append_child("game"));
@@ -224,6 +225,7 @@ TEST(PropertyMap, SaveWritesParamsInKeyOrderAndRoundTrips)
                          "<param key=\"a\" value=\"-4\"/>"
                          "<param key=\"b\" value=\"2.5\"/>"
                          "<param key=\"z\" value=\"1\"/>"
+                         "<param key=\"\xc3\xa9\" value=\"1\"/>"
                          "</game>");
 
     KCPropertyMap back;
@@ -232,5 +234,5 @@ TEST(PropertyMap, SaveWritesParamsInKeyOrderAndRoundTrips)
     EXPECT_EQ(back.getFloat("b"), 2.5f);
     EXPECT_EQ(back.getInt("a"), -4);
     EXPECT_EQ(back.getString("B"), "two words");
-    EXPECT_EQ(back.entries().size(), 4u);
+    EXPECT_EQ(back.entries().size(), 5u);
 }

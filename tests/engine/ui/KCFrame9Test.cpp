@@ -156,3 +156,86 @@ TEST_F(Frame9Test, NothingDrawsWithoutTextures)
 }
 
 } // namespace
+
+#include "engine/platform/KCMainWindow.h"
+
+namespace {
+
+// One window and GL renderer for the whole test process: closing them
+// unloads the GL driver, whose own allocations would then read as leaks.
+KCRenderer* glRenderer()
+{
+    static KCMainWindow* window = new KCMainWindow;
+    static KCRenderer* renderer = [] {
+        if (window->create("widgets") != 1)
+            return static_cast<KCRenderer*>(nullptr);
+        auto* r = new KCRenderer;
+        return r->init(window->handle()) == 1 ? r : nullptr;
+    }();
+    return renderer;
+}
+
+// The frame drawn for real under the offscreen video driver: each part in
+// its own colour, read back in pixels.
+TEST(Frame9Pixels, PartsLandWhereTheLayoutPutsThem)
+{
+    kevtest::ResourceSandbox sandbox;
+    const struct {
+        const char* name;
+        int w, h;
+        uint32_t argb;
+    } pictures[] = {
+        {"ul.png", 10, 10, 0xFFFF0000u}, {"ur.png", 10, 10, 0xFF00FF00u},
+        {"dl.png", 10, 10, 0xFF0000FFu}, {"dr.png", 10, 10, 0xFFFFFF00u},
+        {"up.png", 4, 10, 0xFF00FFFFu},  {"dn.png", 4, 10, 0xFFFF00FFu},
+        {"lt.png", 10, 4, 0xFF808080u},  {"rt.png", 10, 4, 0xFF800000u},
+        {"mid.png", 4, 4, 0xFFFFFFFFu},
+    };
+    for (const auto& p : pictures)
+        sandbox.write(p.name, w2test::pngBytes(p.w, p.h, p.argb));
+    sandbox.manager().mount("");
+
+    KCRenderer* gl = glRenderer();
+    if (!gl)
+        GTEST_SKIP() << "no GL window under this video driver";
+    KCRenderer& renderer = *gl;
+    KCRenderer* previous = g_renderer;
+    g_renderer = &renderer;
+    renderer.setClearColor(0xFF000000u);
+    ASSERT_EQ(renderer.beginFrame(), 1);
+
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(R"(<border ul="ul.png" up="up.png" ur="ur.png" lt="lt.png"
+        mid="mid.png" rt="rt.png" dl="dl.png" dn="dn.png" dr="dr.png"/>)"));
+    {
+        KCFrame9 frame;
+        frame.load(doc.document_element());
+        frame.linkParts();
+        frame.width = 100.0f;
+        frame.height = 60.0f;
+        frame.transform.position[0] = 200.0f;
+        frame.transform.position[1] = 150.0f;
+        frame.acquire();
+        frame.draw();
+        renderer.flush();
+        const kevtest::Frame shot = kevtest::readFrame();
+        renderer.endFrame();
+        ASSERT_FALSE(shot.empty());
+        kevtest::saveFrame(shot, "frame9.png");
+        // The frame spans x 150..250 and y 120..180.
+        EXPECT_EQ(shot.argb(155, 125), 0xFFFF0000u); // upper left
+        EXPECT_EQ(shot.argb(200, 125), 0xFF00FFFFu); // upper edge
+        EXPECT_EQ(shot.argb(245, 125), 0xFF00FF00u); // upper right
+        EXPECT_EQ(shot.argb(245, 150), 0xFF800000u); // right edge
+        EXPECT_EQ(shot.argb(245, 175), 0xFFFFFF00u); // lower right
+        EXPECT_EQ(shot.argb(200, 175), 0xFFFF00FFu); // lower edge
+        EXPECT_EQ(shot.argb(155, 175), 0xFF0000FFu); // lower left
+        EXPECT_EQ(shot.argb(155, 150), 0xFF808080u); // left edge
+        EXPECT_EQ(shot.argb(200, 150), 0xFFFFFFFFu); // middle
+        EXPECT_EQ(shot.argb(145, 150), 0xFF000000u); // outside
+        EXPECT_EQ(shot.argb(200, 185), 0xFF000000u);
+    }
+    g_renderer = previous;
+}
+
+} // namespace
