@@ -520,7 +520,10 @@ int gcGameplay::update()
     bots.update();
     if (!running || paused)
         return -1;
-    result.time += g_frameDt.load();
+    // The level's time is its playing time: the end effect and the wait for
+    // the finish window are no part of it (the finish window shows it).
+    if (!ended)
+        result.time += g_frameDt.load();
     if (boardView)
         boardView->update();
     if (controls)
@@ -753,8 +756,10 @@ void gcGameplay::onCellOpened(gcElement* cell)
     // equal steps. A maximum below 0 earns none.
     const int64_t steps = int64_t(current.maxHints) + 1;
     if (result.hintsAvailable < uint32_t(current.maxHints) && steps > 0) {
-        const double threshold = (1.0 / double(steps)) * double(result.hintsAwarded + 1);
-        if (double(process.progress()) > threshold) {
+        // In the progress's own precision, so that a progress that reaches a
+        // step exactly (2 of 10 cells for 1/5) has not passed it.
+        const float threshold = (1.0f / float(steps)) * float(result.hintsAwarded + 1);
+        if (process.progress() > threshold) {
             if (!inApp) {
                 result.hintsAwarded += 1;
                 result.hintsAvailable += 1;

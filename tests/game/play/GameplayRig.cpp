@@ -137,6 +137,8 @@ void TestGame::loseHeart()
 void TestGame::checkLevelTrophies()
 {
     log.push_back("checkLevelTrophies");
+    if (!trophyWindow.empty())
+        windows.enqueue(trophyWindow);
     if (events)
         events->push_back("trophies");
 }
@@ -213,7 +215,7 @@ std::string effectsXml()
 {
     return "<effects><animations>"
            "<a name=\"money\"><ANIMATION frames=\"4\" fps=\"8\"/></a>"
-           "<a name=\"hint\" POS=\"900 700\"><ANIMATION frames=\"2\"/></a>"
+           "<a name=\"hint\"><POS>900 700</POS><ANIMATION frames=\"2\"/></a>"
            "<a name=\"end_level\"><ANIMATION frames=\"2\"/></a>"
            "<a name=\"square\"><ANIMATION frames=\"2\"/></a>"
            "<a name=\"cross\"><ANIMATION frames=\"2\"/></a>"

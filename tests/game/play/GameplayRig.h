@@ -105,6 +105,8 @@ public:
     KCSoundManager sounds;
     TestTutorial tutor;
     bool hasSecondChanceItem = true;
+    // A window the trophy check queues (as a trophy announcement would).
+    std::string trophyWindow;
     Strings log;
     // Appended to by the game's own reactions, for the order of things.
     Strings* events = nullptr;
