@@ -148,7 +148,7 @@ bool gcBoardView::init()
     pugi::xml_document* doc = res ? g_resourceManager->loadXml(res) : nullptr;
     if (!doc)
         showLoadError(m_document);
-    return init(doc->first_child());
+    return init(doc->document_element());
 }
 
 bool gcBoardView::init(const pugi::xml_node& root)
