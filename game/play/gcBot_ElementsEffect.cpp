@@ -1,6 +1,7 @@
 #include "game/play/gcBot_ElementsEffect.h"
 
 #include <algorithm>
+#include <random>
 
 #include "game/play/KCBot_LerpT.h"
 

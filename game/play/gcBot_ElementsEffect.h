@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <random>
 
 #include "engine/core/G_ANIMATION.h"
 #include "engine/core/KCBot.h"

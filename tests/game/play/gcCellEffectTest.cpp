@@ -222,6 +222,31 @@ TEST_F(CellEffects, ClearedBoardDropsItsEffectsFirst)
     frame();
 }
 
+TEST_F(CellEffects, DrawnOverTheirCellsWhilePlaying)
+{
+    playtest::RecordingScreen screen;
+    KEV::G_ANIMATION glow = board.layout.animations["glow"];
+    glow.setSize(24.0f, 24.0f);
+    board.layout.animations["glow"] = glow;
+    auto drawn = [&] {
+        screen.backend().forgetDraws();
+        board.process.draw();
+        screen.renderer().flush();
+        std::vector<std::string> centres;
+        for (const playtest::Quad& q : playtest::recordedQuads(screen.backend()))
+            centres.push_back(std::to_string(int(q.centreX())) + "," +
+                              std::to_string(int(q.centreY())) + " " +
+                              std::to_string(int(q.width())));
+        return centres;
+    };
+    run("effect_start::cell::cell::0 0|2 1::1::0::0::glow");
+    frame();
+    // Cells of 30 pixels from the board's centre at 512, 400.
+    EXPECT_EQ(drawn(), (std::vector<std::string>{"527,415 24", "587,445 24"}));
+    run("effect_end");
+    EXPECT_TRUE(drawn().empty());
+}
+
 TEST(LerpT, MovesItsTargetAndArrivesExactly)
 {
     struct Case {
