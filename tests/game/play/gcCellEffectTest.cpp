@@ -144,6 +144,19 @@ TEST_F(CellEffects, FinishedCellEffectStopsItsCells)
     EXPECT_TRUE(playing().empty());
 }
 
+TEST_F(CellEffects, FinishedFromOutsideEndsWithoutReplaying)
+{
+    const char* commands[] = {"cell::all::1::0::0", "random::all::0::0.125::0", "line::all::1::0"};
+    for (const char* command : commands) {
+        SCOPED_TRACE(command);
+        run(std::string("effect_start::") + command + "::glow");
+        frame();
+        board.process.bots.sendMessage(KEV::MSG_FINISH);
+        EXPECT_TRUE(playing().empty());
+        EXPECT_EQ(trace(4), (std::vector<std::string>{"end 1"}));
+    }
+}
+
 TEST_F(CellEffects, BlockedCellsPulseUntilTheEffectsEnd)
 {
     run("is_block::true::glow");

@@ -64,10 +64,10 @@ protected:
     // Runs `frames` frames of the whole board; the script's commands are
     // given to the process before their frame. Each event is logged as
     // "frame: event".
-    Log play(const Script& script, int frames)
+    Log play(const Script& script, int frames, int first = 1)
     {
         Log log;
-        for (int k = 1; k <= frames; ++k) {
+        for (int k = first; k < first + frames; ++k) {
             auto [from, to] = script.equal_range(k);
             for (auto it = from; it != to; ++it)
                 board.process.onCommand(splitByString(it->second, "::"));
@@ -202,6 +202,48 @@ TEST_F(ScriptedStrokes, MessageThatEndsTheBoardsEffects)
     EXPECT_TRUE(board.process.bots.empty());
     EXPECT_EQ(game.texts, (std::vector<std::string>{"gameplay::process::effect_end"}));
     EXPECT_EQ(log.back(), "6: 21 [0,0 1,0 2,0]");
+}
+
+TEST_F(ScriptedStrokes, FinishedEarlyActsOnceThenEnds)
+{
+    // Finished while running, or before its delay ran out: it acts once,
+    // then only ends.
+    struct Case {
+        const char* command;
+        Log expected;
+        int endedIn;
+    };
+    const Case cases[] = {
+        {"fill::0 0::2 0::1::0",
+         {"1: 12 0,0 100", "1: 13 0,0 100", "2: 14 2,0 100", "2: 15 2,0 100", "3: 18 0,0",
+          "4: 19 1,0", "6: 18 2,0", "6: 21 [0,0 1,0 2,0]"},
+         2},
+        // Not begun: the end cell is only hovered, nothing opens, and the
+        // stroke never begins after its delay.
+        {"fill::0 0::2 0::1::0.5", {"2: 14 2,0 100", "2: 15 2,0 100"}, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        LevelSpec spec;
+        spec.cols = 3;
+        spec.rows = 2;
+        spec.picture = "#.#" ".#.";
+        ASSERT_TRUE(board.start(spec));
+        recorder.take();
+        Log log = play({{1, c.command}}, 1);
+        board.process.bots.sendMessage(KEV::MSG_FINISH);
+        for (const std::string& event : recorder.take())
+            log.push_back("2: " + event);
+        int endedIn = 0;
+        for (int k = 2; k <= 8; ++k) {
+            for (const std::string& line : play({}, 1, k))
+                log.push_back(line);
+            if (!endedIn && board.process.bots.empty())
+                endedIn = k;
+        }
+        EXPECT_EQ(log, c.expected);
+        EXPECT_EQ(endedIn, c.endedIn);
+    }
 }
 
 } // namespace
