@@ -10,17 +10,34 @@ function(kev_add_layer name)
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
 endfunction()
 
-# One test executable per layout folder, run through CTest.
+# One test executable per layout folder, run through CTest. Files listed
+# after SERIAL go into a second executable whose tests run alone: they check
+# real-time output (sound) that a fully loaded machine can delay.
 function(kev_add_layer_tests name)
+    cmake_parse_arguments(PARSE_ARGV 1 _kev "" "" "SERIAL")
     file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS
         ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-    if(NOT _srcs)
-        return()
+    set(_serial)
+    foreach(_file IN LISTS _kev_SERIAL)
+        list(APPEND _serial ${CMAKE_CURRENT_SOURCE_DIR}/${_file})
+    endforeach()
+    if(_serial)
+        list(REMOVE_ITEM _srcs ${_serial})
     endif()
-    add_executable(${name} ${_srcs})
-    target_link_libraries(${name} PRIVATE ${ARGN} kev_test_support GTest::gtest GTest::gtest_main)
+    if(_srcs)
+        kev_add_test_executable(${name} FALSE "${_srcs}" ${_kev_UNPARSED_ARGUMENTS})
+    endif()
+    if(_serial)
+        kev_add_test_executable(${name}_serial TRUE "${_serial}" ${_kev_UNPARSED_ARGUMENTS})
+    endif()
+endfunction()
+
+function(kev_add_test_executable name serial srcs)
+    add_executable(${name} ${srcs})
+    target_link_libraries(${name} PRIVATE ${ARGN} kev_test_support GTest::gtest)
+    target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
     gtest_discover_tests(${name}
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;KEV_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output;KEV_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+        PROPERTIES RUN_SERIAL ${serial})
 endfunction()

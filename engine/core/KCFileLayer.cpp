@@ -146,16 +146,13 @@ bool inflateBounded(const uint8_t* in, size_t inSize, size_t limit, std::vector<
     return rc == Z_OK || rc == Z_STREAM_END || rc == Z_BUF_ERROR;
 }
 
-// An encrypted entry: its raw bytes are decrypted with the password, then
-// stored or inflated. False on any failure, a CRC mismatch included.
-bool readEncryptedEntry(ZipReader& zip, const unz_file_info64& info, const std::string& password,
-                        size_t limit, std::vector<uint8_t>& out)
+// An encrypted entry opened raw (compression `method`): its bytes are
+// decrypted with the password, then stored or inflated. False on any
+// failure, a CRC mismatch included.
+bool readEncryptedEntry(ZipReader& zip, const unz_file_info64& info, int method,
+                        const std::string& password, size_t limit, std::vector<uint8_t>& out)
 {
     constexpr size_t kCryptHeader = 12;
-    int method = 0;
-    int level = 0;
-    if (!zip.openRawEntry(&method, &level))
-        return false;
     std::vector<uint8_t> raw;
     if (info.compressed_size >= std::numeric_limits<uint32_t>::max() ||
         !readOpenEntry(zip.handle(), static_cast<size_t>(info.compressed_size) + 1, raw) ||
@@ -206,7 +203,12 @@ int loadZipEntry(const std::string& archivePath, KCResource& resource)
     // encrypted entry read without it fails its CRC check.
     const bool encrypted = (info.flag & 1u) != 0;
     if (encrypted && !resource.password.empty()) {
-        if (!readEncryptedEntry(zip, info, resource.password, limit, buffer))
+        // An entry that does not open is not found, as without a password.
+        int method = 0;
+        int level = 0;
+        if (!zip.openRawEntry(&method, &level))
+            return LOAD_NOT_FOUND;
+        if (!readEncryptedEntry(zip, info, method, resource.password, limit, buffer))
             return LOAD_SHORT_READ;
     } else {
         if (!zip.openEntry())
@@ -230,7 +232,11 @@ int loadFolderFile(const std::string& path, KCResource& resource)
     KCPackedFile file;
     if (!file.open(path))
         return LOAD_CANNOT_OPEN;
-    // The size is below 0xFFFFFFFF (open refuses more), so size + 1 fits.
+    // A stated size that no stream of the file's length can yield is a read
+    // that comes up short, found before any memory is set aside for it.
+    if (!file.readable())
+        return LOAD_SHORT_READ;
+    // The size is now below 0xFFFFFFFF, so size + 1 fits.
     const size_t size = file.size();
     std::vector<uint8_t> buffer(size + 1, 0);
     if (!file.read(buffer.data()))

@@ -62,11 +62,8 @@ bool KCPackedFile::open(const std::string& path)
                           uint32_t(sizeBytes[2]) << 16 | uint32_t(sizeBytes[3]) << 24;
         uint64_t packedLength = m_fileLength - HEADER_SIZE;
         // Callers allocate size + 1 bytes; the size must leave room for that.
-        if (stated == std::numeric_limits<uint32_t>::max() ||
-            stated > packedLength * kMaxExpansion + kExpansionSlack) {
-            close();
-            return false;
-        }
+        m_impossible = stated == std::numeric_limits<uint32_t>::max() ||
+                       stated > packedLength * kMaxExpansion + kExpansionSlack;
         if (!lzoReady()) {
             close();
             return false;
@@ -90,7 +87,7 @@ bool KCPackedFile::open(const std::string& path)
 
 bool KCPackedFile::read(uint8_t* destination)
 {
-    if (!m_file || !destination)
+    if (!m_file || !destination || m_impossible)
         return false;
     if (!m_packed)
         return std::fread(destination, 1, m_size, m_file) == m_size;
@@ -114,5 +111,6 @@ void KCPackedFile::close()
     }
     m_size = 0;
     m_packed = false;
+    m_impossible = false;
     m_fileLength = 0;
 }

@@ -17,10 +17,14 @@ public:
     KCPackedFile(const KCPackedFile&) = delete;
     KCPackedFile& operator=(const KCPackedFile&) = delete;
 
-    // Fails when a file is already open, the file cannot be opened, a packed
-    // header is cut short, or its stated size cannot come from the stream
-    // that follows.
+    // Fails when a file is already open, the file cannot be opened or a
+    // packed header is cut short.
     bool open(const std::string& path);
+
+    // False for a packed file whose stated size no stream of its length can
+    // unpack to (0xFFFFFFFF included): it opens, but reading it fails, and
+    // nobody should set aside memory for that size.
+    bool readable() const { return !m_impossible; }
 
     // Fills `destination` (room for at least size() bytes) with the content.
     // A packed file succeeds only when its stream unpacks without error to
@@ -37,6 +41,7 @@ private:
     std::FILE* m_file = nullptr;
     uint32_t m_size = 0;
     bool m_packed = false;
+    bool m_impossible = false;
     size_t m_fileLength = 0;
     std::vector<uint8_t> m_workMemory; // allocated once, after the LZO library initialised
 };

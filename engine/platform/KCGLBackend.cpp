@@ -65,6 +65,11 @@ public:
             std::fprintf(stderr, "renderer: no window to draw in\n");
             return false;
         }
+        // The OpenGL library stays loaded for the rest of the process, even
+        // when the last window goes: unloading the driver leaves its
+        // allocations unreachable, and a later window would load it again.
+        static const bool libraryKept = SDL_GL_LoadLibrary(nullptr) == 0;
+        (void)libraryKept;
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

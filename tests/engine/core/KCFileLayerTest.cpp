@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/KCFileLayer.h"
+#include "engine/core/KCPackedFile.h"
 #include "engine/core/KCResource.h"
 #include "support/ArchiveFixtures.h"
 #include "support/ResourceSandbox.h"
@@ -167,8 +168,10 @@ TEST(FolderLoad, PlainAndPackedFiles)
         {"garbage stream", std::string("kevlzo\x05\0\0\0\xff\xff\xff\xff", 14), LOAD_SHORT_READ, ""},
         {"no stream", std::string("kevlzo\0\0\0\0", 10), LOAD_SHORT_READ, ""},
         {"cut stream", kevtest::packLzo(text).substr(0, kevtest::packLzo(text).size() - 3), LOAD_SHORT_READ, ""},
-        {"size 0xFFFFFFFF", kevtest::packLzo(text, 0xFFFFFFFFu), LOAD_CANNOT_OPEN, ""},
-        {"size beyond any stream", kevtest::packLzo("abc", 1u << 20), LOAD_CANNOT_OPEN, ""},
+        // A size no stream of that length can reach is a short read too,
+        // refused before its memory is set aside.
+        {"size 0xFFFFFFFF", kevtest::packLzo(text, 0xFFFFFFFFu), LOAD_SHORT_READ, ""},
+        {"size beyond any stream", kevtest::packLzo("abc", 1u << 20), LOAD_SHORT_READ, ""},
         {"header cut short", std::string("kevlzo\x05\0", 8), LOAD_CANNOT_OPEN, ""},
     };
     for (const Case& c : cases) {
@@ -199,6 +202,41 @@ TEST(FolderLoad, PlainAndPackedFiles)
     KCResource main("top.txt");
     EXPECT_EQ(loadFileData(main), LOAD_OK);
     EXPECT_EQ(main.size, 5u);
+}
+
+TEST(PackedFile, OpensOnceReportsItsSizeAndReadsOnlyWhatItCanHold)
+{
+    kevtest::TempDir dir;
+    const std::string text(500, 'p');
+    dir.write("packed.bin", kevtest::packLzo(text));
+    dir.write("plain.bin", "plain");
+    dir.write("claims.bin", kevtest::packLzo(text, 0xFFFFFFFFu));
+
+    KCPackedFile file;
+    ASSERT_TRUE(file.open((dir / "packed.bin").string()));
+    EXPECT_FALSE(file.open((dir / "plain.bin").string())); // one file at a time
+    EXPECT_TRUE(file.isPacked());
+    EXPECT_TRUE(file.readable());
+    ASSERT_EQ(file.size(), text.size());
+    std::string out(text.size(), '\0');
+    EXPECT_TRUE(file.read(reinterpret_cast<uint8_t*>(out.data())));
+    EXPECT_EQ(out, text);
+    file.close();
+
+    ASSERT_TRUE(file.open((dir / "plain.bin").string()));
+    EXPECT_FALSE(file.isPacked());
+    EXPECT_EQ(file.size(), 5u);
+    file.close();
+
+    // The stated size is kept as stated, but nothing is read for it.
+    ASSERT_TRUE(file.open((dir / "claims.bin").string()));
+    EXPECT_TRUE(file.isPacked());
+    EXPECT_EQ(file.size(), 0xFFFFFFFFu);
+    EXPECT_FALSE(file.readable());
+    uint8_t small[4] = {};
+    EXPECT_FALSE(file.read(small));
+    file.close();
+    EXPECT_FALSE(file.open((dir / "missing.bin").string()));
 }
 
 // Loading from a zip repository: stored, deflated, encrypted and not.
@@ -256,6 +294,27 @@ TEST(ZipLoad, EntriesWithAndWithoutPassword)
     nameless.repositoryPath = "pack.zip";
     EXPECT_EQ(loadFileData(nameless), LOAD_OK);
     EXPECT_EQ(nameless.kind, KCResource::KIND_NONE);
+}
+
+// An entry whose local header is damaged does not open: not found, with the
+// password or without, encrypted or not.
+TEST(ZipLoad, EntryThatDoesNotOpenIsNotFound)
+{
+    kevtest::ResourceSandbox sandbox;
+    std::string zip = kevtest::zipBytes({{"plain.txt", "plain words", true, ""},
+                                         {"secret.txt", "secret words", true, kPassword}});
+    for (size_t at = zip.find("PK\x03\x04"); at != std::string::npos; at = zip.find("PK\x03\x04", at + 1))
+        zip[at + 2] = 9; // no longer a local header
+    sandbox.write("d.zip", zip);
+    for (const char* name : {"plain.txt", "secret.txt"}) {
+        for (const std::string& password : {kPassword, std::string()}) {
+            KCResource resource(name);
+            resource.repositoryPath = "d.zip";
+            resource.password = password;
+            EXPECT_EQ(loadFileData(resource), LOAD_NOT_FOUND) << name << " / " << password;
+            EXPECT_TRUE(resource.raw.empty());
+        }
+    }
 }
 
 TEST(ZipLoad, DamagedArchivesFailAndRelease)

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "RecordingRendererFixture.h"
+#include "support/RecordingRenderer.h"
 
 namespace {
 
-using Batching = RecordingRenderer;
+using Batching = kevtest::RecordingRenderer;
 namespace RS = KCRenderState;
 
 TEST_F(Batching, TwoQuadsWithSameTextureAndStateAreOneIndexedDrawAtTheEndOfTheFrame)

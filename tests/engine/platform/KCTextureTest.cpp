@@ -4,14 +4,14 @@
 #include <thread>
 #include <vector>
 
-#include "RecordingRendererFixture.h"
+#include "support/RecordingRenderer.h"
 #include "engine/platform/KCMessageBox.h"
 #include "support/FrameCapture.h"
 #include "support/TempDir.h"
 
 namespace {
 
-using Textures = RecordingRenderer;
+using Textures = kevtest::RecordingRenderer;
 
 // A 3 x 2 picture: red, green, blue / white, black, half-transparent grey.
 std::vector<uint8_t> picture()

@@ -7,7 +7,10 @@
 #include "engine/platform/KCRecordingBackend.h"
 #include "engine/platform/KCRenderer.h"
 
-// A renderer over the recording backend, initialised and in a frame.
+namespace kevtest {
+
+// A renderer over the recording backend, initialised, in a frame and
+// installed as g_renderer for the test's length.
 class RecordingRenderer : public ::testing::Test {
 protected:
     void SetUp() override
@@ -18,7 +21,9 @@ protected:
         ASSERT_EQ(renderer->init(nullptr), 1);
         ASSERT_EQ(renderer->beginFrame(), 1);
         rec->forgetDraws();
+        g_renderer = renderer.get();
     }
+    void TearDown() override { renderer.reset(); }
 
     // The game's quad state word: blending, anisotropic filter, textured, triangles.
     static constexpr uint32_t kQuadState = 0x2432;
@@ -59,3 +64,5 @@ protected:
     KCRecordingBackend* rec = nullptr;
     std::unique_ptr<KCRenderer> renderer;
 };
+
+} // namespace kevtest

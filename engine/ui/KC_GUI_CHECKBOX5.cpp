@@ -1,0 +1,152 @@
+#include "engine/ui/KC_GUI_CHECKBOX5.h"
+
+#include "engine/ui/GuiSupport.h"
+
+namespace KEV {
+
+namespace {
+constexpr int kFrames = 5;
+} // namespace
+
+KC_GUI_CHECKBOX5::KC_GUI_CHECKBOX5(int32_t id, std::string name)
+    : KC_GUI_CHECKBOX_INTERFACE(id), textureName(std::move(name))
+{
+    kind = GUI_KIND_CHECKBOX5;
+}
+
+void KC_GUI_CHECKBOX5::showFrame(int32_t frame)
+{
+    if (quad)
+        quad->setFrame(kFrames, 1, frame);
+}
+
+void KC_GUI_CHECKBOX5::applySize(float w, float h)
+{
+    if (!quad)
+        return;
+    gui::setQuadExtent(*quad, w, h);
+    hotSpot->width = w;
+    hotSpot->height = h;
+}
+
+void KC_GUI_CHECKBOX5::setSize(int32_t w, int32_t h)
+{
+    m_sizeGiven = true;
+    m_width = static_cast<float>(w);
+    m_height = static_cast<float>(h);
+    applySize(m_width, m_height);
+}
+
+void KC_GUI_CHECKBOX5::setChecked(bool checked, bool)
+{
+    state = checked ? CHECKED : UNCHECKED;
+    showFrame(state);
+}
+
+KC_GUI_EVENT* KC_GUI_CHECKBOX5::onMouseMove()
+{
+    event.code = GUI_NONE;
+    const bool inside = hitTestHotSpot(hotSpot.get(), pointerX, pointerY);
+    if (!inside) {
+        if (state == CHECKED) {
+            pointerOverChecked = false;
+            pressPending = false;
+            hot = false;
+        } else if (state == HOVER) {
+            state = UNCHECKED;
+            pointerOverChecked = false;
+            pressPending = false;
+            fireCallback(onPointerLeft);
+            event.code = GUI_LEFT;
+            hot = false;
+        }
+    } else if (state == CHECKED) {
+        pointerOverChecked = true;
+        hot = true;
+        fireCallback(onPointerEntered);
+        event.code = GUI_ENTERED;
+    } else if (state == UNCHECKED) {
+        state = HOVER;
+        fireCallback(onPointerEntered);
+        event.code = GUI_ENTERED;
+        hot = true;
+    }
+    showFrame(state);
+    return report();
+}
+
+KC_GUI_EVENT* KC_GUI_CHECKBOX5::onKeyDown()
+{
+    event.code = GUI_NONE;
+    const bool fromHover = state == HOVER && hot;
+    const bool fromChecked = state == CHECKED && pointerOverChecked;
+    if (fromHover || fromChecked) {
+        if (fromHover)
+            state = PRESSED;
+        pressPending = true;
+        fireCallback(onPressed);
+        event.code = GUI_PRESSED;
+    }
+    return report();
+}
+
+KC_GUI_EVENT* KC_GUI_CHECKBOX5::onKeyUp()
+{
+    event.code = GUI_NONE;
+    if (!pressPending)
+        return nullptr;
+    if (state == CHECKED || state == PRESSED) {
+        pressPending = false;
+        state = state == CHECKED ? HOVER : CHECKED;
+        showFrame(state);
+        fireCallback(onClicked);
+        event.code = GUI_CLICKED;
+    }
+    return report();
+}
+
+void KC_GUI_CHECKBOX5::draw()
+{
+    if (!quad || !visible)
+        return;
+    if (state == CHECKED) {
+        const int32_t box = !pointerOverChecked ? 0 : (pressPending ? 2 : 1);
+        showFrame(box);
+        gui::drawQuad(*quad);
+        showFrame(CHECKED);
+        gui::drawQuad(*quad);
+        return;
+    }
+    showFrame(state);
+    gui::drawQuad(*quad);
+}
+
+void KC_GUI_CHECKBOX5::acquireTextures()
+{
+    if (!quad) {
+        KCTexture* texture = gui::acquireTexture(textureName);
+        const float w = gui::textureWidth(texture) / kFrames, h = gui::textureHeight(texture);
+        quad = gui::makeQuad(texture, transform.get(), w, h);
+        hotSpot = std::make_unique<KC_GUI_HOTSPOT>();
+        hotSpot->kind = KC_GUI_HOTSPOT::RECTANGLE;
+        hotSpot->transform = transform.get();
+        applySize(m_sizeGiven ? m_width : w, m_sizeGiven ? m_height : h);
+        showFrame(state);
+    } else if (gui::retryQuadTexture(*quad, textureName) && !m_sizeGiven) {
+        applySize(gui::textureWidth(quad->texture) / kFrames, gui::textureHeight(quad->texture));
+    }
+    onAlphaChanged(alpha);
+}
+
+void KC_GUI_CHECKBOX5::releaseTextures()
+{
+    gui::releaseQuadTexture(quad.get());
+}
+
+void KC_GUI_CHECKBOX5::onAlphaChanged(float value)
+{
+    if (quad)
+        gui::setVertexAlpha(quad->vertices, quad->vertexCount, value);
+}
+
+} // namespace KEV

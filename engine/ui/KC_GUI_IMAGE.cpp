@@ -1,0 +1,82 @@
+#include "engine/ui/KC_GUI_IMAGE.h"
+
+#include <pugixml.hpp>
+
+#include "engine/ui/GuiSupport.h"
+
+namespace KEV {
+
+// ---- image ---------------------------------------------------------------------------
+
+KC_GUI_IMAGE::KC_GUI_IMAGE(const pugi::xml_node& element)
+    : KC_GUI_OBJECT(gui::readInt(element.attribute("ID").value()))
+{
+    kind = GUI_KIND_IMAGE;
+    animation.setTransform(transform.get());
+    animation.load(element);
+    if (gui::hasAttribute(element, "HOT_SPOT")) {
+        const int code = KCQuad::hotSpotCode(element.attribute("HOT_SPOT").value());
+        if (code < 9)
+            animation.setHotSpotCode(static_cast<unsigned>(code));
+    }
+}
+
+KC_GUI_EVENT* KC_GUI_IMAGE::update()
+{
+    animation.update();
+    return nullptr;
+}
+
+void KC_GUI_IMAGE::draw()
+{
+    if (visible)
+        animation.draw();
+}
+
+KC_GUI_EVENT* KC_GUI_IMAGE::onKeyUp()
+{
+    return report();
+}
+
+KC_GUI_EVENT* KC_GUI_IMAGE::onKeyDown()
+{
+    return report();
+}
+
+float KC_GUI_IMAGE::width() const
+{
+    return animation.width;
+}
+
+float KC_GUI_IMAGE::height() const
+{
+    return animation.height;
+}
+
+int32_t KC_GUI_IMAGE::groupKey() const
+{
+    return gui::textureKey(animation.texture);
+}
+
+void KC_GUI_IMAGE::acquireTextures()
+{
+    animation.acquireTexture();
+    onAlphaChanged(alpha);
+}
+
+void KC_GUI_IMAGE::releaseTextures()
+{
+    animation.releaseTexture();
+}
+
+void KC_GUI_IMAGE::onAlphaChanged(float value)
+{
+    gui::setVertexAlpha(animation.vertices, animation.vertexCount, value);
+}
+
+void KC_GUI_IMAGE::setAnimation(const std::string& name)
+{
+    animation.setTextureName(name);
+}
+
+} // namespace KEV

@@ -1,0 +1,79 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/core/KCFont.h"
+#include "engine/core/KCQuad.h"
+#include "engine/ui/KC_GUI_OBJECT.h"
+
+namespace KEV {
+
+// The one-line wide-text entry: a background quad, an input area inside it
+// and a bitmap-font text with a blinking caret. A left press inside the input
+// area gives it the focus (7) and a press outside takes it away, unless its
+// owner has set keepFocus; while focused it edits its text from the typed
+// characters and the editing keys of the input state, within limits in
+// characters and in pixels.
+class KC_GUI_LINEBOX : public KC_GUI_OBJECT {
+public:
+    enum : int32_t { ALIGN_LEFT = 3, ALIGN_CENTRE = 4, ALIGN_RIGHT = 5 };
+
+    KC_GUI_LINEBOX(int32_t id, std::string backgroundTexture, std::string fontFile,
+                   std::string fontTexture);
+    ~KC_GUI_LINEBOX() override;
+
+    // Blinks the caret while focused; always null.
+    KC_GUI_EVENT* update() override;
+    void draw() override;
+    KC_GUI_EVENT* onKeyDown() override;
+    // A focused line keeps the focus on every pointer move (11).
+    KC_GUI_EVENT* onMouseMove() override;
+    void acquireTextures() override;
+    void releaseTextures() override;
+    void onAlphaChanged(float alpha) override;
+
+    // The four margins of the input area inside the background (note the
+    // order); the area follows once the background exists.
+    void setInputArea(float bottom, float left, float top, float right);
+    // 0..8, by column: left, centre or right (only with a font).
+    void applyAlignment(int32_t alignment);
+    // Replaces the text and puts the caret at 0 when it fits the limits (only
+    // with a font and an input area); otherwise nothing changes.
+    bool setText(const std::wstring& text);
+    std::wstring getText() const { return text; }
+
+    // The text's width in pixels, as the font measures it.
+    int32_t textWidth(const std::wstring& text) const;
+    float inputAreaWidth() const { return inputArea.width; }
+
+    float marginLeft = 4.0f, marginTop = 4.0f, marginRight = 4.0f, marginBottom = 4.0f;
+    int32_t letterSpacing = 0;
+    std::wstring text;
+    std::wstring rejected;
+    KC_GUI_HOTSPOT inputArea;
+    std::unique_ptr<KCGuiFont> font;
+    std::unique_ptr<KCQuad> background;
+    std::string backgroundTexture, fontFile, fontTexture;
+    uint32_t textColor = 0xFFFFFFFFu;
+    std::unique_ptr<KS_TRANSFORM3_AUTO> textTransform;
+    int32_t alignment = ALIGN_LEFT;
+    int32_t caret = 0;
+    uint32_t maxChars = 0xFFFFFFFFu;
+    int32_t maxWidth = 0x7FFFFFFF;
+    bool caretShown = true;
+    bool keepFocus = false;
+    float blinkInterval = 0.5f;
+    float blinkTimer = 0.5f;
+    bool ownsFont = true;
+
+private:
+    void buildInputArea();
+    void edit();
+    void insert(wchar_t character);
+    void restartBlink();
+    // The input area's place: centred between the margins, under the widget.
+    std::unique_ptr<KS_TRANSFORM3_AUTO> m_areaTransform;
+    KCTexture* m_fontTexture = nullptr;
+};
+
+} // namespace KEV

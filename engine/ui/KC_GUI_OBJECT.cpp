@@ -1,0 +1,256 @@
+#include "engine/ui/KC_GUI_OBJECT.h"
+
+#include <cmath>
+
+#include "engine/platform/KCInput.h"
+
+namespace KEV {
+
+namespace {
+
+bool takesFocus(int32_t code)
+{
+    return code == GUI_FOCUS || code == GUI_PRESSED || code == GUI_CLICKED ||
+           code == GUI_KEEPS_FOCUS;
+}
+
+} // namespace
+
+bool hitTestHotSpot(const KC_GUI_HOTSPOT* hotSpot, float x, float y)
+{
+    if (!hotSpot || !hotSpot->transform)
+        return false;
+    if (hotSpot->kind != KC_GUI_HOTSPOT::CIRCLE && hotSpot->kind != KC_GUI_HOTSPOT::RECTANGLE)
+        return false;
+    const KS_TRANSFORM3_AUTO world = hotSpot->transform->getAbsolute();
+    const float px = world.position[0], py = world.position[1];
+    if (hotSpot->kind == KC_GUI_HOTSPOT::CIRCLE) {
+        const float r = hotSpot->width;
+        if (std::fabs(x - px) > r || std::fabs(y - py) > r)
+            return false;
+        const float dx = x - px, dy = y - py;
+        return std::sqrt(dx * dx + dy * dy) < r;
+    }
+    const float sx = world.scale[0], sy = world.scale[1];
+    const float w = hotSpot->width * sx, h = hotSpot->height * sy;
+    // The point in the rectangle's frame: turned back about the position,
+    // then measured from the rectangle's corner (the hot spot is the point of
+    // the rectangle that sits at the position).
+    float dx = x - px, dy = y - py;
+    const float a = world.rotation[2];
+    if (a != 0.0f) {
+        const float c = std::cos(-a), s = std::sin(-a);
+        const float rx = dx * c - dy * s;
+        const float ry = dy * c + dx * s;
+        dx = rx;
+        dy = ry;
+    }
+    const float u = dx + world.hotspot[0] * sx;
+    const float v = dy + world.hotspot[1] * sy;
+    return 0.0f < u && u < w && 0.0f < v && v < h;
+}
+
+KC_GUI_OBJECT::KC_GUI_OBJECT(int32_t id) : transform(std::make_unique<KS_TRANSFORM3_AUTO>())
+{
+    event.id = id;
+}
+
+KC_GUI_OBJECT::~KC_GUI_OBJECT() = default;
+
+KC_GUI_EVENT* KC_GUI_OBJECT::update()
+{
+    return nullptr;
+}
+
+void KC_GUI_OBJECT::draw() {}
+
+KC_GUI_EVENT* KC_GUI_OBJECT::onKeyUp()
+{
+    return nullptr;
+}
+
+KC_GUI_EVENT* KC_GUI_OBJECT::onKeyDown()
+{
+    return nullptr;
+}
+
+KC_GUI_EVENT* KC_GUI_OBJECT::onMouseMove()
+{
+    return nullptr;
+}
+
+float KC_GUI_OBJECT::width() const
+{
+    return 0.0f;
+}
+
+float KC_GUI_OBJECT::height() const
+{
+    return 0.0f;
+}
+
+int32_t KC_GUI_OBJECT::groupKey() const
+{
+    return 0;
+}
+
+void KC_GUI_OBJECT::setPosition(float x, float y, float z)
+{
+    transform->position[0] = x;
+    transform->position[1] = y;
+    transform->position[2] = z;
+}
+
+void KC_GUI_OBJECT::setSize(int32_t, int32_t) {}
+
+void KC_GUI_OBJECT::setEnabled(bool on)
+{
+    enabled = on;
+    for (auto& child : children)
+        child->setEnabled(on);
+}
+
+void KC_GUI_OBJECT::acquireTextures() {}
+
+void KC_GUI_OBJECT::releaseTextures() {}
+
+void KC_GUI_OBJECT::onAlphaChanged(float) {}
+
+KC_GUI_EVENT* KC_GUI_OBJECT::report()
+{
+    return event.code != GUI_NONE ? &event : nullptr;
+}
+
+KC_GUI_EVENT* KC_GUI_OBJECT::report(int32_t code)
+{
+    event.code = code;
+    return report();
+}
+
+KC_GUI_EVENT* KC_GUI_OBJECT::dispatch(Pass pass)
+{
+    if (!enabled)
+        return nullptr;
+    if (pass == Pass::Move && g_input) {
+        pointerX = static_cast<float>(g_input->mouse.x);
+        pointerY = static_cast<float>(g_input->mouse.y);
+    }
+    KC_GUI_EVENT* result = nullptr;
+    size_t taker = 0;
+    for (; taker < children.size(); ++taker) {
+        result = children[taker]->dispatch(pass);
+        if (result)
+            break;
+    }
+    if (!result) {
+        switch (pass) {
+        case Pass::Update:
+            return update();
+        case Pass::KeyUp:
+            return onKeyUp();
+        case Pass::KeyDown:
+            return onKeyDown();
+        case Pass::Move:
+            return onMouseMove();
+        }
+        return nullptr;
+    }
+    if (takesFocus(result->code)) {
+        hot = true;
+        // The update pass has not reached the later children yet this time.
+        const size_t end = pass == Pass::Update ? taker : children.size();
+        for (size_t i = 0; i < end; ++i)
+            if (i != taker)
+                children[i]->setHot(false);
+    }
+    return result;
+}
+
+KC_GUI_EVENT* KC_GUI_OBJECT::updateTree()
+{
+    return dispatch(Pass::Update);
+}
+
+KC_GUI_EVENT* KC_GUI_OBJECT::dispatchPointerRelease()
+{
+    return dispatch(Pass::KeyUp);
+}
+
+KC_GUI_EVENT* KC_GUI_OBJECT::dispatchPointerPress()
+{
+    return dispatch(Pass::KeyDown);
+}
+
+KC_GUI_EVENT* KC_GUI_OBJECT::dispatchPointerMove()
+{
+    return dispatch(Pass::Move);
+}
+
+void KC_GUI_OBJECT::drawTree()
+{
+    if (!visible)
+        return;
+    draw();
+    for (auto& child : children)
+        child->drawTree();
+}
+
+void KC_GUI_OBJECT::setVisible(bool on)
+{
+    visible = on;
+    for (auto& child : children)
+        child->setVisible(on);
+}
+
+void KC_GUI_OBJECT::setAlpha(float value)
+{
+    alpha = value;
+    for (auto& child : children)
+        child->setAlpha(value);
+    onAlphaChanged(value);
+}
+
+void KC_GUI_OBJECT::setHot(bool on)
+{
+    hot = on;
+    for (auto& child : children)
+        child->setHot(on);
+}
+
+KC_GUI_OBJECT* KC_GUI_OBJECT::findChild(int32_t wanted) const
+{
+    for (const auto& child : children) {
+        if (child->id() == wanted)
+            return child.get();
+        if (KC_GUI_OBJECT* found = child->findChild(wanted))
+            return found;
+    }
+    return nullptr;
+}
+
+void KC_GUI_OBJECT::acquireTexturesTree()
+{
+    acquireTextures();
+    for (auto& child : children)
+        child->acquireTexturesTree();
+}
+
+void KC_GUI_OBJECT::releaseTexturesTree()
+{
+    releaseTextures();
+    for (auto& child : children)
+        child->releaseTexturesTree();
+}
+
+KC_GUI_OBJECT* KC_GUI_OBJECT::attach(std::unique_ptr<KC_GUI_OBJECT> child)
+{
+    if (!child)
+        return nullptr;
+    child->parent = this;
+    child->owner = owner;
+    child->transform->parent = transform.get();
+    children.push_back(std::move(child));
+    return children.back().get();
+}
+
+} // namespace KEV

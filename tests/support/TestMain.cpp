@@ -1,0 +1,18 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+// Every test executable runs headless with the same environment, whether it
+// is started by CTest or by hand; a value already set by the caller wins.
+int main(int argc, char** argv)
+{
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // Mesa's software rasteriser renders on the calling thread: its worker
+    // threads, still alive at exit, can crash LeakSanitizer's exit scan.
+    ::setenv("LP_NUM_THREADS", "0", 0);
+    ::setenv("KEV_TEST_OUTPUT", KEV_TEST_OUTPUT_DIR, 0);
+    ::setenv("KEV_SOURCE_DIR", KEV_SOURCE_DIR_PATH, 0);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
