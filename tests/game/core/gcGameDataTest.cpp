@@ -96,6 +96,12 @@ TEST(GameData, LoadReadsTheConfigurationAndMakesTheGameObject)
     EXPECT_TRUE(boxes.captions.empty());
 }
 
+TEST(GameData, TheGameHasOneBlock)
+{
+    EXPECT_EQ(&gcGameData::instance(), &gcGameData::instance());
+    EXPECT_NE(gcGameData::instance().state, nullptr);
+}
+
 TEST(GameData, TheEditionIsChosenByTypeAndKeepsEarlierKeys)
 {
     struct Case {

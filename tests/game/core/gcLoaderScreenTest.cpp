@@ -4,6 +4,7 @@
 
 #include "engine/core/FrameTime.h"
 #include "engine/core/KCResourceManager.h"
+#include "engine/core/KCThreads.h"
 #include "engine/ui/KCWindowManager.h"
 #include "engine/ui/KCWindow_Simple.h"
 #include "game/core/gcLoaderScreen.h"
@@ -358,4 +359,24 @@ TEST_F(LoaderTest, TheScreenGivesItsPicturesBack)
     for (KCTexture* texture : textures)
         EXPECT_FALSE(renderer->isTexture(texture));
     EXPECT_TRUE(renderer->isTexture(renderer->defaultTexture()));
+}
+
+TEST_F(LoaderTest, AScreenDeletedWhileLoadingWaitsForItsJobToEnd)
+{
+    prepare("", false);
+    std::promise<void> inInit;
+    bool stopSeen = false;
+    // A job that gives up when asked, as a long load may.
+    game->onInit = [&] {
+        inInit.set_value();
+        while (!threadStopRequested())
+            std::this_thread::yield();
+        stopSeen = true;
+    };
+    screen->start();
+    inInit.get_future().wait();
+    screen.reset();
+    EXPECT_TRUE(stopSeen) << "the job ran to its end before the screen went";
+    EXPECT_EQ(game->inits, 1);
+    EXPECT_EQ(game->preloads, 0) << "asked to stop, it loads no windows";
 }
