@@ -1,0 +1,133 @@
+#include "engine/kit/KCPlayer.h"
+
+#include "engine/core/KCLocalization.h"
+
+#include <istream>
+#include <ostream>
+#include <pugixml.hpp>
+
+using namespace KEV;
+
+namespace {
+
+// Level or pack progress: one element per entry, its "name" attribute and
+// the entry's properties as "param" children.
+void saveProgress(pugi::xml_node parent, const char* listName, const char* entryName,
+                  const KCPlayer::Progress& progress)
+{
+    if (progress.empty())
+        return;
+    pugi::xml_node list = parent.append_child(listName);
+    for (const auto& [name, properties] : progress) {
+        pugi::xml_node entry = list.append_child(entryName);
+        entry.append_attribute("name").set_value(name.c_str());
+        properties.save(entry);
+    }
+}
+
+void loadProgress(const pugi::xml_node& list, KCPlayer::Progress& progress)
+{
+    for (pugi::xml_node entry = list.first_child(); entry; entry = entry.next_sibling()) {
+        if (entry.type() != pugi::node_element)
+            continue;
+        KCPropertyMap properties;
+        properties.load(entry);
+        progress[entry.attribute("name").value()] = properties;
+    }
+}
+
+} // namespace
+
+void KCPlayer::loadXml(const pugi::xml_node& element)
+{
+    name = utf8ToWide(element.attribute("name").value());
+    soundVolume = static_cast<float>(kit::parseDouble(element.attribute("sound_volume").value()));
+    musicVolume = static_cast<float>(kit::parseDouble(element.attribute("music_volume").value()));
+    passedTutorial = kit::readFlag(element.attribute("passed_tutorial"));
+    gameCursor = kit::readFlag(element.attribute("game_cursor"));
+
+    if (pugi::xml_node list = element.child("playeritems")) {
+        for (pugi::xml_node item = list.child("item"); item; item = item.next_sibling()) {
+            if (item.type() != pugi::node_element)
+                continue;
+            items[item.attribute("name").value()] =
+                kit::parseInt32(item.attribute("count").value());
+        }
+    }
+    if (pugi::xml_node list = element.child("levels"))
+        loadProgress(list, levelProgress);
+    if (pugi::xml_node list = element.child("packs"))
+        loadProgress(list, packProgress);
+}
+
+void KCPlayer::saveXml(pugi::xml_node element) const
+{
+    element.append_attribute("name").set_value(nameUtf8().c_str());
+    element.append_attribute("sound_volume").set_value(kit::formatG(soundVolume).c_str());
+    element.append_attribute("music_volume").set_value(kit::formatG(musicVolume).c_str());
+    element.append_attribute("passed_tutorial").set_value(kit::flagText(passedTutorial));
+    element.append_attribute("game_cursor").set_value(kit::flagText(gameCursor));
+
+    pugi::xml_node list = element.append_child("playeritems");
+    for (const auto& [item, count] : items) {
+        pugi::xml_node entry = list.append_child("item");
+        entry.append_attribute("name").set_value(item.c_str());
+        entry.append_attribute("count").set_value(std::to_string(count).c_str());
+    }
+    saveProgress(element, "levels", "level", levelProgress);
+    saveProgress(element, "packs", "pack", packProgress);
+}
+
+void KCPlayer::read(std::istream& in)
+{
+    std::string utf8;
+    if (binary::readText(in, utf8))
+        name = utf8ToWide(utf8);
+    binary::readF32(in, soundVolume);
+    binary::readF32(in, musicVolume);
+    uint8_t flag = 0;
+    if (binary::readU8(in, flag))
+        passedTutorial = flag != 0;
+    if (binary::readU8(in, flag))
+        gameCursor = flag != 0;
+    uint32_t count = 0;
+    if (!binary::readU32(in, count))
+        return;
+    for (uint32_t i = 0; i < count; ++i) {
+        std::string item;
+        uint32_t value = 0;
+        if (!binary::readText(in, item) || !binary::readU32(in, value))
+            return;
+        items[item] = static_cast<int32_t>(value);
+    }
+}
+
+void KCPlayer::write(std::ostream& out) const
+{
+    binary::writeText(out, nameUtf8());
+    binary::writeF32(out, soundVolume);
+    binary::writeF32(out, musicVolume);
+    binary::writeU8(out, passedTutorial ? 1 : 0);
+    binary::writeU8(out, gameCursor ? 1 : 0);
+    binary::writeU32(out, static_cast<uint32_t>(items.size()));
+    for (const auto& [item, count] : items) {
+        binary::writeText(out, item);
+        binary::writeU32(out, static_cast<uint32_t>(count));
+    }
+}
+
+int32_t KCPlayer::getItemCount(const std::string& item) const
+{
+    const auto found = items.find(item);
+    return found == items.end() ? 0 : found->second;
+}
+
+void KCPlayer::setPackProperties(const std::string& pack, const KCPropertyMap& properties)
+{
+    packProgress[pack] = properties;
+}
+
+void KCPlayer::setLevelProperties(const std::string& level, const KCPropertyMap& properties)
+{
+    levelProgress[level] = properties;
+}

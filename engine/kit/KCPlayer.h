@@ -1,0 +1,53 @@
+#pragma once
+#include "engine/core/KCPropertyMap.h"
+#include "engine/kit/KitSupport.h"
+
+#include <cstdint>
+#include <iosfwd>
+#include <map>
+#include <string>
+
+namespace pugi {
+class xml_node;
+}
+
+// One player profile: name, volumes, tutorial and cursor flags, owned item
+// counts and the saved progress of every level and pack. The game derives
+// its own profile from it and extends the four persistence operations,
+// calling these first.
+class KCPlayer {
+public:
+    using ItemCounts = std::map<std::string, int32_t>;
+    using Progress = std::map<std::string, KCPropertyMap>;
+
+    KCPlayer() = default;
+    KCPlayer(const KCPlayer&) = default;
+    KCPlayer& operator=(const KCPlayer&) = default;
+    virtual ~KCPlayer() = default;
+
+    // Reads a "player" element into a fresh profile; missing attributes take
+    // the file's defaults (volumes 0, flags false), nothing is rejected.
+    virtual void loadXml(const pugi::xml_node& element);
+    // Fills a "player" element: attributes, "playeritems" always, "levels"
+    // and "packs" only when there is progress.
+    virtual void saveXml(pugi::xml_node element) const;
+    // The binary record: little-endian, each field only while the stream is
+    // good. Level and pack progress are not part of it.
+    virtual void read(std::istream& in);
+    virtual void write(std::ostream& out) const;
+
+    // The stored count, 0 when the item is absent.
+    int32_t getItemCount(const std::string& item) const;
+    void setPackProperties(const std::string& pack, const KCPropertyMap& properties);
+    void setLevelProperties(const std::string& level, const KCPropertyMap& properties);
+    std::string nameUtf8() const { return KEV::kit::wideToUtf8(name); }
+
+    ItemCounts items;
+    Progress packProgress;
+    Progress levelProgress;
+    std::wstring name;
+    float soundVolume = 50.0f;
+    float musicVolume = 50.0f;
+    bool passedTutorial = false;
+    bool gameCursor = true;
+};

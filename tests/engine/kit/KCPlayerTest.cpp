@@ -1,0 +1,225 @@
+#include "engine/kit/KCPlayer.h"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+#include <sstream>
+
+namespace {
+
+KCPlayer fullPlayer()
+{
+    KCPlayer p;
+    p.name = L"Анна \U0001F600";
+    p.soundVolume = 35.5f;
+    p.musicVolume = 0.0f;
+    p.passedTutorial = true;
+    p.gameCursor = false;
+    p.items = {{"life", 5}, {"hint", -2}, {"error", 3}};
+    KCPropertyMap level;
+    level.setInt("stars", 3);
+    level.setString("time", "12.5");
+    p.setLevelProperties("pack1_level2", level);
+    KCPropertyMap pack;
+    pack.setBool("is_open", true);
+    p.setPackProperties("pack1", pack);
+    return p;
+}
+
+void expectSameProgress(const KCPlayer::Progress& a, const KCPlayer::Progress& b)
+{
+    ASSERT_EQ(a.size(), b.size());
+    for (const auto& [name, map] : a) {
+        ASSERT_TRUE(b.count(name)) << name;
+        const auto& other = b.at(name).entries();
+        ASSERT_EQ(map.entries().size(), other.size());
+        for (const auto& [key, value] : map.entries())
+            EXPECT_EQ(value.getString(), other.at(key).getString()) << name << "." << key;
+    }
+}
+
+TEST(KCPlayer, NewProfileDefaults)
+{
+    const KCPlayer p;
+    EXPECT_TRUE(p.name.empty());
+    EXPECT_EQ(p.soundVolume, 50.0f);
+    EXPECT_EQ(p.musicVolume, 50.0f);
+    EXPECT_FALSE(p.passedTutorial);
+    EXPECT_TRUE(p.gameCursor);
+    EXPECT_EQ(p.getItemCount("life"), 0);
+}
+
+TEST(KCPlayer, XmlRoundTripKeepsEveryField)
+{
+    const KCPlayer original = fullPlayer();
+    pugi::xml_document doc;
+    original.saveXml(doc.append_child("player"));
+
+    KCPlayer back;
+    back.loadXml(doc.child("player"));
+    EXPECT_EQ(back.name, original.name);
+    EXPECT_EQ(back.nameUtf8(), "Анна \xF0\x9F\x98\x80");
+    EXPECT_EQ(back.soundVolume, 35.5f);
+    EXPECT_EQ(back.musicVolume, 0.0f);
+    EXPECT_TRUE(back.passedTutorial);
+    EXPECT_FALSE(back.gameCursor);
+    EXPECT_EQ(back.items, original.items);
+    expectSameProgress(back.levelProgress, original.levelProgress);
+    expectSameProgress(back.packProgress, original.packProgress);
+}
+
+TEST(KCPlayer, XmlLayout)
+{
+    KCPlayer p = fullPlayer();
+    p.soundVolume = 50.0f;
+    pugi::xml_document doc;
+    pugi::xml_node e = doc.append_child("player");
+    p.saveXml(e);
+    EXPECT_STREQ(e.attribute("sound_volume").value(), "50");
+    EXPECT_STREQ(e.attribute("music_volume").value(), "0");
+    EXPECT_STREQ(e.attribute("passed_tutorial").value(), "true");
+    EXPECT_STREQ(e.attribute("game_cursor").value(), "false");
+    // Children in order: items (by name), levels, packs.
+    pugi::xml_node items = e.first_child();
+    EXPECT_STREQ(items.name(), "playeritems");
+    EXPECT_STREQ(items.next_sibling().name(), "levels");
+    EXPECT_STREQ(items.next_sibling().next_sibling().name(), "packs");
+    EXPECT_STREQ(items.first_child().attribute("name").value(), "error");
+    EXPECT_STREQ(items.last_child().attribute("name").value(), "life");
+    EXPECT_STREQ(items.child("item").next_sibling().attribute("count").value(), "-2");
+    pugi::xml_node level = e.child("levels").child("level");
+    EXPECT_STREQ(level.attribute("name").value(), "pack1_level2");
+    EXPECT_STREQ(level.child("param").attribute("key").value(), "stars");
+    EXPECT_STREQ(level.child("param").attribute("value").value(), "3");
+    EXPECT_STREQ(e.child("packs").child("pack").child("param").attribute("value").value(), "1");
+}
+
+TEST(KCPlayer, EmptyProfileWritesItemsButNoProgress)
+{
+    pugi::xml_document doc;
+    KCPlayer p;
+    p.musicVolume = 12.25f;
+    p.saveXml(doc.append_child("player"));
+    const pugi::xml_node e = doc.child("player");
+    EXPECT_TRUE(e.child("playeritems"));
+    EXPECT_FALSE(e.child("playeritems").first_child());
+    EXPECT_FALSE(e.child("levels"));
+    EXPECT_FALSE(e.child("packs"));
+    EXPECT_STREQ(e.attribute("music_volume").value(), "12.25");
+}
+
+TEST(KCPlayer, ReadingMissingAndFlagAttributes)
+{
+    struct Case {
+        const char* xml;
+        bool tutorial;
+        bool cursor;
+    } cases[] = {
+        {R"(<player passed_tutorial="yes" game_cursor="Y"/>)", true, true},
+        {R"(<player passed_tutorial="false" game_cursor="0"/>)", false, false},
+        {R"(<player passed_tutorial="1" game_cursor="True"/>)", true, true},
+        {R"(<player passed_tutorial="no"/>)", false, false},
+        {R"(<player/>)", false, false},
+    };
+    for (const auto& c : cases) {
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_string(c.xml));
+        KCPlayer p;
+        p.loadXml(doc.first_child());
+        EXPECT_EQ(p.passedTutorial, c.tutorial) << c.xml;
+        EXPECT_EQ(p.gameCursor, c.cursor) << c.xml;
+        EXPECT_TRUE(p.name.empty());
+        // Missing volumes read as 0, not the constructor's 50.
+        EXPECT_EQ(p.soundVolume, 0.0f);
+        EXPECT_EQ(p.musicVolume, 0.0f);
+    }
+}
+
+TEST(KCPlayer, ReadingItemsAndProgress)
+{
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(R"(<player name="Bob" sound_volume="20.5" music_volume="x">
+        <playeritems><!-- note --><item name="life" count="3"/><any name="hint" count="7"/>
+            <item name="life" count="4"/><item count="9"/><item name="money"/></playeritems>
+        <levels><whatever name="l1"><param key="stars" value="2"/></whatever></levels>
+        <packs><pack name="p1"><param key="is_open" value="true"/></pack></packs>
+    </player>)"));
+    KCPlayer p;
+    p.loadXml(doc.first_child());
+    EXPECT_EQ(p.name, L"Bob");
+    EXPECT_EQ(p.soundVolume, 20.5f);
+    EXPECT_EQ(p.musicVolume, 0.0f);
+    // A later duplicate replaces the earlier one; any element after the first
+    // "item" counts; missing name and count read as empty and 0.
+    const KCPlayer::ItemCounts expected{{"life", 4}, {"hint", 7}, {"", 9}, {"money", 0}};
+    EXPECT_EQ(p.items, expected);
+    EXPECT_EQ(p.levelProgress.at("l1").getInt("stars"), 2);
+    EXPECT_TRUE(p.packProgress.at("p1").getBool("is_open"));
+}
+
+TEST(KCPlayer, ProgressSettersReplaceByName)
+{
+    KCPlayer p;
+    KCPropertyMap a, b;
+    a.setInt("stars", 1);
+    b.setInt("stars", 3);
+    p.setLevelProperties("l", a);
+    p.setLevelProperties("l", b);
+    p.setPackProperties("P", a);
+    EXPECT_EQ(p.levelProgress.size(), 1u);
+    EXPECT_EQ(p.levelProgress.at("l").getInt("stars"), 3);
+    EXPECT_EQ(p.packProgress.at("P").getInt("stars"), 1);
+    b.setInt("stars", 0);  // a stored copy, not a reference
+    EXPECT_EQ(p.levelProgress.at("l").getInt("stars"), 3);
+}
+
+TEST(KCPlayer, BinaryRoundTripAndLayout)
+{
+    KCPlayer original = fullPlayer();
+    original.name = L"Zoë";
+    original.items = {{"b", 2}, {"a", -1}};
+    std::stringstream stream;
+    original.write(stream);
+    const std::string bytes = stream.str();
+    const std::string expected = std::string("\x04\0\0\0Zo\xC3\xAB", 8) +
+                                 std::string("\0\0\x0E\x42", 4) +  // 35.5f
+                                 std::string("\0\0\0\0", 4) + std::string("\x01\x00", 2) +
+                                 std::string("\x02\0\0\0", 4) + std::string("\x01\0\0\0a", 5) +
+                                 std::string("\xFF\xFF\xFF\xFF", 4) +
+                                 std::string("\x01\0\0\0b", 5) + std::string("\x02\0\0\0", 4);
+    EXPECT_EQ(bytes, expected);
+
+    KCPlayer back;
+    back.read(stream);
+    EXPECT_EQ(back.name, original.name);
+    EXPECT_EQ(back.soundVolume, 35.5f);
+    EXPECT_EQ(back.musicVolume, 0.0f);
+    EXPECT_TRUE(back.passedTutorial);
+    EXPECT_FALSE(back.gameCursor);
+    EXPECT_EQ(back.items, original.items);
+    EXPECT_TRUE(back.levelProgress.empty());  // not part of the binary form
+}
+
+TEST(KCPlayer, BinaryReadOfDamagedRecordStopsSafely)
+{
+    // A name length of 4 GiB with only a few bytes behind it.
+    std::stringstream stream(std::string("\xFF\xFF\xFF\xFF" "abc", 7));
+    KCPlayer p;
+    p.name = L"kept";
+    p.read(stream);
+    EXPECT_EQ(p.name, L"kept");
+    EXPECT_EQ(p.soundVolume, 50.0f);
+    EXPECT_TRUE(stream.fail());
+}
+
+TEST(KCPlayer, CopyCopiesEveryField)
+{
+    const KCPlayer original = fullPlayer();
+    KCPlayer copy(original);
+    EXPECT_EQ(copy.name, original.name);
+    EXPECT_EQ(copy.items, original.items);
+    EXPECT_TRUE(copy.passedTutorial);
+    expectSameProgress(copy.levelProgress, original.levelProgress);
+    expectSameProgress(copy.packProgress, original.packProgress);
+}
+
+} // namespace
