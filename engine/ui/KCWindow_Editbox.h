@@ -1,0 +1,42 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "engine/ui/KCWindow.h"
+
+namespace KEV {
+class KC_GUI_LINEBOX;
+class KC_GUI_BUTTON5;
+class KC_GUI_WLABEL;
+} // namespace KEV
+
+// A one-line text entry: widget 2 is the edit line, 3 the accept button
+// (disabled while the line is empty), 4 the cancel button, 5 a hint label.
+// The line is cleared at every show and takes the focus once the window is
+// open; 3 and 4 hide the window, and the game reads the text with getText.
+class KCWindow_Editbox : public KCWindow {
+public:
+    enum : int32_t { ID_LINE = 2, ID_ACCEPT = 3, ID_CANCEL = 4, ID_HINT = 5 };
+    // The characters the edit line refuses.
+    static const wchar_t* const kRejected;
+
+    KEV::KC_GUI_EVENT* onKeyUp(int32_t key) override;
+    void onSettings(const pugi::xml_node& settings) override;
+    void onGuiLoaded(const pugi::xml_node& gui) override;
+    void onShow() override;
+    void onShown() override;
+    void onButton(int32_t id) override;
+
+    std::wstring getText() const;
+    // The text (within the line's own limits) and the caret, at most the
+    // text's length and at least 0.
+    void setText(const std::wstring& text, int32_t caret);
+    void updateText(bool valid);
+
+    KEV::KC_GUI_LINEBOX* editLine = nullptr;
+    KEV::KC_GUI_BUTTON5* acceptButton = nullptr;
+    KEV::KC_GUI_BUTTON5* cancelButton = nullptr;
+    KEV::KC_GUI_WLABEL* hintLabel = nullptr;
+    uint32_t textColor = 0xFFFFFFFFu;
+    uint32_t errorColor = 0xFFFF0000u;
+};
