@@ -431,6 +431,9 @@ TEST_F(HudButtonTest, AStrokeReleasedElsewhereLeavesTheButtonIdle)
 {
     loadedSet();
     strokeBegins();
+    // A key let go during the stroke does not end it; the mouse button does.
+    EXPECT_EQ(release(kNowhereX, kNowhereY, KCKey::Space), 0);
+    EXPECT_TRUE(reset().active);
     EXPECT_EQ(release(kNowhereX, kNowhereY), 0);
     EXPECT_FALSE(reset().active);
     EXPECT_TRUE(delegate.codes.empty());
