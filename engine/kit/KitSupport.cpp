@@ -84,6 +84,21 @@ int32_t parseInt32(const char* text)
     return static_cast<int32_t>(v);
 }
 
+uint32_t parseUInt32(const char* text)
+{
+    const char* s = text ? text : "";
+    while (*s == ' ' || (*s >= '\t' && *s <= '\r'))
+        ++s;
+    const bool negative = *s == '-';
+    errno = 0;
+    const unsigned long long v = strtoull_l(s, nullptr, 10, classicLocale());
+    const unsigned long long magnitude = negative ? 0ull - v : v;
+    if (errno == ERANGE || magnitude > UINT32_MAX)
+        return UINT32_MAX;
+    return static_cast<uint32_t>(negative ? 0u - static_cast<uint32_t>(magnitude)
+                                          : static_cast<uint32_t>(magnitude));
+}
+
 double parseDouble(const char* text)
 {
     return strtod_l(text ? text : "", nullptr, classicLocale());

@@ -24,6 +24,9 @@ const char* flagText(bool value);  // "true" / "false"
 // type's range.
 int32_t parseInt32(const char* text);
 int64_t parseInt64(const char* text);
+// As strtoul reads it into 32 bits: a leading "-" negates modulo 2^32, a
+// magnitude past 32 bits saturates.
+uint32_t parseUInt32(const char* text);
 // The leading decimal number (0.0 when none).
 double parseDouble(const char* text);
 // Seconds as a whole number: truncated toward zero; NaN gives 0 and values

@@ -162,10 +162,12 @@ void KCWindowManager::push(KCWindow* window)
         m_shown.erase(old);
     m_shown.insert(m_shown.begin(), window);
     ++m_stackVersion;
-    if (window->modal)
-        updateActivation();
+    // Sorted before the activation walk, so that windows of higher layers in
+    // front of a new modal window stay active.
     std::stable_sort(m_shown.begin(), m_shown.end(),
                      [](const KCWindow* a, const KCWindow* b) { return a->layer > b->layer; });
+    if (window->modal)
+        updateActivation();
     if (!rejoined)
         send("open.", window->name);
 }

@@ -34,6 +34,13 @@ public:
     void onActivate() override { note("onActivate"); }
     void onDeactivate() override { note("onDeactivate"); }
     void onTick() override { note("onTick"); }
+    // Not logged (it runs on every move); an action may hang on "move".
+    KEV::KC_GUI_EVENT* onMouseMove() override
+    {
+        if (auto it = actions.find("move"); it != actions.end())
+            it->second();
+        return KCWindow::onMouseMove();
+    }
     void onSettings(const pugi::xml_node& node) override { note(std::string("settings:") + node.name()); }
 
     std::map<std::string, std::function<void()>> actions;

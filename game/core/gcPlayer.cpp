@@ -1,0 +1,177 @@
+#include "game/core/gcPlayer.h"
+
+#include "engine/core/KCLocalization.h"
+#include "engine/kit/KCPlayerManager.h"
+
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <pugixml.hpp>
+
+using namespace KEV;
+
+gcPlayer::gcPlayer()
+{
+    statistics.init();
+    health.owner = this;
+}
+
+gcPlayer::gcPlayer(const gcPlayer& other)
+    : KCPlayer(other), statistics(other.statistics), health(other.health),
+      inappBought(other.inappBought)
+{
+    health.owner = this;
+}
+
+gcPlayer& gcPlayer::operator=(const gcPlayer& other)
+{
+    KCPlayer::operator=(other);
+    statistics = other.statistics;
+    health = other.health;
+    health.owner = this;
+    inappBought = other.inappBought;
+    return *this;
+}
+
+void gcPlayer::loadXml(const pugi::xml_node& element)
+{
+    KCPlayer::loadXml(element);
+    inappBought = kit::readFlag(element.attribute("inapp_bought"));
+
+    if (pugi::xml_node hearts = element.child("health")) {
+        health.increment = kit::readFlag(hearts.attribute("increment"));
+        health.count = kit::parseInt32(hearts.attribute("count").value());
+        health.countdown = kit::parseDouble(hearts.attribute("countdown").value());
+        health.period =
+            kit::truncateSeconds(kit::parseDouble(hearts.attribute("time_refill_heart").value()));
+        health.refillQueue.clear();
+        for (pugi::xml_node lost = hearts.first_child(); lost; lost = lost.next_sibling())
+            if (lost.type() == pugi::node_element)
+                health.refillQueue.push_back(kit::parseInt64(lost.attribute("value").value()));
+        health.resumeClock();
+    }
+    if (pugi::xml_node list = element.child("statistic"))
+        statistics.load(list);
+}
+
+void gcPlayer::saveXml(pugi::xml_node element) const
+{
+    KCPlayer::saveXml(element);
+    element.append_attribute("inapp_bought").set_value(kit::flagText(inappBought));
+
+    pugi::xml_node hearts = element.append_child("health");
+    hearts.append_attribute("increment").set_value(kit::flagText(health.increment));
+    hearts.append_attribute("count").set_value(std::to_string(health.count).c_str());
+    hearts.append_attribute("countdown").set_value(kit::formatG(health.countdown).c_str());
+    // Whole 64-bit numbers: times past 2038 must not wrap.
+    hearts.append_attribute("time_refill_heart").set_value(std::to_string(health.period).c_str());
+    for (int64_t time : health.refillQueue)
+        hearts.append_child("lost_name").append_attribute("value").set_value(
+            std::to_string(time).c_str());
+
+    statistics.save(element.append_child("statistic"));
+}
+
+void gcPlayer::read(std::istream& in)
+{
+    KCPlayer::read(in);
+    uint8_t flag = 0;
+    if (binary::readU8(in, flag))
+        inappBought = flag != 0;
+    if (binary::readU8(in, flag))
+        health.increment = flag != 0;
+    uint32_t count = 0;
+    if (binary::readU32(in, count))
+        health.count = static_cast<int32_t>(count);
+    binary::readF64(in, health.countdown);
+    uint64_t period = 0;
+    if (binary::readU64(in, period))
+        health.period = static_cast<int64_t>(period);
+    uint32_t queued = 0;
+    if (!binary::readU32(in, queued))
+        return;
+    health.refillQueue.clear();
+    for (uint32_t i = 0; i < queued; ++i) {
+        uint64_t time = 0;
+        if (!binary::readU64(in, time))
+            return;
+        health.refillQueue.push_back(static_cast<int64_t>(time));
+    }
+    health.resumeClock();
+}
+
+void gcPlayer::write(std::ostream& out) const
+{
+    KCPlayer::write(out);
+    binary::writeU8(out, inappBought ? 1 : 0);
+    binary::writeU8(out, health.increment ? 1 : 0);
+    binary::writeU32(out, static_cast<uint32_t>(health.count));
+    binary::writeF64(out, health.countdown);
+    binary::writeU64(out, static_cast<uint64_t>(health.period));
+    binary::writeU32(out, static_cast<uint32_t>(health.refillQueue.size()));
+    for (int64_t time : health.refillQueue)
+        binary::writeU64(out, static_cast<uint64_t>(time));
+}
+
+namespace {
+
+// Moves a profile file that cannot be read out of the way of the next save,
+// under the first free name. The empty text when it could not be moved.
+std::string keepDamaged(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (int n = 0; n < 1000; ++n) {
+        const std::string kept = path + ".damaged" + (n ? "." + std::to_string(n) : "");
+        if (fs::exists(kept, ec))
+            continue;
+        fs::rename(path, kept, ec);
+        return ec ? std::string() : kept;
+    }
+    return {};
+}
+
+void makeDefaultPlayer(KCPlayerManager& manager)
+{
+    if (KIPlayerManagerDelegate* delegate = manager.delegate())
+        delegate->createDefaultPlayer(&manager);
+}
+
+} // namespace
+
+bool loadPlayers(KCPlayerManager& manager, const std::string& folder)
+{
+    const std::string path = folder + "players.xml";
+    pugi::xml_document document;
+    const pugi::xml_parse_result parsed = document.load_file(path.c_str());
+    if (!parsed || !document.document_element()) {
+        if (parsed.status != pugi::status_file_not_found) {
+            const std::string kept = keepDamaged(path);
+            std::cerr << "players.xml could not be read (" << parsed.description() << "); "
+                      << (kept.empty() ? "it could not be set aside"
+                                       : "it was kept as " +
+                                             std::filesystem::path(kept).filename().string())
+                      << '\n';
+        }
+        makeDefaultPlayer(manager);
+        return false;
+    }
+
+    const pugi::xml_node root = document.document_element();
+    const std::wstring current = utf8ToWide(root.attribute("current").value());
+    for (pugi::xml_node element = root.first_child(); element; element = element.next_sibling()) {
+        if (element.type() != pugi::node_element)
+            continue;
+        auto player = std::make_unique<gcPlayer>();
+        player->loadXml(element);
+        if (manager.find(player->name))
+            continue;
+        KCPlayer* added = manager.add(std::move(player));
+        if (manager.players().size() == 1)
+            manager.setCurrent(added);
+    }
+    makeDefaultPlayer(manager);
+    if (!current.empty())
+        manager.setCurrentByName(current);
+    return true;
+}

@@ -1,0 +1,23 @@
+#pragma once
+#include "engine/core/KCPropertyMap.h"
+
+#include <cstdint>
+#include <string>
+
+// The player's named statistics. Some have a high-water partner named by
+// the statistic's name followed by "_max", which only ever rises with it.
+// The operations act on entries that exist and leave unknown names alone.
+class gcStatistics : public KCPropertyMap {
+public:
+    // The standard entries: integers at 0, "level_time_min" 9999.0.
+    void init();
+    // The entry := 0; its maximum := max(maximum, 0).
+    void reset(const std::string& name);
+    // The entry += delta; its maximum := max(maximum, new entry).
+    void add(const std::string& name, int32_t delta);
+    // The entry -= amount; the maximum stays.
+    void subtract(const std::string& name, int32_t amount);
+
+private:
+    void raiseMaximum(const std::string& name, int32_t value);
+};

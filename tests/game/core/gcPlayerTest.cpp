@@ -1,0 +1,319 @@
+#include "game/core/gcPlayer.h"
+
+#include "FakeWallClock.h"
+#include "engine/kit/KCPlayerManager.h"
+#include "support/TempDir.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+#include <sstream>
+
+namespace {
+
+constexpr int64_t T = 1'700'000'000;
+
+gcPlayer fullPlayer()
+{
+    gcPlayer p;
+    p.name = L"Player One";
+    p.soundVolume = 70.0f;
+    p.musicVolume = 35.5f;
+    p.passedTutorial = true;
+    p.gameCursor = false;
+    p.items = {{"life", 5}, {"hint", 2}};
+    KCPropertyMap level;
+    level.setInt("stars", 2);
+    p.setLevelProperties("l1", level);
+    p.setPackProperties("p1", level);
+    p.statistics.add("money", 250);
+    p.statistics.subtract("money", 50);
+    p.statistics.setFloat("level_time_min", 42.5f);
+    p.inappBought = true;
+    p.health.increment = true;
+    p.health.count = 3;
+    p.health.countdown = 123.5;
+    p.health.period = 600;
+    // Past 2038: must not wrap to 32 bits.
+    p.health.refillQueue = {4'102'444'800, 4'102'445'400};
+    return p;
+}
+
+void expectSameGameFields(const gcPlayer& a, const gcPlayer& b)
+{
+    EXPECT_EQ(a.name, b.name);
+    EXPECT_EQ(a.soundVolume, b.soundVolume);
+    EXPECT_EQ(a.musicVolume, b.musicVolume);
+    EXPECT_EQ(a.passedTutorial, b.passedTutorial);
+    EXPECT_EQ(a.gameCursor, b.gameCursor);
+    EXPECT_EQ(a.items, b.items);
+    EXPECT_EQ(a.inappBought, b.inappBought);
+    EXPECT_EQ(a.health.increment, b.health.increment);
+    EXPECT_EQ(a.health.count, b.health.count);
+    EXPECT_EQ(a.health.countdown, b.health.countdown);
+    EXPECT_EQ(a.health.period, b.health.period);
+    EXPECT_EQ(a.health.refillQueue, b.health.refillQueue);
+}
+
+TEST(gcPlayer, NewPlayer)
+{
+    const gcPlayer p;
+    EXPECT_EQ(p.statistics.getFloat("level_time_min"), 9999.0f);
+    EXPECT_EQ(p.health.count, 0);
+    EXPECT_FALSE(p.health.increment);
+    EXPECT_EQ(p.health.countdown, 0.0);
+    EXPECT_TRUE(p.health.refillQueue.empty());
+    EXPECT_EQ(p.health.owner, &p);
+    EXPECT_FALSE(p.inappBought);
+}
+
+TEST(gcPlayer, XmlRoundTripKeepsEveryField)
+{
+    const gcPlayer original = fullPlayer();
+    pugi::xml_document doc;
+    original.saveXml(doc.append_child("player"));
+
+    gcPlayer back;
+    back.loadXml(doc.child("player"));
+    expectSameGameFields(back, original);
+    EXPECT_EQ(back.levelProgress.at("l1").getInt("stars"), 2);
+    EXPECT_EQ(back.packProgress.at("p1").getInt("stars"), 2);
+    EXPECT_EQ(back.statistics.getInt("money"), 200);
+    EXPECT_EQ(back.statistics.getInt("money_max"), 250);
+    EXPECT_EQ(back.statistics.getFloat("level_time_min"), 42.5f);
+    EXPECT_EQ(back.statistics.entries().size(), original.statistics.entries().size());
+    EXPECT_EQ(back.health.owner, &back);
+}
+
+TEST(gcPlayer, XmlLayoutOfTheGameParts)
+{
+    pugi::xml_document doc;
+    pugi::xml_node e = doc.append_child("player");
+    fullPlayer().saveXml(e);
+    EXPECT_STREQ(e.attribute("inapp_bought").value(), "true");
+    EXPECT_STREQ(e.last_attribute().name(), "inapp_bought");
+    std::vector<std::string> children;
+    for (pugi::xml_node c : e.children())
+        children.push_back(c.name());
+    EXPECT_EQ(children, (std::vector<std::string>{"playeritems", "levels", "packs", "health",
+                                                  "statistic"}));
+    const pugi::xml_node h = e.child("health");
+    EXPECT_STREQ(h.attribute("increment").value(), "true");
+    EXPECT_STREQ(h.attribute("count").value(), "3");
+    EXPECT_STREQ(h.attribute("countdown").value(), "123.5");
+    EXPECT_STREQ(h.attribute("time_refill_heart").value(), "600");
+    EXPECT_STREQ(h.first_child().name(), "lost_name");
+    EXPECT_STREQ(h.first_child().attribute("value").value(), "4102444800");
+    EXPECT_STREQ(h.last_child().attribute("value").value(), "4102445400");
+    const pugi::xml_node money = e.child("statistic").find_child_by_attribute("param", "key", "money");
+    EXPECT_STREQ(money.attribute("value").value(), "200");
+}
+
+TEST(gcPlayer, ReadingTheGamePartsLeniently)
+{
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(R"(<player name="x" inapp_bought="Yes">
+        <health increment="t" count="2" countdown="1e3" time_refill_heart="599.9">
+            <lost_name value="100"/><anything value="200"/>text<lost_name/></health>
+        <statistic><param key="money" value="17"/><param key="extra" value="3"/></statistic>
+    </player>)"));
+    gcPlayer p;
+    p.loadXml(doc.first_child());
+    EXPECT_TRUE(p.inappBought);
+    EXPECT_TRUE(p.health.increment);
+    EXPECT_EQ(p.health.count, 2);
+    EXPECT_EQ(p.health.countdown, 1000.0);
+    EXPECT_EQ(p.health.period, 599);
+    EXPECT_EQ(p.health.refillQueue, (std::deque<int64_t>{100, 200, 0}));
+    EXPECT_EQ(p.statistics.getInt("money"), 17);
+    EXPECT_EQ(p.statistics.getInt("extra"), 3);
+    EXPECT_EQ(p.statistics.getFloat("level_time_min"), 9999.0f);  // kept from init
+
+    pugi::xml_document bare;
+    ASSERT_TRUE(bare.load_string(R"(<player inapp_bought="0"><health time_refill_heart="nan"/></player>)"));
+    gcPlayer q;
+    q.loadXml(bare.first_child());
+    EXPECT_FALSE(q.inappBought);
+    EXPECT_EQ(q.health.period, 0);
+}
+
+TEST(gcPlayer, BinaryRoundTripAndLayout)
+{
+    const gcPlayer original = fullPlayer();
+    std::stringstream stream;
+    original.write(stream);
+    std::stringstream baseOnly;
+    static_cast<const KCPlayer&>(original).KCPlayer::write(baseOnly);
+    const std::string tail = stream.str().substr(baseOnly.str().size());
+    ASSERT_EQ(tail.size(), 1u + 1 + 4 + 8 + 8 + 4 + 2 * 8);
+    EXPECT_EQ(tail.substr(0, 6), std::string("\x01\x01\x03\0\0\0", 6));
+    EXPECT_EQ(tail.substr(14, 8), std::string("\x58\x02\0\0\0\0\0\0", 8));  // 600
+    EXPECT_EQ(tail.substr(22, 4), std::string("\x02\0\0\0", 4));
+
+    gcPlayer back;
+    back.read(stream);
+    expectSameGameFields(back, original);
+    EXPECT_TRUE(back.levelProgress.empty());
+}
+
+// ---- reading "players.xml" ---------------------------------------------------
+
+struct DefaultPlayerDelegate : KIPlayerManagerDelegate {
+    void onPlayerChanged(KCPlayerManager*, KCPlayer* player) override
+    {
+        changes.push_back(player->name);
+    }
+    void createDefaultPlayer(KCPlayerManager* manager) override
+    {
+        ++defaults;
+        playersAtDefault = manager->names().size();
+    }
+    std::vector<std::wstring> changes;
+    int defaults = 0;
+    size_t playersAtDefault = 0;
+};
+
+class LoadPlayersTest : public ::testing::Test {
+protected:
+    void SetUp() override { manager.setDelegate(&delegate); }
+    std::string folder() const { return dir.path().string() + "/"; }
+    std::string read(const std::string& name) const
+    {
+        std::ifstream in(dir / name, std::ios::binary);
+        std::ostringstream out;
+        out << in.rdbuf();
+        return out.str();
+    }
+
+    kevtest::TempDir dir;
+    KCPlayerManager manager;
+    DefaultPlayerDelegate delegate;
+};
+
+TEST_F(LoadPlayersTest, SaveAndLoadRoundTrip)
+{
+    // Markup and control characters in a name must not spoil the file.
+    const std::wstring kOddName = L"Se<c>&\"\t\n\x01 \u00e9nd";
+    FakeWallClock clock(T);
+    {
+        KCPlayerManager saving;
+        saving.add(std::make_unique<gcPlayer>(fullPlayer()));
+        auto second = std::make_unique<gcPlayer>();
+        second->name = kOddName;
+        saving.add(std::move(second));
+        saving.setCurrentByName(kOddName);
+        ASSERT_TRUE(saving.save(folder()));
+    }
+    ASSERT_TRUE(loadPlayers(manager, folder()));
+    ASSERT_EQ(manager.names(), (std::vector<std::wstring>{L"Player One", kOddName}));
+    expectSameGameFields(*static_cast<gcPlayer*>(manager.players()[0].get()), fullPlayer());
+    EXPECT_EQ(manager.current()->name, kOddName);
+    // The first player read becomes current (told), the default player is
+    // made after reading, and the file's current player is selected last.
+    EXPECT_EQ(delegate.changes, (std::vector<std::wstring>{L"Player One", kOddName}));
+    EXPECT_EQ(delegate.defaults, 1);
+    EXPECT_EQ(delegate.playersAtDefault, 2u);
+}
+
+TEST_F(LoadPlayersTest, FirstOfTwoEqualNamesWinsAndCaseMatters)
+{
+    dir.write("players.xml", R"(<Players current="">
+        <player name="Ann" sound_volume="1"/><player name="Ann" sound_volume="2"/>
+        <player name="ann" sound_volume="3"/></Players>)");
+    ASSERT_TRUE(loadPlayers(manager, folder()));
+    EXPECT_EQ(manager.names(), (std::vector<std::wstring>{L"Ann", L"ann"}));
+    EXPECT_EQ(manager.find(L"Ann")->soundVolume, 1.0f);
+    EXPECT_EQ(manager.current()->name, L"Ann");
+    EXPECT_EQ(delegate.changes.size(), 1u);
+}
+
+TEST_F(LoadPlayersTest, MissingFileGivesTheDefaultPlayerOnly)
+{
+    EXPECT_FALSE(loadPlayers(manager, folder()));
+    EXPECT_EQ(delegate.defaults, 1);
+    EXPECT_TRUE(manager.names().empty());
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST_F(LoadPlayersTest, DamagedFileIsKeptAsideNeverSavedOver)
+{
+    const std::string full = R"(<?xml version="1.0"?>
+<Players current="Ann"><player name="Ann" sound_volume="1"><playeritems><item name="life" count="5"/>)";
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"truncated", full},
+        {"empty", ""},
+        {"binary junk", std::string("\0\xFF\x01<", 4)},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(dir.path());
+        std::filesystem::create_directories(dir.path());
+        dir.write("players.xml", c.bytes);
+        KCPlayerManager fresh;
+        DefaultPlayerDelegate d;
+        fresh.setDelegate(&d);
+        EXPECT_FALSE(loadPlayers(fresh, folder())) << c.what;
+        EXPECT_EQ(d.defaults, 1) << c.what;
+        EXPECT_TRUE(fresh.names().empty()) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(dir / "players.xml")) << c.what;
+        EXPECT_EQ(read("players.xml.damaged"), c.bytes) << c.what;
+
+        // The next save writes a new file and the damaged one stays.
+        ASSERT_TRUE(fresh.save(folder()));
+        EXPECT_EQ(read("players.xml.damaged"), c.bytes) << c.what;
+    }
+
+    // A second damaged file never replaces the first kept one.
+    dir.write("players.xml", "<broken");
+    EXPECT_FALSE(loadPlayers(manager, folder()));
+    EXPECT_EQ(read("players.xml.damaged"), cases[2].bytes);
+    EXPECT_EQ(read("players.xml.damaged.1"), "<broken");
+}
+
+TEST_F(LoadPlayersTest, UnknownCurrentNameKeepsTheFirstPlayer)
+{
+    dir.write("players.xml",
+              R"(<Players current="Nobody"><player name="A"/><player name="B"/></Players>)");
+    ASSERT_TRUE(loadPlayers(manager, folder()));
+    EXPECT_EQ(manager.current()->name, L"A");
+}
+
+TEST_F(LoadPlayersTest, ClockSetBackWhileTheGameWasClosed)
+{
+    FakeWallClock clock(T);
+    auto player = std::make_unique<gcPlayer>();
+    player->name = L"P";
+    player->items["life"] = 3;
+    player->health.count = 3;
+    player->health.period = 600;
+    player->health.loseLife();
+    clock.advance(200);
+    player->health.update();  // 400 s left
+    KCPlayerManager saving;
+    saving.add(std::move(player));
+    ASSERT_TRUE(saving.save(folder()));
+
+    clock.advance(-86400);  // corrected system time, a day earlier
+    ASSERT_TRUE(loadPlayers(manager, folder()));
+    gcHealth& hearts = static_cast<gcPlayer*>(manager.current())->health;
+    EXPECT_TRUE(hearts.update());
+    EXPECT_EQ(hearts.count, 2);
+    EXPECT_DOUBLE_EQ(hearts.countdown, 400);
+    clock.advance(400);
+    EXPECT_FALSE(hearts.update());
+    EXPECT_EQ(hearts.count, 3);
+}
+
+TEST_F(LoadPlayersTest, WithoutDelegateNothingIsCalled)
+{
+    manager.setDelegate(nullptr);
+    EXPECT_FALSE(loadPlayers(manager, folder()));
+    dir.write("players.xml", R"(<Players current="A"><player name="A"/></Players>)");
+    EXPECT_TRUE(loadPlayers(manager, folder()));
+    EXPECT_EQ(manager.current()->name, L"A");
+}
+
+} // namespace
