@@ -448,3 +448,19 @@ TEST_F(KCPagesGridTest, DrawListHoldsEveryCardOrTheCurrentPagesOnly)
         EXPECT_EQ(draws, step.draws);
     }
 }
+
+TEST_F(KCPagesGridTest, AGridUnderAWindowTurnsInItsOwnFrame)
+{
+    KS_TRANSFORM3_AUTO window;
+    window.position[0] = 512.0f;
+    window.position[1] = 384.0f;
+    auto pages = grid(R"(cols="1" rows="1" pos="10 20")", cards(2));
+    pages->transform.parent = &window;
+    pages->placeItems();
+    EXPECT_TRUE(pages->nextPage());
+    settle(*pages);
+    EXPECT_FLOAT_EQ(pages->transform.position[0], 10.0f - 1024.0f);
+    EXPECT_FLOAT_EQ(pages->transform.position[1], 20.0f);
+    EXPECT_EQ(pages->transform.parent, &window);
+    EXPECT_FLOAT_EQ(pages->items[1]->transform.getAbsolute().position[0], 10.0f + 512.0f);
+}
