@@ -454,8 +454,9 @@ TEST_F(KCPagesGridTest, AGridUnderAWindowTurnsInItsOwnFrame)
     KS_TRANSFORM3_AUTO window;
     window.position[0] = 512.0f;
     window.position[1] = 384.0f;
-    auto pages = grid(R"(cols="1" rows="1" pos="10 20")", cards(2));
-    pages->transform.parent = &window;
+    auto pages = grid(R"(cols="1" rows="1")", cards(2));
+    pages->transform.parent = &window;  // linked, then placed: the rest places know the window
+    pages->setPosition(10.0f, 20.0f);
     pages->placeItems();
     EXPECT_TRUE(pages->nextPage());
     settle(*pages);
