@@ -438,6 +438,17 @@ void makeBoard(const std::string& dir)
             return names[row][col];
         });
     }
+    // A soft round particle for the trails and the end-of-level sparkles;
+    // the particle colours tint it.
+    {
+        Canvas c(16, 16);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const float d = std::hypot(float(x) + 0.5f - 8.0f, float(y) + 0.5f - 8.0f) / 8.0f;
+                c.set(x, y, hex(0xFFFFFF, std::fmax(0.0f, 1.0f - d * d)));
+            }
+        save(c, dir, "particle.png");
+    }
     // Error panel: a mark that pops in, and a locked slot.
     save(strip(3, 28, 28,
                [](Canvas& f, int i) {
@@ -562,8 +573,10 @@ void makeGui(const std::string& dir, const std::string& ttf)
         row.fillRoundRect(0, 0, 280, 32, 6, hex(0x4C9BE0, 0.2f));
         save(row, dir, "list_row.png");
     }
+    // Page dots: the current page's dot on the left, every other page's on
+    // the right.
     save(strip(2, 16, 16,
-               [](Canvas& f, int i) { f.fillCircle(8, 8, i ? 6.0f : 4.5f, i ? kAccent : kDisabled); }),
+               [](Canvas& f, int i) { f.fillCircle(8, 8, i ? 4.5f : 6.0f, i ? kDisabled : kAccent); }),
          dir, "page_dots.png");
 
     // Window panel in nine parts (24 x 24 each) for nine-part panels.

@@ -25,6 +25,8 @@ constexpr int kCellSize = 32;
 constexpr int kBlock = 5;
 constexpr int kShift = -2;
 constexpr const char* kBoardCentre = "597 485";
+// The clue strips are 170 pixels deep with 24 pixels from number to number.
+constexpr size_t kMaxCluesPerLine = 7;
 
 std::string trim(const std::string& s)
 {
@@ -151,6 +153,11 @@ void writePack(const PackSource& pack, const std::string& resources,
         if (p.cols % kBlock != 0 || p.rows % kBlock != 0 || p.cols > 15 || p.rows > 15 ||
             p.cols == 0)
             throw std::runtime_error(where + ": sides must be 5, 10 or 15 cells");
+        const nonogram::Puzzle clues = nonogram::cluesOf(p.cols, p.rows, p.cells);
+        for (const auto* side : {&clues.rowClues, &clues.colClues})
+            for (const nonogram::Clue& c : *side)
+                if (c.size() > kMaxCluesPerLine)
+                    throw std::runtime_error(where + ": a line has more clue numbers than its strip holds");
         const nonogram::Verdict v = nonogram::check(p.cols, p.rows, p.cells);
         if (!v.unique)
             throw std::runtime_error(where + ": the clues allow another picture");

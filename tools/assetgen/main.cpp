@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "FontBaker.h"
+#include "NonogramSolver.h"
 #include "Pictures.h"
 #include "Puzzles.h"
 #include "SoundSynth.h"
@@ -22,14 +23,37 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: assetgen --data DIR --out DIR --font TTF --font-bold TTF\n");
+    std::fprintf(stderr, "usage: assetgen --data DIR --out DIR --font TTF --font-bold TTF\n"
+                         "       assetgen --check PUZZLES.txt...\n");
     return 2;
 }
 
 } // namespace
 
+// Reports every picture of puzzle sources without writing anything, for the
+// person drawing them.
+int checkSources(int argc, char** argv)
+{
+    int bad = 0;
+    for (int i = 2; i < argc; ++i) {
+        const assetgen::PackSource pack = assetgen::readPackSource(argv[i]);
+        for (const assetgen::Picture& p : pack.pictures) {
+            if (p.name == "cover")
+                continue;
+            const nonogram::Verdict v = nonogram::check(p.cols, p.rows, p.cells);
+            const char* verdict = v.lineSolvable ? "ok" : (v.unique ? "needs guessing" : "NOT UNIQUE");
+            if (!v.lineSolvable)
+                ++bad;
+            std::printf("%s:%d %s %dx%d: %s\n", argv[i], p.line, p.name.c_str(), p.cols, p.rows, verdict);
+        }
+    }
+    return bad == 0 ? 0 : 1;
+}
+
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::string(argv[1]) == "--check")
+        return checkSources(argc, argv);
     std::map<std::string, std::string> args;
     for (int i = 1; i + 1 < argc; i += 2)
         args[argv[i]] = argv[i + 1];
