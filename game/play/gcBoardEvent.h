@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "engine/core/KCEventList.h"
 #include "game/play/gcElement.h"
@@ -7,7 +8,8 @@
 // Event ids of the board on the game's event hub. Payloads: cell and tool
 // (STROKE_BEGUN .. STROKE_CHANGED) as gcElement* and GEElement::Type; one
 // cell (CELL_OPENED_*) as gcElement*; a list of cells (OPEN_*) as
-// gcElementList*; the rest carry nothing.
+// gcElementList*; PURCHASE_REQUEST the item name as const std::string&; the
+// rest carry nothing.
 enum gcBoardEvent : int32_t {
     LEVEL_STARTED = 4,
     LEVEL_ENDED = 5,
@@ -38,6 +40,7 @@ using gcClosure = KEV::gCallback<>;
 using gcCellClosure = KEV::gCallback<gcElement*>;
 using gcCellToolClosure = KEV::gCallback<gcElement*, GEElement::Type>;
 using gcListClosure = KEV::gCallback<gcElementList*>;
+using gcTextClosure = KEV::gCallback<const std::string&>;
 
 inline void gcPost(KCEventList* hub, int32_t id)
 {
@@ -61,4 +64,10 @@ inline void gcPostList(KCEventList* hub, int32_t id, gcElementList* cells)
 {
     if (hub)
         hub->post<gcElementList*>(id, cells);
+}
+
+inline void gcPostText(KCEventList* hub, int32_t id, const std::string& text)
+{
+    if (hub)
+        hub->post<const std::string&>(id, text);
 }
