@@ -1,5 +1,6 @@
 #include "PlayFixtures.h"
 
+#include <cmath>
 #include <sstream>
 
 #include "engine/core/FrameTime.h"
@@ -140,6 +141,52 @@ void Board::steps(int count, float dt)
 {
     for (int i = 0; i < count; ++i)
         step(dt);
+}
+
+RecordingScreen::RecordingScreen()
+    : m_renderer(std::make_unique<KCRecordingBackend>()), m_previous(g_renderer)
+{
+    m_renderer.init(nullptr);
+    g_renderer = &m_renderer;
+}
+
+RecordingScreen::~RecordingScreen() { g_renderer = m_previous; }
+
+DigitFont::DigitFont(KCRenderer& renderer)
+{
+    std::string xml = "<font><common lineHeight=\"10\" base=\"8\" scaleW=\"80\" scaleH=\"10\"/>"
+                      "<chars>";
+    for (int d = 0; d < 10; ++d)
+        xml += "<char id=\"" + std::to_string('0' + d) + "\" x=\"" + std::to_string(d * 8) +
+               "\" y=\"0\" width=\"8\" height=\"10\" xoffset=\"0\" yoffset=\"0\" "
+               "xadvance=\"8\"/>";
+    xml += "</chars></font>";
+    doc.load_string(xml.c_str());
+    texture = renderer.createTexture(80, 10);
+    font = std::make_unique<KCFont>();
+    font->load(&doc, texture);
+}
+
+std::vector<Quad> recordedQuads(KCRecordingBackend& backend)
+{
+    std::vector<Quad> out;
+    for (const KCRecordingBackend::Draw& draw : backend.draws)
+        for (size_t k = 0; k + 5 < draw.indices.size(); k += 6) {
+            const KCVertex& a = draw.vertices[draw.indices[k]];
+            const KCVertex& b = draw.vertices[draw.indices[k + 1]];
+            const KCVertex& c = draw.vertices[draw.indices[k + 2]];
+            Quad q;
+            q.texture = draw.texture;
+            q.left = std::fmin(a.x, c.x);
+            q.right = std::fmax(a.x, c.x);
+            q.top = std::fmin(a.y, c.y);
+            q.bottom = std::fmax(a.y, c.y);
+            q.u0 = a.u;
+            q.u1 = b.u;
+            q.color = a.color;
+            out.push_back(q);
+        }
+    return out;
 }
 
 } // namespace playtest

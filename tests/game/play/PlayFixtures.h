@@ -2,6 +2,7 @@
 // Shared helpers of the puzzle tests: level files built as text, a board
 // (hub, layout, stroke process) started from one, and a recorder of the
 // board's events in the order they arrive.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,9 @@
 #include <pugixml.hpp>
 
 #include "engine/core/KCEventList.h"
+#include "engine/core/KCFont.h"
+#include "engine/platform/KCRecordingBackend.h"
+#include "engine/platform/KCRenderer.h"
 #include "game/play/gcBoardLayout.h"
 #include "game/play/gcProcess.h"
 
@@ -74,5 +78,49 @@ public:
 };
 
 std::string cellText(const gcElement* cell);
+
+// A renderer that records, installed as the one renderer while it lives.
+class RecordingScreen {
+public:
+    RecordingScreen();
+    ~RecordingScreen();
+    RecordingScreen(const RecordingScreen&) = delete;
+    RecordingScreen& operator=(const RecordingScreen&) = delete;
+
+    KCRenderer& renderer() { return m_renderer; }
+    KCRecordingBackend& backend()
+    {
+        return static_cast<KCRecordingBackend&>(m_renderer.backend());
+    }
+
+private:
+    KCRenderer m_renderer;
+    KCRenderer* m_previous;
+};
+
+// A font of the ten digits, 8 x 10 pixels each, side by side in an 80 x 10
+// texture: digit d spans u from d / 10 to (d + 1) / 10.
+class DigitFont {
+public:
+    explicit DigitFont(KCRenderer& renderer);
+
+    pugi::xml_document doc;
+    KCTexture* texture = nullptr;
+    std::unique_ptr<KCFont> font;
+};
+
+// One submitted quad in game pixels.
+struct Quad {
+    uint32_t texture = 0;
+    float left = 0, top = 0, right = 0, bottom = 0;
+    float u0 = 0, u1 = 0;
+    uint32_t color = 0;
+    float centreX() const { return (left + right) * 0.5f; }
+    float centreY() const { return (top + bottom) * 0.5f; }
+    float width() const { return right - left; }
+};
+
+// Every quad the backend has recorded, in submission order.
+std::vector<Quad> recordedQuads(KCRecordingBackend& backend);
 
 } // namespace playtest

@@ -15,7 +15,6 @@
 #include "PlayFixtures.h"
 #include "engine/core/KCFont.h"
 #include "engine/platform/KCRecordingBackend.h"
-#include "engine/platform/KCRenderer.h"
 #include "support/ResourceSandbox.h"
 
 using playtest::Board;
@@ -23,80 +22,11 @@ using playtest::LevelSpec;
 
 namespace {
 
-// A renderer that records, installed as the one renderer.
-class Screen {
-public:
-    Screen() : m_renderer(std::make_unique<KCRecordingBackend>()), m_previous(g_renderer)
-    {
-        m_renderer.init(nullptr);
-        g_renderer = &m_renderer;
-    }
-    ~Screen() { g_renderer = m_previous; }
+using Screen = playtest::RecordingScreen;
 
-    KCRenderer& renderer() { return m_renderer; }
-    KCRecordingBackend& backend() { return static_cast<KCRecordingBackend&>(m_renderer.backend()); }
-
-private:
-    KCRenderer m_renderer;
-    KCRenderer* m_previous;
-};
-
-// A font of the ten digits, 8 x 10 pixels each, side by side in an 80 x 10
-// texture: digit d spans u from d / 10 to (d + 1) / 10.
-class DigitFont {
-public:
-    explicit DigitFont(KCRenderer& renderer)
-    {
-        std::string xml = "<font><common lineHeight=\"10\" base=\"8\" scaleW=\"80\" scaleH=\"10\"/>"
-                          "<chars>";
-        for (int d = 0; d < 10; ++d)
-            xml += "<char id=\"" + std::to_string('0' + d) + "\" x=\"" + std::to_string(d * 8) +
-                   "\" y=\"0\" width=\"8\" height=\"10\" xoffset=\"0\" yoffset=\"0\" "
-                   "xadvance=\"8\"/>";
-        xml += "</chars></font>";
-        doc.load_string(xml.c_str());
-        texture = renderer.createTexture(80, 10);
-        font = std::make_unique<KCFont>();
-        font->load(&doc, texture);
-    }
-
-    pugi::xml_document doc;
-    KCTexture* texture = nullptr;
-    std::unique_ptr<KCFont> font;
-};
-
-// One submitted quad in game pixels.
-struct Quad {
-    uint32_t texture = 0;
-    float left = 0, top = 0, right = 0, bottom = 0;
-    float u0 = 0, u1 = 0;
-    uint32_t color = 0;
-    float centreX() const { return (left + right) * 0.5f; }
-    float centreY() const { return (top + bottom) * 0.5f; }
-    float width() const { return right - left; }
-};
-
-std::vector<Quad> recordedQuads(KCRecordingBackend& backend)
-{
-    std::vector<Quad> out;
-    for (const KCRecordingBackend::Draw& draw : backend.draws)
-        for (size_t k = 0; k + 5 < draw.indices.size(); k += 6) {
-            const KCVertex& a = draw.vertices[draw.indices[k]];
-            const KCVertex& b = draw.vertices[draw.indices[k + 1]];
-            const KCVertex& c = draw.vertices[draw.indices[k + 2]];
-            Quad q;
-            q.texture = draw.texture;
-            q.left = std::fmin(a.x, c.x);
-            q.right = std::fmax(a.x, c.x);
-            q.top = std::fmin(a.y, c.y);
-            q.bottom = std::fmax(a.y, c.y);
-            q.u0 = a.u;
-            q.u1 = b.u;
-            q.color = a.color;
-            out.push_back(q);
-        }
-    return out;
-}
+using playtest::DigitFont;
+using playtest::Quad;
+using playtest::recordedQuads;
 
 // A printed text: its digits, centre and colour.
 struct Text {
