@@ -12,6 +12,7 @@
 #include "engine/core/KS_TRANSFORM3_AUTO.h"
 #include "engine/ui/KCFrame9.h"
 #include "game/play/gcElement.h"
+#include "game/play/gcGameplayLinks.h"
 
 class gcBoardLayout;
 
@@ -27,7 +28,7 @@ class xml_node;
 //
 // The gameplay draws the background layers (drawBackground) before the cells
 // and the foreground (draw) after them.
-class gcBoardView : public KEV::gListener {
+class gcBoardView : public gcIBoardView, public KEV::gListener {
 public:
     // One clue strip: a background repeated along one side of the board and
     // a separator at every line boundary, a heavier one at block boundaries.
@@ -87,7 +88,7 @@ public:
 
     // Built on the gameplay's layout; listens on `hub`.
     gcBoardView(gcBoardLayout* layout, KCEventList* hub);
-    ~gcBoardView();
+    ~gcBoardView() override;
     gcBoardView(const gcBoardView&) = delete;
     gcBoardView& operator=(const gcBoardView&) = delete;
 
@@ -99,27 +100,33 @@ public:
     // Loads the looks document (missing: the fatal load-error box) and reads
     // it. False when an element, attribute or sprite is missing or the
     // error panel's grid has no slot; the level does not start then.
-    bool init();
+    bool init() override;
     bool init(const pugi::xml_node& root);
 
     // The error panel's background and marks, then its pending marks. 1.
-    int update();
+    int update() override;
     // Background layers, under the cells: block backgrounds, up ear, left
     // ear, highlight.
-    void drawBackground();
+    void drawBackground() override;
     void drawBlocks();
     void drawHighlight();
     // Foreground, over the cells: frame, error panel, coin counter.
-    void draw();
+    void draw() override;
 
     // Takes the textures again and lays the parts out on the board.
-    void reset();
+    void reset() override;
     // Gives the textures back.
-    void release();
+    void release() override;
     // Drops every mark, shown or pending.
-    void deleteItems();
+    void deleteItems() override;
     // The "ambient" vocabulary (the words after "ambient").
-    void onCommand(const std::vector<std::string>& words);
+    void onCommand(const std::vector<std::string>& words) override;
+
+    // The gameplay's side: the error count and limit, the coins shown.
+    void setErrorCount(int32_t count) override { errors.marksCount = count; }
+    void setErrorLimit(int32_t limit) override { errors.errorLimit = limit; }
+    void setCoins(int32_t value) override { coins.value = value; }
+    void addCoins(int32_t value) override { coins.value += value; }
 
     // Board events.
     void onStrokeChanged(gcElement* cell, GEElement::Type tool);

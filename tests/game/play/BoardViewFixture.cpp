@@ -168,13 +168,18 @@ std::unique_ptr<KCFont> digitFont()
     return font;
 }
 
-ViewBoard::ViewBoard()
+void writeLooks(const kevtest::ResourceSandbox& sandbox)
 {
     for (const Picture& p : pictures())
-        board.sandbox->write(p.name, pngBytes(p.w, p.h, p.argb));
-    board.sandbox->write("block.png", blockPicture());
-    board.sandbox->write("cross.png", crossPicture());
-    board.sandbox->write("ambient.xml", kAmbient);
+        sandbox.write(p.name, pngBytes(p.w, p.h, p.argb));
+    sandbox.write("block.png", blockPicture());
+    sandbox.write("cross.png", crossPicture());
+    sandbox.write("ambient.xml", kAmbient);
+}
+
+ViewBoard::ViewBoard()
+{
+    writeLooks(*board.sandbox);
     board.sandbox->manager().mountMain();
     fonts.fonts["digits"] = digitFont();
     fonts.fonts["clues"] = digitFont();

@@ -13,6 +13,10 @@
 #include "engine/core/KCFont.h"
 #include "game/play/gcBoardView.h"
 
+namespace kevtest {
+class ResourceSandbox;
+}
+
 namespace viewtest {
 
 // The pictures of the looks document: name, size, colour.
@@ -30,6 +34,9 @@ std::string pngBytes(int w, int h, uint32_t argb);
 // out ("border", "highlight@shift", "error_panel/sprite", ...); `grid` is the
 // error panel's grid.
 std::string ambientXml(const std::string& without = "", const std::string& grid = "5 1");
+
+// Writes the pictures and the looks document "ambient.xml" (mount after).
+void writeLooks(const kevtest::ResourceSandbox& sandbox);
 
 // A font of the ten digits drawn 3 x 5 pixels doubled (6 x 10 glyphs, 7
 // apart), in black on a clear page; its texture made by the renderer.

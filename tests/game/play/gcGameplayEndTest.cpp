@@ -300,8 +300,9 @@ TEST(GameplayLoss, RestartWindowAnswers)
         EXPECT_EQ(rig.gameplay->isRunning() && !rig.gameplay->ended, c.restarted);
         EXPECT_EQ(logged(rig.game.log, "levels"), !c.restarted);
         EXPECT_EQ(rig.window("Shop")->shown, c.shop);
-        if (c.restarted)
+        if (c.restarted) {
             EXPECT_EQ(rig.gameplay->result.errors, 0);
+        }
     }
 }
 
