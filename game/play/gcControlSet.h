@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/play/gcControl_Base.h"
+#include "game/play/gcGameplayLinks.h"
 
 class gcControl_ButtonHint;
 class gcControl_ButtonStore;
@@ -19,7 +20,7 @@ class gcControl_CheckMode;
 // A control may replace the whole set (create) from inside one of its own
 // handlers: the controls it replaces live on until the walk that called the
 // handler has ended.
-class gcControlSet {
+class gcControlSet : public gcIControlSet {
 public:
     enum Key : int32_t {
         CHECK_MODE = 0,
@@ -30,37 +31,37 @@ public:
     };
 
     explicit gcControlSet(const gcControlLinks& links);
-    ~gcControlSet();
+    ~gcControlSet() override;
     gcControlSet(const gcControlSet&) = delete;
     gcControlSet& operator=(const gcControlSet&) = delete;
 
     // The five controls, new, in key order; the hint button calls `hint`
     // with `hintContext` when a hint is used. Replaces any earlier ones.
-    void create(void* hintContext, void (*hint)(void* context));
+    void create(void* hintContext, void (*hint)(void* context)) override;
     // Each control's layout by its entry in the gameplay map, in key order,
     // stopping at the first that fails.
     bool load(const KCPropertyMap& documents);
     // The first non-zero result ends the pass.
-    int update();
+    int update() override;
     // A press (mouse button or key): -109 when a control took it.
-    int onKeyDown(int32_t button);
+    int onKeyDown(int32_t button) override;
     // A release: -109 when a control took it.
-    int onInput(int32_t button);
-    void onMouseMove();
+    int onInput(int32_t button) override;
+    void onMouseMove() override;
     // The words after "control": "is_block" and a flag blocks or unblocks
     // every control; anything else goes to every control.
-    void onCommand(const std::vector<std::string>& words);
-    void show();
-    void hide();
+    void onCommand(const std::vector<std::string>& words) override;
+    void show() override;
+    void hide() override;
     // The mode switch's check box; true when there is none.
-    bool isCheckMode() const;
+    bool isCheckMode() const override;
     // The hint button shows the count; the store button takes its turn.
-    void setHintCount(uint32_t count);
+    void setHintCount(uint32_t count) override;
     // A delegate for every control not holding it yet; null is ignored.
-    void setDelegate(gcControl_Delegate* delegate);
+    void setDelegate(gcControl_Delegate* delegate) override;
     void removeDelegate(gcControl_Delegate* delegate);
     // One control's draw (the gameplay draws them in its own order).
-    void draw(int32_t key);
+    void draw(int32_t key) override;
 
     gcControl_Base* control(int32_t key) const;
     gcControl_CheckMode* checkMode() const;
