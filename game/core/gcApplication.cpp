@@ -27,9 +27,15 @@ namespace {
 constexpr uint32_t kClearColor = 0xFF444444u;
 constexpr float kMusicInterval = 2.5f;
 
+gcGameData*& dataOverride()
+{
+    static gcGameData* data = nullptr;
+    return data;
+}
+
 gcGame* game()
 {
-    gcGameData& data = gcGameData::instance();
+    gcGameData& data = applicationData();
     return data.state ? dynamic_cast<gcGame*>(data.state->game.get()) : nullptr;
 }
 
@@ -70,6 +76,14 @@ bool isPlainWebAddress(const std::string& text)
 
 } // namespace
 
+gcGameData& applicationData()
+{
+    gcGameData* data = dataOverride();
+    return data ? *data : gcGameData::instance();
+}
+
+void setApplicationData(gcGameData* data) { dataOverride() = data; }
+
 // ---- the entry ----------------------------------------------------------------------
 
 int32_t appEntry(int32_t)
@@ -106,7 +120,7 @@ int32_t onAppInit(int32_t)
     if (g_frameTimer)
         g_frameTimer->maxStep = 1.0f / 30.0f;
 
-    gcGameData& data = gcGameData::instance();
+    gcGameData& data = applicationData();
     data.setGameFactory(&gcGame::create);
     if (!data.load())
         return -112;
@@ -122,7 +136,7 @@ int32_t onAppInit(int32_t)
 
 int32_t onAppFrame(int32_t)
 {
-    gcGameData& data = gcGameData::instance();
+    gcGameData& data = applicationData();
     gcGame* running = game();
 
     if (gamePhase == 0) {
@@ -302,7 +316,7 @@ void openWithSystem(const std::string& target)
 
 int32_t onAppExit(int32_t)
 {
-    gcGameData& data = gcGameData::instance();
+    gcGameData& data = applicationData();
     for (const char* entry : {"url_file", "exe_file"}) {
         const std::string target = exitEntryTarget(data.editionSettings.getString(entry));
         if (!target.empty())

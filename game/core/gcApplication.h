@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+class gcGameData;
 class gcLoaderScreen;
 
 // The game's side of the application frame: the hooks the engine calls, the
@@ -14,6 +15,11 @@ extern int32_t gamePhase;
 // The one loader screen, owned here; null before game init and after the
 // switch to the game.
 extern gcLoaderScreen* loaderScreen;
+
+// The data block the hooks work on: gcGameData::instance() unless a test
+// has put its own in place (null restores the instance).
+gcGameData& applicationData();
+void setApplicationData(gcGameData* data);
 
 // The application entry registered with the engine: fills the hook slots,
 // runs the platform init and the main loop. 100500 after the loop,

@@ -193,10 +193,10 @@ gcControlLinks controlLinks(gcGameData& data)
 } // namespace
 
 gcGame::gcGame(gcGameData& data)
-    : gameplay(this, data.state->events),
+    : m_data(data),
+      gameplay(this, data.state->events),
       boardView(&gameplay.layout, data.state->events),
       controls(controlLinks(data)),
-      m_data(data),
       m_playerLink(std::make_unique<PlayerLink>()),
       m_packsLink(std::make_unique<PacksLink>(data.state->packs)),
       m_mainThread(std::this_thread::get_id())

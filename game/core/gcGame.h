@@ -85,6 +85,9 @@ class gcGame : public KEV::KC_IGP_DELEGATE,
                public KEV::gListener,
                public gcIGame,
                public gcIGameObject {
+    // First: the members below read the configuration while they are built.
+    gcGameData& m_data;
+
 public:
     // How the tutorial is built; set by the application's start-up
     // (gcLoadTutorial). Without one the game has no tutorial.
@@ -247,7 +250,6 @@ private:
     // The display (cursor, window mode) is touched from the main thread only.
     bool onMainThread() const;
 
-    gcGameData& m_data;
     std::unique_ptr<PlayerLink> m_playerLink;
     std::unique_ptr<PacksLink> m_packsLink;
     std::thread::id m_mainThread;
