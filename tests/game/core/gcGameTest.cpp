@@ -163,6 +163,7 @@ TEST(GameLevels, SceneSwitchesLeaveTheLevelAndKeepOneScene)
     EXPECT_FALSE(rig.shown("Level_Title"));
     rig.game->hideLevelWindows();
     rig.frame();
+    rig.frame();
     EXPECT_FALSE(rig.shown("Back"));
     EXPECT_FALSE(rig.shown("Sidebar"));
 }
@@ -266,4 +267,134 @@ TEST(GameSaving, TheGameSavesOnLostHeartsWinsAndFocusLossButNeverOverUnreadProfi
     rig.game->save();
     EXPECT_FALSE(fs::exists(players));
     EXPECT_TRUE(fs::exists(settings));
+}
+
+// ---- the store's callbacks --------------------------------------------------------------------
+
+namespace {
+
+KCStoreProduct product(const std::string& name)
+{
+    KCStoreProduct made;
+    made.name = name;
+    made.productId = "id." + name;
+    return made;
+}
+
+} // namespace
+
+TEST(GamePurchases, ACompletedPurchaseSavesShowsSuccessOnlyAndIsAppliedOnce)
+{
+    GameRig rig;
+    ASSERT_TRUE(rig.initialised);
+    gcGame& game = *rig.game;
+    gcPlayer& player = *game.player();
+    const fs::path players = rig.userFile("players.xml");
+
+    game.onPurchaseStarted();
+    EXPECT_TRUE(game.purchaseShown);
+    // The overlay swallows input: the press reaches no window.
+    rig.windows().open("Options");
+    const size_t shownBefore = rig.windows().shownWindows().size();
+    game.onKeyDown(1);
+    game.onKeyUp(1);
+    game.onMouseMove();
+    EXPECT_EQ(rig.windows().shownWindows().size(), shownBefore);
+
+    // Two hearts lost, then a refill bought.
+    ASSERT_TRUE(player.health.loseLife());
+    ASSERT_TRUE(player.health.loseLife());
+    ASSERT_EQ(player.health.refillQueue.size(), 2u);
+    const KCStoreProduct refill = product("life_refill");
+    game.onPurchaseSucceeded(&refill);
+    EXPECT_TRUE(fs::exists(players));
+    EXPECT_TRUE(player.inappBought);
+    EXPECT_TRUE(rig.shown("purchase_success"));
+    // The backend's closing report after a success opens no failure window.
+    game.onPurchaseFailed(nullptr, 1);
+    EXPECT_FALSE(game.purchaseShown);
+    EXPECT_FALSE(rig.shown("purchase_fail"));
+
+    // The success window's answer applies the purchase: hearts to the
+    // maximum, the queue of refill times emptied.
+    gcGame::applyPurchase(&game, 1);
+    EXPECT_EQ(player.health.count, player.health.maximum());
+    EXPECT_TRUE(player.health.refillQueue.empty());
+    // A second answer of the same window applies nothing again.
+    player.health.loseLife();
+    gcGame::applyPurchase(&game, 1);
+    EXPECT_EQ(player.health.count, player.health.maximum() - 1);
+}
+
+TEST(GamePurchases, APurchaseThatFailsOnItsOwnOpensTheFailureWindow)
+{
+    GameRig rig;
+    ASSERT_TRUE(rig.initialised);
+    gcGame& game = *rig.game;
+    game.onPurchaseStarted();
+    const KCStoreProduct chance = product("second_chance");
+    game.onPurchaseFailed(&chance, 0);
+    EXPECT_FALSE(game.purchaseShown);
+    EXPECT_TRUE(rig.shown("purchase_fail"));
+}
+
+TEST(GamePurchases, ThePurchasedItemDecidesTheEffect)
+{
+    GameRig rig;
+    ASSERT_TRUE(rig.initialised);
+    gcGame& game = *rig.game;
+    gcPlayer& player = *game.player();
+    StringEvents bought(11);
+    rig.state().eventHub.add(&bought);
+
+    // "pack": main packs sold under that name unlock and open.
+    KCPack& pack = rig.state().packs.findGroup(KCPack::KIND_MAIN).back();
+    pack.properties.setString("inapp", "pack");
+    pack.properties.setBool("is_lock", true);
+    pack.properties.setBool("is_open", false);
+    const KCStoreProduct packProduct = product("pack");
+    game.lastPurchase = &packProduct;
+    gcGame::applyPurchase(&game, 1);
+    EXPECT_FALSE(pack.properties.getBool("is_lock"));
+    EXPECT_TRUE(pack.properties.getBool("is_open"));
+    EXPECT_TRUE(pack.firstLevel()->properties.getBool("is_open"));
+
+    // "second_chance": the gameplay hears the purchase, a heart comes back.
+    player.health.loseLife();
+    const int32_t hearts = player.health.count;
+    const KCStoreProduct chance = product("second_chance");
+    game.lastPurchase = &chance;
+    gcGame::applyPurchase(&game, 1);
+    EXPECT_EQ(player.health.count, hearts + 1);
+    EXPECT_EQ(bought.texts, (std::vector<std::string>{"secondchance"}));
+
+    // Anything else changes nothing but still saves.
+    fs::remove(rig.userFile("players.xml"));
+    const KCStoreProduct other = product("mystery");
+    game.lastPurchase = &other;
+    gcGame::applyPurchase(&game, 1);
+    EXPECT_TRUE(fs::exists(rig.userFile("players.xml")));
+    rig.state().eventHub.remove(&bought);
+}
+
+TEST(GameTrophies, AnAwardPaysItsBonusAndQueuesTheAnnouncement)
+{
+    GameRig rig;
+    ASSERT_TRUE(rig.initialised);
+    gcGame& game = *rig.game;
+    KEV::G_TROPHY* trophy = rig.state().trophies.find("achievements_txt_hints01_name");
+    ASSERT_NE(trophy, nullptr);
+    const int32_t money = game.player()->statistics.getInt("money");
+    EXPECT_TRUE(game.checkTrophy("achievements_txt_hints01_name", "hint_use", 1));
+    game.awardTrophy("achievements_txt_hints01_name");
+    EXPECT_EQ(game.player()->statistics.getInt("money"), money + trophy->bonus);
+    EXPECT_TRUE(rig.shown("Trophy_Get"));
+    EXPECT_FALSE(game.checkAllTrophies());
+
+    // A change of player puts the marks back to what its statistics earn.
+    game.checkAchievements(game.player());
+    EXPECT_FALSE(trophy->earned);
+    game.player()->statistics.setInt("hint_use", 2);
+    game.checkAchievements(game.player());
+    EXPECT_TRUE(trophy->earned);
 }
