@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 
 #include "engine/core/Convert.h"
+#include "engine/platform/KCInput.h"
 #include "engine/ui/KCWindowManager.h"
 #include "game/play/gcBoardEvent.h"
 
@@ -70,7 +71,7 @@ int gcControl_ButtonResetSelection::onMouseMove()
     return 0;
 }
 
-int gcControl_ButtonResetSelection::onMouseUp(int32_t)
+int gcControl_ButtonResetSelection::onMouseUp(int32_t button)
 {
     if (!hasSprite || blocked)
         return 0;
@@ -86,8 +87,10 @@ int gcControl_ButtonResetSelection::onMouseUp(int32_t)
         resetSelection();
         return kTaken;
     }
-    // Released anywhere else, the stroke opens (or is dropped): it is over.
-    becomeIdle();
+    // A mouse button released anywhere else opens the stroke (or drops it):
+    // it is over. A key let go meanwhile leaves the stroke running.
+    if (button == KCKey::LeftButton || button == KCKey::RightButton)
+        becomeIdle();
     return 0;
 }
 

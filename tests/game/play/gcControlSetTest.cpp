@@ -46,6 +46,11 @@ TEST_F(HudTest, CreateMakesTheFiveControlsInKeyOrder)
     EXPECT_NE(dynamic_cast<gcControl_ButtonResetSelection*>(s.control(Set::RESET_SELECTION)),
               nullptr);
     EXPECT_EQ(s.control(5), nullptr);
+
+    // The gameplay reaches it through its narrow side.
+    gcIControlSet& face = s;
+    face.setHintCount(1);
+    EXPECT_EQ(s.hintButton()->hintCount, 1);
 }
 
 TEST_F(HudTest, LoadingPlacesEachControlFromTheGameArea)
