@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -119,6 +120,15 @@ TEST_F(Configuration, EnglishTextsCoverTheKeysTheDataUses)
     }
     for (const std::string& pack : folder.packFolders())
         keys.insert("pack_txt_" + pack + "_name");
+    // Every label text of every layout is a key.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.sandbox().resources())) {
+        if (entry.path().extension() != ".xml")
+            continue;
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_file(entry.path().c_str()));
+        for (pugi::xpath_node label : doc.select_nodes("//WLABEL[@TEXT!='']"))
+            keys.insert(label.node().attribute("TEXT").value());
+    }
     for (const std::string& key : keys)
         EXPECT_NE(texts.find(key), key) << "no English text for " << key;
     // UTF-8 survives the trip into wide text.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/core/KCFileLayer.h"
 #include "engine/core/KCResourceManager.h"
 #include "engine/core/KCPropertyMap.h"
+#include "engine/core/Utilities.h"
 #include "game/play/gcBoardLayout.h"
 #include "game/play/gcProcess.h"
 
@@ -135,6 +137,52 @@ TEST_F(Levels, EveryLevelStartsOnABoardThatFitsAndHasOneSolution)
         }
     }
     EXPECT_GE(checked, 20);
+}
+
+TEST_F(Levels, TutorialStepsBelongToTutorialLevelsAndPointAtTheirCells)
+{
+    namespace fs = std::filesystem;
+    int steps = 0;
+    for (const std::string& pack : folder.packFolders()) {
+        const fs::path tutorials = folder.sandbox().resources() / pack / "tutorial";
+        if (!fs::exists(tutorials))
+            continue;
+        const std::vector<std::string> files = levelFiles(pack);
+        for (const auto& levelDir : fs::directory_iterator(tutorials)) {
+            const std::string base = levelDir.path().filename().string();
+            SCOPED_TRACE(pack + "/" + base);
+            // The folder is named after a level file of the pack.
+            const auto file = std::find(files.begin(), files.end(), base + ".xml");
+            ASSERT_NE(file, files.end());
+            pugi::xml_document* level = folder.xml(pack + " " + *file);
+            ASSERT_NE(level, nullptr);
+            gcBoardLayout layout;
+            ASSERT_TRUE(layout.load(level->first_child().child("settings")));
+            std::vector<int> types;
+            for (pugi::xml_node e : level->first_child().child("gElements").children())
+                types.push_back(e.attribute("type").as_int());
+
+            for (const auto& stepFile : fs::directory_iterator(levelDir.path())) {
+                SCOPED_TRACE(stepFile.path().filename().string());
+                // Kept by the tutorial's file filter: no other platform's postfix.
+                const std::string name = stepFile.path().filename().string();
+                EXPECT_EQ(name.find('_'), std::string::npos);
+                pugi::xml_document step;
+                ASSERT_TRUE(step.load_file(stepFile.path().c_str()));
+                pugi::xml_node window = step.document_element();
+                EXPECT_STREQ(window.attribute("_type").value(), "TWindow_TutorialStep");
+                EXPECT_NE(std::string(window.attribute("_name").value()), "");
+                // The cells a step waits for are filled cells of the picture.
+                const std::string cells = window.child("finish").child("elements").attribute("value").value();
+                for (const KCPoint& p : parsePointList(cells)) {
+                    ASSERT_TRUE(p.x >= 0 && p.x < layout.cols && p.y >= 0 && p.y < layout.rows);
+                    EXPECT_EQ(types[size_t(p.y * layout.cols + p.x)], GEElement::FILL);
+                }
+                ++steps;
+            }
+        }
+    }
+    EXPECT_GE(steps, 4);
 }
 
 TEST(LevelSolver, FindsTheSecondSolutionOfAnAmbiguousPicture)
