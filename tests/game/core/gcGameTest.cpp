@@ -1,0 +1,400 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "GameRig.h"
+#include "engine/kit/KCPacks.h"
+#include "engine/kit/KCStoreConfig.h"
+#include "engine/ui/KCWindow_Confirm.h"
+#include "game/play/gcBot_Message.h"
+
+using namespace gametest;
+namespace fs = std::filesystem;
+
+TEST(GameStartUp, InitLoadsTheContentAndMakesTheDefaultPlayer)
+{
+    GameRig rig;
+    ASSERT_TRUE(rig.loaded);
+    ASSERT_NE(rig.game, nullptr);
+    EXPECT_TRUE(rig.initialised);
+    gcGameState& state = rig.state();
+    EXPECT_FALSE(state.packs.findGroup(KCPack::KIND_MAIN).empty());
+    EXPECT_FALSE(state.packs.findGroup(KCPack::KIND_TUTORIAL).empty());
+    EXPECT_FALSE(state.trophies.trophies().empty());
+    EXPECT_NE(state.soundManager.findGroup("music"), nullptr);
+    EXPECT_FALSE(state.storeItems.items().empty());
+    EXPECT_NE(rig.windows().find("Title"), nullptr);
+    EXPECT_NE(rig.game->cursor, nullptr);
+    // No "players.xml" yet: the edition's default player is made and current.
+    ASSERT_NE(rig.game->player(), nullptr);
+    EXPECT_EQ(rig.game->player()->name, L"player");
+    EXPECT_TRUE(rig.game->playersLoaded);
+    // The tutorial is built once with the edition's postfix.
+    EXPECT_EQ(rig.tutorial.loads, 1);
+    EXPECT_EQ(rig.tutorial.postfix, "_pc");
+    EXPECT_EQ(rig.game->tutorial(), &rig.tutorial);
+    EXPECT_TRUE(rig.game->preloadWindows());
+}
+
+// ---- command routing ----------------------------------------------------------------------
+
+namespace {
+
+// Records what arrives on one event id with a string payload.
+struct StringEvents : KEV::gListener {
+    explicit StringEvents(int32_t id) { listen(id, KEV::makeCallback<&StringEvents::on>(this)); }
+    void on(const std::string& text) { texts.push_back(text); }
+    std::vector<std::string> texts;
+};
+
+} // namespace
+
+TEST(GameCommands, RouteByTheirFirstWord)
+{
+    GameRig rig;
+    ASSERT_TRUE(rig.initialised);
+    StringEvents bought(11);
+    rig.state().eventHub.add(&bought);
+
+    struct Case {
+        const char* command;
+        std::vector<std::string> shown;   // windows shown afterwards
+        std::vector<std::string> buys;    // "gameplay::buy::" items seen
+    };
+    const std::vector<Case> cases = {
+        {"windows::open::Options", {"Options"}, {}},
+        {"windows::open::Nobody", {}, {}},
+        {"windows::close::Options", {}, {}},  // not shown: nothing
+        {"gameplay::buy::error", {}, {"error"}},
+        {"focus_lost::show_ad", {}, {}},
+        {"focus_lost", {}, {}},
+        {"bogus::open::Options", {}, {}},
+        {"windows", {}, {}},
+        {"", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        bought.texts.clear();
+        rig.game->onCommand(c.command);
+        std::vector<std::string> shown;
+        for (KCWindow* window : rig.windows().shownWindows())
+            shown.push_back(window->name);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(bought.texts, c.buys);
+        for (KCWindow* window : std::vector<KCWindow*>(rig.windows().shownWindows()))
+            window->hide(true);
+        rig.frame();
+    }
+
+    // A shown window closes through the command; timed messages reach the
+    // game through the command handler.
+    gcSendGameCommand("windows::open::Options");
+    EXPECT_TRUE(rig.shown("Options"));
+    gcSendGameCommand("windows::close::Options");
+    rig.frame();
+    rig.frame();
+    EXPECT_FALSE(rig.shown("Options"));
+    rig.state().eventHub.remove(&bought);
+}
+
+TEST(GameCommands, PauseAndResumeReachTheRunningLevel)
+{
+    GameRig rig;
+    ASSERT_TRUE(rig.initialised);
+    ASSERT_TRUE(rig.game->startLevel("pack02.02_tulip"));
+    ASSERT_TRUE(rig.game->gameplay.isRunning());
+    rig.game->onCommand("gameplay::pause");
+    EXPECT_TRUE(rig.game->gameplay.isPaused());
+    rig.game->onCommand("gameplay::resume");
+    EXPECT_FALSE(rig.game->gameplay.isPaused());
+    rig.game->onCommand("gameplay::close");
+    EXPECT_FALSE(rig.game->gameplay.isRunning());
+}
+
+// ---- levels and scenes --------------------------------------------------------------------
+
+TEST(GameLevels, TheFirstMainLevelOffersTheTutorialAndWaitsPaused)
+{
+    GameRig rig;
+    ASSERT_TRUE(rig.initialised);
+    ASSERT_TRUE(rig.game->startLevel("pack01.01_cup"));
+    EXPECT_TRUE(rig.game->gameplay.isPaused());
+    EXPECT_TRUE(rig.shown("GP_Tutorial_Question"));
+    EXPECT_FALSE(rig.shown("GP_Start"));
+
+    // "No" goes on to the level's banner.
+    auto* question = dynamic_cast<KCWindow_Confirm*>(rig.windows().find("GP_Tutorial_Question"));
+    ASSERT_NE(question, nullptr);
+    gcGame::onTutorialAnswer(rig.game, 0);
+    EXPECT_TRUE(rig.shown("GP_Start"));
+}
+
+TEST(GameLevels, OtherLevelsShowTheirBannerAndTutorialLevelsTheirFirstStep)
+{
+    GameRig rig;
+    ASSERT_TRUE(rig.initialised);
+    ASSERT_TRUE(rig.game->startLevel("pack01.02_house"));
+    EXPECT_FALSE(rig.game->gameplay.isPaused());
+    EXPECT_TRUE(rig.shown("GP_Start"));
+    EXPECT_FALSE(rig.shown("GP_Tutorial_Question"));
+
+    ASSERT_TRUE(rig.game->startLevel("tutorial01.01_plus"));
+    EXPECT_EQ(rig.tutorial.steps, (std::vector<std::string>{"tutorial01.01_plus 0"}));
+
+    EXPECT_FALSE(rig.game->startLevel("pack01.no_such_level"));
+    EXPECT_FALSE(rig.game->startLevel("nowhere.01_cup"));
+}
+
+TEST(GameLevels, SceneSwitchesLeaveTheLevelAndKeepOneScene)
+{
+    GameRig rig;
+    ASSERT_TRUE(rig.initialised);
+    ASSERT_TRUE(rig.game->startLevel("pack01.02_house"));
+    rig.game->showLevels(1);
+    EXPECT_FALSE(rig.game->gameplay.isRunning());
+    for (const char* name : {"Level_Title", "Levels", "Back", "Sidebar"})
+        EXPECT_TRUE(rig.shown(name)) << name;
+    rig.game->showPacks();
+    rig.frame();
+    rig.frame();
+    EXPECT_TRUE(rig.shown("Packs"));
+    EXPECT_TRUE(rig.shown("Pack_Title"));
+    EXPECT_FALSE(rig.shown("Levels"));
+    EXPECT_FALSE(rig.shown("Level_Title"));
+    rig.game->hideLevelWindows();
+    rig.frame();
+    rig.frame();
+    EXPECT_FALSE(rig.shown("Back"));
+    EXPECT_FALSE(rig.shown("Sidebar"));
+}
+
+// ---- players, hearts, saving ----------------------------------------------------------------
+
+TEST(GamePlayers, NamesAreUniqueAndTheFirstBecomesCurrent)
+{
+    GameRig rig(RigOptions{"pc", false});
+    gcGame& game = *rig.game;
+    pugi::xml_document document;
+    document.load_string(R"(<player><playeritems><item name="life" count="4"/></playeritems></player>)");
+    game.defaultPlayer.loadXml(document.document_element());
+    gcPlayer* first = game.addPlayer(L"Ann");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(game.player(), first);
+    EXPECT_EQ(first->getItemCount("life"), 4);
+    EXPECT_EQ(game.addPlayer(L"Ann"), nullptr);
+    gcPlayer* second = game.addPlayer(L"Bob");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(game.player(), first);
+    EXPECT_EQ(rig.state().playerManager.players().size(), 2u);
+}
+
+namespace {
+
+struct PropertyEvents : KEV::gListener {
+    PropertyEvents()
+    {
+        listen(28, KEV::makeCallback<&PropertyEvents::on>(this));
+    }
+    void on(std::string key, const KCProperty* property)
+    {
+        keys.push_back(key);
+        values.push_back(property ? property->getInt() : -1);
+    }
+    std::vector<std::string> keys;
+    std::vector<int32_t> values;
+};
+
+} // namespace
+
+TEST(GamePlayers, AChangeOfPlayerTakesItsVolumesAndReportsItsPropertyChanges)
+{
+    GameRig rig;
+    ASSERT_TRUE(rig.initialised);
+    gcPlayer* ann = rig.game->addPlayer(L"Ann");
+    ASSERT_NE(ann, nullptr);
+    ann->musicVolume = 12.0f;
+    ann->soundVolume = 34.0f;
+    ASSERT_TRUE(rig.state().playerManager.setCurrent(ann));
+    EXPECT_FLOAT_EQ(rig.groupVolume("music"), 12.0f);
+    EXPECT_FLOAT_EQ(rig.groupVolume("sounds"), 34.0f);
+
+    PropertyEvents events;
+    rig.state().eventHub.add(&events);
+    ann->statistics.add("money", 5);
+    ASSERT_FALSE(events.keys.empty());
+    EXPECT_EQ(events.keys.front(), "money");
+    rig.state().eventHub.remove(&events);
+}
+
+TEST(GameSaving, TheGameSavesOnLostHeartsWinsAndFocusLossButNeverOverUnreadProfiles)
+{
+    GameRig rig;
+    ASSERT_TRUE(rig.initialised);
+    const fs::path players = rig.userFile("players.xml");
+    const fs::path settings = rig.userFile("game.xml");
+    EXPECT_FALSE(fs::exists(players));
+
+    // A lost heart (hearts on, a main pack).
+    ASSERT_TRUE(rig.game->startLevel("pack01.02_house"));
+    const int32_t hearts = rig.game->player()->health.count;
+    rig.game->loseHeart();
+    EXPECT_EQ(rig.game->player()->health.count, hearts - 1);
+    EXPECT_TRUE(fs::exists(players));
+    EXPECT_TRUE(fs::exists(settings));
+
+    // The level's records go into the profile with the save (the win's save
+    // comes through the same operation the gameplay calls).
+    fs::remove(players);
+    rig.game->packs()->currentLevel()->setUInt("stars", 3);
+    static_cast<gcIGame*>(rig.game)->save();
+    ASSERT_TRUE(fs::exists(players));
+    pugi::xml_document saved;
+    ASSERT_TRUE(saved.load_file(players.c_str()));
+    EXPECT_TRUE(saved.find_node([](pugi::xml_node n) {
+        return std::string(n.attribute("name").value()) == "pack01.02_house";
+    }));
+
+    // A tutorial level costs no heart.
+    ASSERT_TRUE(rig.game->startLevel("tutorial01.01_plus"));
+    const int32_t before = rig.game->player()->health.count;
+    rig.game->loseHeart();
+    EXPECT_EQ(rig.game->player()->health.count, before);
+
+    // Profiles never read (a loading job that failed before them) are not
+    // written over.
+    fs::remove(players);
+    rig.game->playersLoaded = false;
+    rig.game->save();
+    EXPECT_FALSE(fs::exists(players));
+    EXPECT_TRUE(fs::exists(settings));
+}
+
+// ---- the store's callbacks --------------------------------------------------------------------
+
+namespace {
+
+KCStoreProduct product(const std::string& name)
+{
+    KCStoreProduct made;
+    made.name = name;
+    made.productId = "id." + name;
+    return made;
+}
+
+} // namespace
+
+TEST(GamePurchases, ACompletedPurchaseSavesShowsSuccessOnlyAndIsAppliedOnce)
+{
+    GameRig rig;
+    ASSERT_TRUE(rig.initialised);
+    gcGame& game = *rig.game;
+    gcPlayer& player = *game.player();
+    const fs::path players = rig.userFile("players.xml");
+
+    game.onPurchaseStarted();
+    EXPECT_TRUE(game.purchaseShown);
+    // The overlay swallows input: the press reaches no window.
+    rig.windows().open("Options");
+    const size_t shownBefore = rig.windows().shownWindows().size();
+    game.onKeyDown(1);
+    game.onKeyUp(1);
+    game.onMouseMove();
+    EXPECT_EQ(rig.windows().shownWindows().size(), shownBefore);
+
+    // Two hearts lost, then a refill bought.
+    ASSERT_TRUE(player.health.loseLife());
+    ASSERT_TRUE(player.health.loseLife());
+    ASSERT_EQ(player.health.refillQueue.size(), 2u);
+    const KCStoreProduct refill = product("life_refill");
+    game.onPurchaseSucceeded(&refill);
+    EXPECT_TRUE(fs::exists(players));
+    EXPECT_TRUE(player.inappBought);
+    EXPECT_TRUE(rig.shown("purchase_success"));
+    // The backend's closing report after a success opens no failure window.
+    game.onPurchaseFailed(nullptr, 1);
+    EXPECT_FALSE(game.purchaseShown);
+    EXPECT_FALSE(rig.shown("purchase_fail"));
+
+    // The success window's answer applies the purchase: hearts to the
+    // maximum, the queue of refill times emptied.
+    gcGame::applyPurchase(&game, 1);
+    EXPECT_EQ(player.health.count, player.health.maximum());
+    EXPECT_TRUE(player.health.refillQueue.empty());
+    // A second answer of the same window applies nothing again.
+    player.health.loseLife();
+    gcGame::applyPurchase(&game, 1);
+    EXPECT_EQ(player.health.count, player.health.maximum() - 1);
+}
+
+TEST(GamePurchases, APurchaseThatFailsOnItsOwnOpensTheFailureWindow)
+{
+    GameRig rig;
+    ASSERT_TRUE(rig.initialised);
+    gcGame& game = *rig.game;
+    game.onPurchaseStarted();
+    const KCStoreProduct chance = product("second_chance");
+    game.onPurchaseFailed(&chance, 0);
+    EXPECT_FALSE(game.purchaseShown);
+    EXPECT_TRUE(rig.shown("purchase_fail"));
+}
+
+TEST(GamePurchases, ThePurchasedItemDecidesTheEffect)
+{
+    GameRig rig;
+    ASSERT_TRUE(rig.initialised);
+    gcGame& game = *rig.game;
+    gcPlayer& player = *game.player();
+    StringEvents bought(11);
+    rig.state().eventHub.add(&bought);
+
+    // "pack": main packs sold under that name unlock and open.
+    KCPack& pack = rig.state().packs.findGroup(KCPack::KIND_MAIN).back();
+    pack.properties.setString("inapp", "pack");
+    pack.properties.setBool("is_lock", true);
+    pack.properties.setBool("is_open", false);
+    const KCStoreProduct packProduct = product("pack");
+    game.lastPurchase = &packProduct;
+    gcGame::applyPurchase(&game, 1);
+    EXPECT_FALSE(pack.properties.getBool("is_lock"));
+    EXPECT_TRUE(pack.properties.getBool("is_open"));
+    EXPECT_TRUE(pack.firstLevel()->properties.getBool("is_open"));
+
+    // "second_chance": the gameplay hears the purchase, a heart comes back.
+    player.health.loseLife();
+    const int32_t hearts = player.health.count;
+    const KCStoreProduct chance = product("second_chance");
+    game.lastPurchase = &chance;
+    gcGame::applyPurchase(&game, 1);
+    EXPECT_EQ(player.health.count, hearts + 1);
+    EXPECT_EQ(bought.texts, (std::vector<std::string>{"secondchance"}));
+
+    // Anything else changes nothing but still saves.
+    fs::remove(rig.userFile("players.xml"));
+    const KCStoreProduct other = product("mystery");
+    game.lastPurchase = &other;
+    gcGame::applyPurchase(&game, 1);
+    EXPECT_TRUE(fs::exists(rig.userFile("players.xml")));
+    rig.state().eventHub.remove(&bought);
+}
+
+TEST(GameTrophies, AnAwardPaysItsBonusAndQueuesTheAnnouncement)
+{
+    GameRig rig;
+    ASSERT_TRUE(rig.initialised);
+    gcGame& game = *rig.game;
+    KEV::G_TROPHY* trophy = rig.state().trophies.find("achievements_txt_hints01_name");
+    ASSERT_NE(trophy, nullptr);
+    const int32_t money = game.player()->statistics.getInt("money");
+    EXPECT_TRUE(game.checkTrophy("achievements_txt_hints01_name", "hint_use", 1));
+    game.awardTrophy("achievements_txt_hints01_name");
+    EXPECT_EQ(game.player()->statistics.getInt("money"), money + trophy->bonus);
+    EXPECT_TRUE(rig.shown("Trophy_Get"));
+    EXPECT_FALSE(game.checkAllTrophies());
+
+    // A change of player puts the marks back to what its statistics earn.
+    game.checkAchievements(game.player());
+    EXPECT_FALSE(trophy->earned);
+    game.player()->statistics.setInt("hint_use", 2);
+    game.checkAchievements(game.player());
+    EXPECT_TRUE(trophy->earned);
+}
