@@ -361,6 +361,7 @@ void gcGameData::shutdown()
     if (state->game)
         state->game->shutdown();
     state->windowManager.destroyAll();
+    state->packs.unloadAll();
     state->language.unload();
     if (g_resourceManager) {
         g_resourceManager->releaseUnused();

@@ -6,6 +6,7 @@
 #include "engine/core/KCFont.h"
 #include "engine/core/KCLanguage.h"
 #include "engine/core/KCLocalization.h"
+#include "engine/kit/KCPacks.h"
 #include "engine/kit/KCPlayerManager.h"
 #include "engine/kit/KCStoreItemList.h"
 #include "engine/kit/KCTrophyList.h"
@@ -17,9 +18,6 @@
 // destroyed in reverse order, which is the order of the core shutdown: the
 // language first, the store items last. The game object goes before all of
 // them, since it holds on to most of them.
-//
-// The packs join this state, after the window manager, when the pack model
-// lands.
 class gcGameState {
 public:
     gcGameState();
@@ -30,6 +28,7 @@ public:
     KCStoreItemList storeItems;
     KCLocalization localization;
     KCWindowManager windowManager;
+    KCPacks packs;
     KCSoundManager soundManager;
     KCPlayerManager playerManager;
     KCFonts fonts;
