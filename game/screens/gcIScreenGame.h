@@ -2,9 +2,8 @@
 // The game object as the screens see it: the scene switches, the level
 // start, the save, the command routing, the shop's catalogue, the
 // advertisements and the state of the running level. The game's application
-// object implements it beside gcIGameObject; the screens reach it through
-// the state's game object (gcScreens::game), and do nothing of it when the
-// state holds no such object.
+// object stands behind it (gcLinkScreensToGame); the screens reach it
+// through gcScreens::game and do nothing of it while none is set.
 #include <cstdint>
 #include <string>
 
@@ -42,3 +41,7 @@ public:
     // Asks for the advertisement of a placement.
     virtual void showAd(const std::string& placement) = 0;
 };
+
+// Puts the game's application object (gcGame::instance) behind the screens.
+// The game's start-up runs it once, with the window types' registration.
+void gcLinkScreensToGame();

@@ -51,9 +51,18 @@ gcPlayer* currentPlayer()
     return dynamic_cast<gcPlayer*>(state().playerManager.current());
 }
 
+namespace {
+gcIScreenGame* g_game = nullptr;
+}
+
 gcIScreenGame* game()
 {
-    return dynamic_cast<gcIScreenGame*>(state().game.get());
+    return g_game;
+}
+
+void setGame(gcIScreenGame* game)
+{
+    g_game = game;
 }
 
 bool editionFlag(const char* key)

@@ -36,7 +36,7 @@ enum gcScreenEvent : int32_t {
 
 // The payloads: event 28 carries the key and the property, the trophy
 // event (-1) the trophy.
-using gcPropertyClosure = KEV::gCallback<const std::string&, const KCProperty*>;
+using gcPropertyClosure = KEV::gCallback<std::string, const KCProperty*>;
 using gcTrophyClosure = KEV::gCallback<KEV::G_TROPHY*>;
 
 // An event follower on the game's hub for as long as it lives.
@@ -61,8 +61,10 @@ KCPacks& packs();
 KCEventList& events();
 // The current player as the game's profile; null when there is none.
 gcPlayer* currentPlayer();
-// The game object's screen side; null when the state holds none.
+// The game object's screen side; null until one is set.
 gcIScreenGame* game();
+// Sets (or, with null, clears) the game the screens act on.
+void setGame(gcIScreenGame* game);
 
 // An edition setting read as a flag (its integer form is not 0).
 bool editionFlag(const char* key);

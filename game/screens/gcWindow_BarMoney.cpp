@@ -30,7 +30,7 @@ void gcWindow_BarMoney::onShow()
 
 void gcWindow_BarMoney::onButton(int32_t) {}
 
-void gcWindow_BarMoney::onPlayerProperty(const std::string& key, const KCProperty* property)
+void gcWindow_BarMoney::onPlayerProperty(std::string key, const KCProperty* property)
 {
     if (key == "money" && property && moneyLabel)
         moneyLabel->setText(utf8ToWide(property->getString()));

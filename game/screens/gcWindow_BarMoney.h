@@ -22,7 +22,7 @@ public:
     void onGuiLoaded(const pugi::xml_node& gui) override;
     void onShow() override;
     void onButton(int32_t id) override;
-    void onPlayerProperty(const std::string& key, const KCProperty* property);
+    void onPlayerProperty(std::string key, const KCProperty* property);
 
     KEV::KC_GUI_WLABEL* moneyLabel = nullptr;
     KEV::KC_GUI_WLABEL* starsLabel = nullptr;

@@ -58,7 +58,7 @@ void gcWindow_Shop::refresh()
     updateMoney();
 }
 
-void gcWindow_Shop::onPlayerProperty(const std::string& key, const KCProperty*)
+void gcWindow_Shop::onPlayerProperty(std::string key, const KCProperty*)
 {
     if (key == "money")
         updateMoney();

@@ -29,5 +29,5 @@ public:
     // The money label and every card's state.
     void updateMoney();
     void buy(KCStoreItem* product);
-    void onPlayerProperty(const std::string& key, const KCProperty* property);
+    void onPlayerProperty(std::string key, const KCProperty* property);
 };

@@ -5,6 +5,7 @@
 
 #include "engine/core/KCFont.h"
 #include "engine/ui/KCWindow.h"
+#include "game/core/gcGame.h"
 
 namespace KEV {
 class G_TROPHY;
@@ -15,7 +16,7 @@ class KC_GUI_WLABEL;
 // The announcement "Trophy_Get" of an earned trophy: its title, description,
 // picture and bonus. The game appends each earned trophy and queues the
 // window once per trophy; each show announces the latest one not yet shown.
-class gcWindow_TrophyGet : public KCWindow {
+class gcWindow_TrophyGet : public KCWindow, public gcITrophyAnnouncer {
 public:
     static constexpr const char* kTypeName = "GG_WINDOW_TROPHY_GET";
     enum : int32_t { ID_CLOSE = 1, ID_IMAGE = 2, ID_BONUS = 3 };
@@ -29,7 +30,7 @@ public:
         void draw(const KEV::KS_TRANSFORM3_AUTO& at, const std::wstring& text) const;
     };
 
-    void addTrophy(KEV::G_TROPHY* trophy) { trophies.push_back(trophy); }
+    void addTrophy(KEV::G_TROPHY* trophy) override { trophies.push_back(trophy); }
 
     void onSettings(const pugi::xml_node& node) override;
     void onGuiLoaded(const pugi::xml_node& gui) override;
