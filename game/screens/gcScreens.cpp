@@ -161,9 +161,12 @@ int32_t cardId(const KCPagesItem& item, const char* key)
 
 void showCardOpenState(KCPagesItem& item, bool isOpen, bool& noClosedYet, KCPagesItem* previous)
 {
-    if (!isOpen && noClosedYet && previous) {
+    if (!isOpen && noClosedYet) {
+        // Only the first closed card counts: with none open before it, no
+        // card is marked, not even a closed one.
         noClosedYet = false;
-        showWidget(previous->gui.get(), cardId(*previous, "gui_active"), true);
+        if (previous)
+            showWidget(previous->gui.get(), cardId(*previous, "gui_active"), true);
     }
     showWidget(item.gui.get(), cardId(item, "gui_open"), isOpen);
     showWidget(item.gui.get(), cardId(item, "gui_close"), !isOpen);
