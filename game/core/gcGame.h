@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/G_ANIMATION.h"
@@ -31,6 +33,7 @@ class KCStoreItem;
 class KCWindowManager;
 namespace KEV {
 class G_TROPHY;
+struct KS_TROPHY_CONDITION;
 }
 
 // Told by a game-centre service that it is ready. No such service exists
@@ -219,6 +222,9 @@ public:
     std::vector<int32_t> leaveAdCandidates;
     const KCStoreProduct* lastPurchase = nullptr;
     gcITutorialController* tutorialController = nullptr;
+    // Set once the profiles have been read: before that (a loading job that
+    // failed earlier) a save would write an empty "players.xml" over them.
+    bool playersLoaded = false;
     // What the level shows around the board.
     gcBoardView boardView;
     gcControlSet controls;
@@ -227,8 +233,22 @@ private:
     class PlayerLink;
     class PackLink;
     class PacksLink;
+    using TrophyTest =
+        std::function<void(const std::string& trophy, const KEV::KS_TROPHY_CONDITION& value)>;
+
+    // The trophy tests a won level and a change of player share, in order.
+    void forEachTrophyTest(gcPlayer* profile, const TrophyTest& test);
+    // The player whose volumes apply: the current one, else the default one.
+    const gcPlayer& volumePlayer() const;
+    void refreshLoadedWindows();
+    void applyPurchaseEffect(const std::string& name, gcPlayer& profile);
+    static void refillHearts(gcPlayer& profile);
+    bool boughtInApp() const;
+    // The display (cursor, window mode) is touched from the main thread only.
+    bool onMainThread() const;
 
     gcGameData& m_data;
     std::unique_ptr<PlayerLink> m_playerLink;
     std::unique_ptr<PacksLink> m_packsLink;
+    std::thread::id m_mainThread;
 };
