@@ -8,6 +8,8 @@
 #include <string>
 
 class KCStoreItem;
+class gcITutorialController;
+class gcPlayer;
 
 class gcIScreenGame {
 public:
@@ -32,6 +34,14 @@ public:
     virtual bool isGameplayRunning() const = 0;
     // The running level offers a start hint.
     virtual bool hasStartHint() const = 0;
+
+    // ---- players, hearts, tutorial --------------------------------------------------
+    // A new profile copied from the default player; null when the name is taken.
+    virtual gcPlayer* addPlayer(const std::wstring& name) = 0;
+    // Takes a heart (when hearts are on, outside tutorial packs).
+    virtual void loseHeart() = 0;
+    // Null when the game has no tutorial.
+    virtual gcITutorialController* tutorial() = 0;
 
     // ---- economy and services ---------------------------------------------------
     virtual void save() = 0;

@@ -62,6 +62,21 @@ public:
         const gcGame* g = gcGame::instance();
         return g && g->gameplay.hasStartHint();
     }
+    gcPlayer* addPlayer(const std::wstring& name) override
+    {
+        gcGame* g = gcGame::instance();
+        return g ? g->addPlayer(name) : nullptr;
+    }
+    void loseHeart() override
+    {
+        if (gcGame* g = gcGame::instance())
+            g->loseHeart();
+    }
+    gcITutorialController* tutorial() override
+    {
+        gcGame* g = gcGame::instance();
+        return g ? g->tutorial() : nullptr;
+    }
     void save() override
     {
         if (gcGame* g = gcGame::instance())

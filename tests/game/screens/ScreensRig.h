@@ -68,6 +68,9 @@ public:
     void onCommand(const std::string& command) override { note("command " + command); }
     bool isGameplayRunning() const override { return running; }
     bool hasStartHint() const override { return startHint; }
+    gcPlayer* addPlayer(const std::wstring& name) override;
+    void loseHeart() override { note("loseHeart"); }
+    gcITutorialController* tutorial() override { return tutorialController; }
     void save() override { note("save"); }
     KCStoreItem* findStoreItem(const std::string& name) override
     {
@@ -82,7 +85,24 @@ public:
     bool running = false;
     bool startHint = false;
     bool startResult = true;
+    gcITutorialController* tutorialController = nullptr;
 };
+
+// Adds a standard profile of that name, as the game does: none when the
+// name is taken; the only profile becomes current.
+inline gcPlayer* RecordingGame::addPlayer(const std::wstring& name)
+{
+    note("addPlayer " + KEV::kit::wideToUtf8(name));
+    KCPlayerManager& players = state().playerManager;
+    if (players.find(name))
+        return nullptr;
+    auto profile = std::make_unique<gcPlayer>();
+    profile->name = name;
+    auto* added = static_cast<gcPlayer*>(players.add(std::move(profile)));
+    if (players.players().size() == 1)
+        players.setCurrent(added);
+    return added;
+}
 
 // The game's fallback creator, in small: the window kinds of these tests
 // that the registry does not hold.
