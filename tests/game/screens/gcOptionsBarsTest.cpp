@@ -185,3 +185,30 @@ TEST_F(ScreensTest, MoneyBarFollowsMoneyAndCountsStars)
     state().eventHub.post<std::string, const KCProperty*>(PLAYER_PROPERTY, "money", money);
     EXPECT_EQ(text(bar, 2), L"30");
 }
+
+TEST_F(ScreensTest, ExtendedConfirmationFindsItsFontAndKeepsItsLine)
+{
+    state().fonts.fonts["extra"] = std::make_unique<KCFont>();
+    const std::string settings = "<settings>" + param("font_extra_text", "extra") + "</settings>";
+    auto* ask = load<gcWindow_ConfirmEx>(
+        "Players_Confirm_Del", windowFile("GG_WINDOW_CONFIRM_EX", "Players_Confirm_Del",
+                                          label(2, "%s") + button(3) + button(4), settings));
+    auto* plainAsk = load<gcWindow_ConfirmEx>(
+        "Other", windowFile("GG_WINDOW_CONFIRM_EX", "Other", button(3)));
+    ASSERT_NE(ask, nullptr);
+    ASSERT_NE(plainAsk, nullptr);
+    windows().open("Players_Confirm_Del");
+    windows().open("Other");
+    EXPECT_EQ(ask->font, state().fonts.find("extra"));
+    EXPECT_EQ(plainAsk->font, nullptr);
+    ask->setExtraText(L"100% sure");
+    EXPECT_EQ(ask->extraText, L"100% sure");
+    // Drawn as it stands (a font without glyphs draws nothing, and nothing fails).
+    windows().draw();
+    std::vector<std::string> answers;
+    ask->yesNoCallback.set(&answers, [](void* a, int32_t v) {
+        static_cast<std::vector<std::string>*>(a)->push_back(std::to_string(v));
+    });
+    ask->onButton(3);
+    EXPECT_EQ(answers, std::vector<std::string>{"1"});
+}
