@@ -50,8 +50,14 @@ public:
     virtual bool init(const std::string& applicationKey, void* windowHandle,
                       KCStoreConfig* config);
     virtual void requestProducts() = 0;
+    // Asks the store for what the player bought before (restoring
+    // purchases); nothing in a backend without such a service.
+    virtual void restorePurchases() {}
     // False when the purchase could not be started.
     virtual bool purchase(const std::string& productId) = 0;
+    // The player turned a purchase down; nothing in a backend that has
+    // nothing to cancel.
+    virtual void cancelPurchase() {}
     // Once per frame.
     virtual void update() = 0;
 

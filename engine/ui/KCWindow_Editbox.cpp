@@ -73,7 +73,7 @@ KEV::KC_GUI_EVENT* KCWindow_Editbox::onKeyUp(int32_t key)
     if (editLine->text.empty()) {
         updateText(false);
     } else {
-        updateText(true);
+        updateText(acceptable(editLine->text));
         if (cancelButton)
             cancelButton->setState(KEV::KC_GUI_BUTTON5::NORMAL);
     }
@@ -93,6 +93,11 @@ void KCWindow_Editbox::onButton(int32_t id)
 {
     if (id == ID_ACCEPT || id == ID_CANCEL)
         hideShownByName();
+}
+
+bool KCWindow_Editbox::acceptable(const std::wstring& text) const
+{
+    return !text.empty() && (!validator.fn || validator.fn(validator.context, text));
 }
 
 std::wstring KCWindow_Editbox::getText() const

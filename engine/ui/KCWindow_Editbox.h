@@ -32,6 +32,17 @@ public:
     // text's length and at least 0.
     void setText(const std::wstring& text, int32_t caret);
     void updateText(bool valid);
+    // A text the line holds may be accepted: not empty, and passed by the
+    // validator when one is set.
+    bool acceptable(const std::wstring& text) const;
+
+    // Set by the caller that asks for the text (a new profile's name must
+    // be free, say); without a function every text passes.
+    struct Validator {
+        void* context = nullptr;
+        bool (*fn)(void* context, const std::wstring& text) = nullptr;
+    };
+    Validator validator;
 
     KEV::KC_GUI_LINEBOX* editLine = nullptr;
     KEV::KC_GUI_BUTTON5* acceptButton = nullptr;

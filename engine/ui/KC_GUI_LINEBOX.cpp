@@ -165,7 +165,10 @@ void KC_GUI_LINEBOX::insert(wchar_t character)
 
 KC_GUI_EVENT* KC_GUI_LINEBOX::onMouseMove()
 {
-    event.code = hot ? GUI_KEEPS_FOCUS : GUI_NONE;
+    // A line its owner keeps the focus on holds it through every update
+    // already; reporting it on a move as well would take the hot flag from
+    // the buttons beside it, so that they could never be pressed.
+    event.code = hot && !keepFocus ? GUI_KEEPS_FOCUS : GUI_NONE;
     return report();
 }
 

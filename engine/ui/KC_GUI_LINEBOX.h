@@ -26,7 +26,8 @@ public:
     KC_GUI_EVENT* update() override;
     void draw() override;
     KC_GUI_EVENT* onKeyDown() override;
-    // A focused line keeps the focus on every pointer move (11).
+    // A focused line keeps the focus on every pointer move (11), unless its
+    // owner keeps the focus on it anyway (keepFocus).
     KC_GUI_EVENT* onMouseMove() override;
     void acquireTextures() override;
     void releaseTextures() override;

@@ -1,0 +1,27 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+class KCWindow_Editbox;
+
+// Asks for a new profile name in "Players_EditBox": the line holds at most
+// 20 characters and starts with the localised default name; the accept
+// button stays disabled while the name is empty or taken. The answer comes
+// once, with the accept button (confirmed, the name) or the cancel button.
+class gcNameEntry {
+public:
+    using Answer = void (*)(void* context, bool confirmed, const std::wstring& name);
+    static constexpr const char* kWindowName = "Players_EditBox";
+    static constexpr uint32_t kMaxCharacters = 20;
+
+    // Opens the edit box for the owner's answer; null when it is missing.
+    KCWindow_Editbox* open(void* context, Answer answer);
+
+private:
+    static void onEditboxButton(void* self, int32_t id);
+    static bool isFreeName(void* self, const std::wstring& name);
+
+    void* m_context = nullptr;
+    Answer m_answer = nullptr;
+    KCWindow_Editbox* m_box = nullptr;
+};

@@ -1,0 +1,136 @@
+#include "game/screens/gcPagesItem_Shop.h"
+
+#include <pugixml.hpp>
+
+#include "engine/core/WideText.h"
+#include "engine/kit/KCStoreConfig.h"
+#include "engine/kit/KCStoreItem.h"
+#include "engine/ui/KC_GUI_IMAGE.h"
+#include "engine/ui/KC_GUI_WLABEL.h"
+#include "game/core/gcPlayer.h"
+#include "game/screens/gcIScreenGame.h"
+#include "game/screens/gcScreens.h"
+
+using namespace gcScreens;
+
+namespace {
+
+bool flagText(const char* text)
+{
+    const char c = text ? text[0] : '\0';
+    return c == '1' || c == 't' || c == 'T' || c == 'y' || c == 'Y';
+}
+
+KCStoreItem* findProduct(const std::string& name)
+{
+    gcIScreenGame* g = game();
+    return g ? g->findStoreItem(name) : nullptr;
+}
+
+} // namespace
+
+gcPagesItem_Shop::gcPagesItem_Shop(const pugi::xml_node& element, int32_t itemIndex)
+    : KCPagesItem(element, itemIndex, nullptr)
+{
+    productName = element.attribute("type").value();
+    playOnly = flagText(element.attribute("gameplayonly").value());
+    if (auto* label = widgetAs<KEV::KC_GUI_WLABEL>(gui.get(), ID_ANNOTATION))
+        defaultAnnotation = label->text();
+    if (auto* picture = widgetAs<KEV::KC_GUI_IMAGE>(gui.get(), ID_IMAGE))
+        defaultImage = picture->animation.textureName();
+    fill();
+}
+
+void gcPagesItem_Shop::fill()
+{
+    KCStoreItem* product = findProduct(productName);
+    found = product != nullptr;
+    if (product) {
+        annotation = localised(product->getString("annotation"));
+        price = product->getInt("price");
+        priceText = std::to_string(price);
+        image = product->getString("image");
+        state = State::Normal;
+        const std::string inapp = product->getString("inapp");
+        if (editionFlag("inapp") && !inapp.empty()) {
+            const KCStoreProduct* record = KCStoreConfig::instance().findByName(inapp);
+            if (!record || !record->available) {
+                priceText = wideToUtf8(localised("loading"));
+                state = State::Loading;
+            } else {
+                priceText = record->priceText;
+            }
+        }
+    } else {
+        annotation = defaultAnnotation;
+        image = defaultImage;
+        price = 0;
+        priceText.clear();
+        state = State::Missing;
+    }
+    KCGuiContainer* card = gui.get();
+    setLabel(card, ID_TITLE, localised(productName));
+    if (!annotation.empty())
+        setLabel(card, ID_ANNOTATION, annotation);
+    setLabel(card, ID_PRICE, utf8ToWide(priceText));
+    setPicture(widget(card, ID_IMAGE), image);
+    updateVisibility();
+}
+
+void gcPagesItem_Shop::updateVisibility()
+{
+    KCGuiContainer* card = gui.get();
+    showWidget(card, ID_NOT_AVAILABLE, state == State::Missing);
+    showWidget(card, ID_IMAGE, true);
+    showWidget(card, ID_BUY, state != State::Missing);
+    if (state == State::Normal)
+        updateState(true);
+    else
+        setButtonEnabled(card, ID_BUY, false);
+}
+
+void gcPagesItem_Shop::updateState(bool request)
+{
+    gcIScreenGame* g = game();
+    const bool running = g && g->isGameplayRunning();
+    bool useful = true;
+    if (productName == "refill_hint") {
+        useful = g && g->hasStartHint();
+    } else if (productName == "life_refill") {
+        const gcPlayer* player = currentPlayer();
+        useful = player && player->health.count < player->health.maximum();
+    }
+    setButtonEnabled(gui.get(), ID_BUY, request && found && (!playOnly || running) && useful);
+}
+
+void gcPagesItem_Shop::acquireTextures()
+{
+    if (texturesHeld)
+        return;
+    texturesHeld = true;
+    KCPagesItem::acquireTextures();
+}
+
+void gcPagesItem_Shop::releaseTextures()
+{
+    if (!texturesHeld)
+        return;
+    texturesHeld = false;
+    KCPagesItem::releaseTextures();
+}
+
+int32_t gcPagesItem_Shop::onKeyUp(int32_t)
+{
+    if (!gui)
+        return 0;
+    const KEV::KC_GUI_EVENT* hit = gui->root->dispatchPointerRelease();
+    if (!hit || hit->id != ID_BUY || hit->code != KEV::GUI_CLICKED)
+        return 0;
+    playSound("buyclick");
+    return KEV::RESULT_TAKEN;
+}
+
+void gcPagesItem_Shop::reset()
+{
+    fill();
+}

@@ -1,0 +1,118 @@
+#pragma once
+// What the game's screens share: the event ids they post and hear, the way
+// to the game's data and state, and small helpers over widget trees.
+#include <cstdint>
+#include <string>
+
+#include "engine/core/KCEventList.h"
+
+class KCGuiContainer;
+class KCPacks;
+class KCPagesItem;
+class KCProperty;
+class KCWindow;
+class KCWindowManager;
+class gcGameData;
+class gcGameState;
+class gcIScreenGame;
+class gcPlayer;
+namespace KEV {
+class KC_GUI_OBJECT;
+class G_TROPHY;
+} // namespace KEV
+
+// Event ids the screens post or listen to on the game's event hub.
+enum gcScreenEvent : int32_t {
+    OPTION_SOUND_VOLUME = 0,
+    OPTION_MUSIC_VOLUME = 1,
+    OPTION_FULLSCREEN = 2,
+    OPTION_GAME_CURSOR = 3,
+    SHOP_SHOWN = 25,
+    SHOP_OPENED = 26,           // queued: the open effect ended
+    SHOP_CLOSED_IN_LEVEL = 27,  // queued
+    // A property of the current player changed: its key and the property.
+    PLAYER_PROPERTY = 28,
+};
+
+// The payloads: event 28 carries the key and the property, the trophy
+// event (-1) the trophy.
+using gcPropertyClosure = KEV::gCallback<std::string, const KCProperty*>;
+using gcTrophyClosure = KEV::gCallback<KEV::G_TROPHY*>;
+
+// An event follower on the game's hub for as long as it lives.
+class gcHubListener : public KEV::gListener {
+protected:
+    gcHubListener();
+    ~gcHubListener();
+    gcHubListener(const gcHubListener&) = delete;
+    gcHubListener& operator=(const gcHubListener&) = delete;
+
+    // The hub it follows (the one of the state it was made in).
+    KCEventList* m_hub;
+};
+
+namespace gcScreens {
+
+gcGameData& data();
+// The state of the game's data block.
+gcGameState& state();
+KCWindowManager& windows();
+KCPacks& packs();
+KCEventList& events();
+// The current player as the game's profile; null when there is none.
+gcPlayer* currentPlayer();
+// The game object's screen side; null until one is set.
+gcIScreenGame* game();
+// Sets (or, with null, clears) the game the screens act on.
+void setGame(gcIScreenGame* game);
+
+// An edition setting read as a flag (its integer form is not 0).
+bool editionFlag(const char* key);
+// The edition's platform code is 2 or 3.
+bool checkPlatform();
+// Plays a sound of the group "sounds".
+void playSound(const std::string& name);
+
+// The loaded window of that name when it is shown, else null.
+KCWindow* shownWindow(const std::string& name);
+bool isShown(const std::string& name);
+// Hides the window when it is shown.
+void hideIfShown(const std::string& name, bool instant = false);
+// Opens a loaded window; null for an unknown name.
+KCWindow* open(const std::string& name, int32_t instant = 0);
+
+// The widget of that id below the root of a tree, as T; null when absent or
+// of another class.
+KEV::KC_GUI_OBJECT* widget(KCGuiContainer* gui, int32_t id);
+template <class T>
+T* widgetAs(KCGuiContainer* gui, int32_t id)
+{
+    return dynamic_cast<T*>(widget(gui, id));
+}
+// Shows or hides a widget with everything below it; nothing when absent.
+void showWidget(KEV::KC_GUI_OBJECT* widget, bool visible);
+void showWidget(KCGuiContainer* gui, int32_t id, bool visible);
+// Sets the text of the label of that id; nothing when it is no label.
+void setLabel(KCGuiContainer* gui, int32_t id, const std::wstring& text);
+// A button of that id: enabled shows its normal look (state 0), disabled
+// its disabled look (state 4); nothing when it is no button.
+void setButtonEnabled(KCGuiContainer* gui, int32_t id, bool enabled);
+
+// Gives a picture widget another texture; a picture holding its texture
+// takes the new one at once. Nothing when it is no picture.
+void setPicture(KEV::KC_GUI_OBJECT* widget, const std::string& textureName);
+
+// The localised text of a key (the key itself when the table lacks it).
+std::wstring localised(const std::string& key);
+
+// A card's GUI id stored under a key of its properties; -1 when the key is
+// absent.
+int32_t cardId(const KCPagesItem& item, const char* key);
+
+// One card of a walk over a list in order: its "gui_open" part shown when
+// open, its "gui_close" part when closed; the first closed card after an
+// open one marks the card before it with its "gui_active" part. The flag
+// starts set and tells that no closed card has been met yet.
+void showCardOpenState(KCPagesItem& item, bool isOpen, bool& noClosedYet, KCPagesItem* previous);
+
+} // namespace gcScreens

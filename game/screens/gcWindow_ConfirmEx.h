@@ -1,0 +1,26 @@
+#pragma once
+#include <string>
+
+#include "engine/ui/KCWindow_Confirm.h"
+
+class KCFont;
+
+// A confirmation with one more line of text (a player's name, say), drawn
+// in the font named by the setting "font_extra_text".
+class gcWindow_ConfirmEx : public KCWindow_Confirm {
+public:
+    static constexpr const char* kTypeName = "GG_WINDOW_CONFIRM_EX";
+    static KCWindow* create();
+    static void registerType();
+
+    void onSettings(const pugi::xml_node& node) override;
+    void onResourcesLoaded() override;
+    void draw() override;
+
+    void setExtraText(const std::wstring& text) { extraText = text; }
+
+    std::wstring extraText;
+    float offset[2] = {0.0f, 0.0f};
+    std::string fontName;
+    KCFont* font = nullptr;
+};

@@ -1,0 +1,24 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+
+#include "engine/ui/KCWindow.h"
+#include "game/core/gcGame.h"
+
+// The offer wall "Offerwall": the choice between the offer wall of
+// provider 9 (button 2) and the oldest provider that announced one
+// (button 3).
+class gcWindow_Offerwall : public KCWindow, public gcIOfferwall {
+public:
+    static constexpr const char* kTypeName = "GG_WINDOW_OFFERWALL";
+    enum : int32_t { ID_PROVIDER_WALL = 2, ID_ANNOUNCED = 3 };
+
+    // The game's advertising code adds each provider that has an offer wall.
+    void addProvider(int32_t provider) override;
+
+    void onShow() override;
+    void onButton(int32_t id) override;
+
+    // Newest first.
+    std::deque<int32_t> providers;
+};
