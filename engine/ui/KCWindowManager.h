@@ -62,6 +62,8 @@ public:
                           void (*fn)(void* context, int32_t answer));
     // Appends a window to the queue, opening it at once when the queue was empty.
     KCWindow* enqueue(const std::string& name);
+    // Forgets every queued window; those already shown stay shown.
+    void clearQueue() { m_queue.clear(); }
     KCWindow* unload(const std::string& name);
 
     void update();

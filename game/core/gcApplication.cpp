@@ -1,0 +1,347 @@
+#include "game/core/gcApplication.h"
+
+#include <filesystem>
+#include <utility>
+
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "engine/core/AppFrame.h"
+#include "engine/core/KCAppHooks.h"
+#include "engine/core/KCAppSettings.h"
+#include "engine/core/KCFileLayer.h"
+#include "engine/core/KCFrameTimer.h"
+#include "engine/core/KCResourceManager.h"
+#include "engine/platform/KCMainWindow.h"
+#include "engine/platform/KCRenderer.h"
+#include "game/core/gcGame.h"
+#include "game/core/gcGameData.h"
+#include "game/core/gcLoaderScreen.h"
+
+int32_t gamePhase = 0;
+gcLoaderScreen* loaderScreen = nullptr;
+
+namespace {
+
+constexpr uint32_t kClearColor = 0xFF444444u;
+constexpr float kMusicInterval = 2.5f;
+
+gcGameData*& dataOverride()
+{
+    static gcGameData* data = nullptr;
+    return data;
+}
+
+gcGame* game()
+{
+    gcGameData& data = applicationData();
+    return data.state ? dynamic_cast<gcGame*>(data.state->game.get()) : nullptr;
+}
+
+void forEachLoaderAnimation(void (KEV::G_SPRITE::*operation)())
+{
+    if (!loaderScreen)
+        return;
+    for (auto* animation : {loaderScreen->background.get(), loaderScreen->logo.get(),
+                            loaderScreen->animation.get()})
+        if (animation)
+            (animation->*operation)();
+}
+
+void deleteLoaderScreen()
+{
+    delete loaderScreen;
+    loaderScreen = nullptr;
+}
+
+std::function<void(const std::string&)>& systemOpener()
+{
+    static std::function<void(const std::string&)> opener;
+    return opener;
+}
+
+bool isPlainWebAddress(const std::string& text)
+{
+    const bool web = text.rfind("http://", 0) == 0 || text.rfind("https://", 0) == 0;
+    if (!web)
+        return false;
+    // Printable ASCII without blanks: nothing the opener could take for
+    // more than one address.
+    for (unsigned char c : text)
+        if (c <= 0x20 || c >= 0x7F)
+            return false;
+    return true;
+}
+
+} // namespace
+
+gcGameData& applicationData()
+{
+    gcGameData* data = dataOverride();
+    return data ? *data : gcGameData::instance();
+}
+
+void setApplicationData(gcGameData* data) { dataOverride() = data; }
+
+// ---- the entry ----------------------------------------------------------------------
+
+int32_t appEntry(int32_t)
+{
+    appSettings();
+    setHook(g_appHooks.hookUpdate, emptyUpdateHook);
+    setHook(g_appHooks.hookFrame, onAppFrame);
+    setHook(g_appHooks.hookInit, onAppInit);
+    setHook(g_appHooks.hookKeyDown, onAppKeyDown);
+    setHook(g_appHooks.hookKeyUp, onAppKeyUp);
+    setHook(g_appHooks.hookMouseMove, onAppMouseMove);
+    setHook(g_appHooks.hookExit, onAppExit);
+    setHook(g_appHooks.hookQuit, onAppQuit);
+    setHook(g_appHooks.hookFocusLost, onAppFocusLost);
+    setHook(g_appHooks.hookFocusGained, onAppFocusGained);
+
+    if (engineInit("") < 0)
+        return -100500;
+    if (g_renderer)
+        g_renderer->setClearColor(kClearColor);
+    runMainLoop();
+    return 100500;
+}
+
+int32_t emptyUpdateHook(int32_t) { return 1; }
+
+int32_t onAppInit(int32_t)
+{
+    if (g_resourceManager)
+        g_resourceManager->setPassword(archivePasswordSetting());
+    KCAppSettings& settings = appSettings();
+    settings.drawCap = 60;
+    settings.updateCap = 60;
+    if (g_frameTimer)
+        g_frameTimer->maxStep = 1.0f / 30.0f;
+
+    gcGameData& data = applicationData();
+    data.setGameFactory(&gcGame::create);
+    if (!data.load())
+        return -112;
+
+    deleteLoaderScreen();
+    loaderScreen = new gcLoaderScreen(data);
+    forEachLoaderAnimation(&KEV::G_SPRITE::acquireTexture);
+    loaderScreen->start();
+    return 1;
+}
+
+// ---- every frame --------------------------------------------------------------------
+
+int32_t onAppFrame(int32_t)
+{
+    gcGameData& data = applicationData();
+    gcGame* running = game();
+
+    if (gamePhase == 0) {
+        if (loaderScreen)
+            loaderScreen->update();
+    } else if (running) {
+        running->update();
+        running->gameState().soundManager.update();
+    }
+
+    if (gamePhase == 0) {
+        if (loaderScreen) {
+            loaderScreen->draw();
+            if (loaderScreen->isFinished()) {
+                if (loaderScreen->threadExitCode() < 0)
+                    appSettings().running = 0;
+                startGame();
+                gamePhase = 1;
+                forEachLoaderAnimation(&KEV::G_SPRITE::releaseTexture);
+                deleteLoaderScreen();
+            }
+        }
+    } else if (running) {
+        running->draw();
+    }
+
+    data.drawBorders();
+    return 1;
+}
+
+int32_t startGame()
+{
+    gcGame* running = game();
+    if (!running)
+        return 1;
+    gcGameState& state = running->gameState();
+
+    const gcPlayer* player = running->player();
+    if (g_mainWindow)
+        g_mainWindow->setCursorVisible(player && !player->gameCursor);
+
+    for (const auto& window : state.windowManager.allWindows())
+        window->refresh();
+
+    const int32_t platform = running->platformCode();
+    if (platform == 2 || platform == 3)
+        running->showPacks();
+    else
+        state.windowManager.open("Title", 0);
+
+    KCSoundManager& sounds = state.soundManager;
+    sounds.setEnabled(true);
+    sounds.setInterval(kMusicInterval);
+    sounds.setElapsed(0.0f);
+    if (KCSoundGroup* music = sounds.findGroup("music")) {
+        music->start();
+        music->active = 1;
+    }
+
+    if (g_mainWindow)
+        g_mainWindow->setCaption(state.localization.get("windowname_txt_premium"));
+    return 1;
+}
+
+// ---- input --------------------------------------------------------------------------
+
+int32_t onAppKeyDown(int32_t key)
+{
+    if (gamePhase == 0) {
+        if (loaderScreen)
+            loaderScreen->nextSplash();
+    } else if (gcGame* running = game()) {
+        running->onKeyDown(key);
+    }
+    return 1;
+}
+
+int32_t onAppKeyUp(int32_t key)
+{
+    if (gamePhase == 1)
+        if (gcGame* running = game())
+            running->onKeyUp(key);
+    return 1;
+}
+
+int32_t onAppMouseMove(int32_t)
+{
+    if (gamePhase == 1)
+        if (gcGame* running = game())
+            running->onMouseMove();
+    return 1;
+}
+
+int32_t onAppQuit(int32_t)
+{
+    appSettings().running = 0;
+    return 1;
+}
+
+// ---- focus --------------------------------------------------------------------------
+
+int32_t onAppFocusLost(int32_t)
+{
+    gcGame* running = game();
+    if (!running)
+        return 0;
+    if (gamePhase == 0)
+        return 1;
+    gcGameplay& play = running->gameplay;
+    if (play.isRunning() && play.process.progress() < 1.0f && !play.isPaused()) {
+        running->onCommand("gameplay::pause");
+        running->gameState().windowManager.open("GP_Menu", 0);
+    }
+    running->save();
+    running->data().muteSounds();
+    return 0;
+}
+
+int32_t onAppFocusGained(int32_t)
+{
+    gcGame* running = game();
+    if (!running)
+        return 0;
+    if (gamePhase == 0)
+        return 1;
+    running->onCommand("focus_lost::show_ad");
+    running->data().applyPlayerVolumes();
+    if (gcPlayer* player = running->player())
+        player->health.update();
+    return 0;
+}
+
+// ---- exit ---------------------------------------------------------------------------
+
+std::string exitEntryTarget(const std::string& value)
+{
+    if (value.empty())
+        return {};
+    if (isPlainWebAddress(value))
+        return value;
+    if (!isContainedPath(value))
+        return {};
+    const std::string path = filePaths().resourcesFolder + value;
+    std::error_code error;
+    if (filePaths().resourcesFolder.empty() || !std::filesystem::is_regular_file(path, error))
+        return {};
+    return path;
+}
+
+void setSystemOpener(std::function<void(const std::string& target)> opener)
+{
+    systemOpener() = std::move(opener);
+}
+
+void openWithSystem(const std::string& target)
+{
+    if (const auto& opener = systemOpener()) {
+        opener(target);
+        return;
+    }
+    // Started twice removed, so that the opener never waits on this process
+    // and no child is left behind unreaped.
+    const pid_t child = fork();
+    if (child < 0)
+        return;
+    if (child == 0) {
+        if (fork() == 0) {
+            char* const argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(target.c_str()),
+                                  nullptr};
+            execvp("xdg-open", argv);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+}
+
+int32_t onAppExit(int32_t)
+{
+    gcGameData& data = applicationData();
+    for (const char* entry : {"url_file", "exe_file"}) {
+        const std::string target = exitEntryTarget(data.editionSettings.getString(entry));
+        if (!target.empty())
+            openWithSystem(target);
+    }
+
+    if (loaderScreen) {
+        if (!loaderScreen->isFinished())
+            return 1;
+        deleteLoaderScreen();
+    }
+
+    data.shutdown();
+    if (g_resourceManager) {
+        g_resourceManager->releaseUnused();
+        for (const char* repository : {"data/share/main/other", "data/share/image/gui", "data", ""})
+            g_resourceManager->unmount(repository);
+    }
+
+    for (KCAppCallback** slot : {&g_appHooks.hookUpdate, &g_appHooks.hookFrame, &g_appHooks.hookInit,
+                                 &g_appHooks.hookKeyDown, &g_appHooks.hookKeyUp,
+                                 &g_appHooks.hookMouseMove, &g_appHooks.hookExit,
+                                 &g_appHooks.hookQuit})
+        clearHook(*slot);
+
+    engineShutdown();
+    return 1;
+}

@@ -1,0 +1,236 @@
+#include "game/core/gcLoaderScreen.h"
+
+#include "engine/core/Convert.h"
+#include "engine/core/DrawableSupport.h"
+#include "engine/core/FrameTime.h"
+#include "engine/core/KCFileLayer.h"
+#include "engine/core/KCThreads.h"
+#include "engine/core/KC_BOT_COLOR.h"
+#include "engine/core/KS_VECTOR2.h"
+#include "engine/platform/KCRenderer.h"
+#include "engine/ui/KCWindowManager.h"
+#include "game/core/gcGameData.h"
+
+#include <filesystem>
+
+#include <pugixml.hpp>
+
+namespace {
+
+constexpr int32_t kJobFailed = -112;
+// The colour a splash fades to: white, fully transparent.
+constexpr uint32_t kFadedOut = 0x00FFFFFFu;
+constexpr int kCentre = 4;
+
+KCWindowManager* windowManager(gcGameData& data)
+{
+    return data.state ? &data.state->windowManager : nullptr;
+}
+
+// A float attribute when present; an attribute with no value reads as 0.
+void readSeconds(const pugi::xml_node& node, const char* name, float& seconds)
+{
+    if (pugi::xml_attribute attribute = node.attribute(name))
+        seconds = parseFloatPart(attribute.value());
+}
+
+void drawQuad(const KCQuad& quad, const KEV::KS_TRANSFORM3_AUTO* transform)
+{
+    KEV::drawable::setWorldTransform(transform);
+    quad.submit();
+}
+
+// A 2 x 2 texture of one colour; null without a renderer.
+KCTexture* solidTexture(uint32_t argb)
+{
+    if (!g_renderer)
+        return nullptr;
+    KCTexture* texture = g_renderer->createTexture(2, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x)
+            g_renderer->setTexturePixel(texture, x, y, argb);
+    return texture;
+}
+
+void freeTexture(KCTexture* texture)
+{
+    // freeTexture refuses the default texture and anything not the renderer's.
+    if (g_renderer && texture)
+        g_renderer->freeTexture(texture);
+}
+
+} // namespace
+
+gcLoaderScreen::gcLoaderScreen(gcGameData& data)
+    : KC_LOADER(&loadGameThread),
+      background(std::make_unique<KEV::G_ANIMATION>()),
+      logo(std::make_unique<KEV::G_ANIMATION>()),
+      animation(std::make_unique<KEV::G_ANIMATION>()),
+      m_data(data)
+{
+    readDescription();
+}
+
+void gcLoaderScreen::readDescription()
+{
+    pugi::xml_document* document = KEV::drawable::acquireXml(kDescription);
+    if (!document)
+        return;
+    const pugi::xml_node root = document->document_element();
+    background = std::make_unique<KEV::G_ANIMATION>(root.child("background"));
+    logo = std::make_unique<KEV::G_ANIMATION>(root.child("logo"));
+    animation = std::make_unique<KEV::G_ANIMATION>(root.child("animation"));
+    animation->restart();
+
+    const pugi::xml_node list = root.child("splashes");
+    readSeconds(list, "time_per_splash", timePerSplash);
+    readSeconds(list, "time_fade", fadeTime);
+    if (pugi::xml_attribute backColor = list.attribute("back_color")) {
+        uint32_t color = 0;
+        parseColorARGB(backColor.value(), color);
+        if (KCTexture* texture = solidTexture(color)) {
+            backRectangle = std::make_unique<KCQuad>();
+            KCTextureRegion window;
+            window.texture = texture;
+            window.width = 1024.0f;
+            window.height = 768.0f;
+            backRectangle->setTexture(&window, nullptr);
+            backRectangle->setHotSpot(kCentre, 0.0f, 0.0f);
+            backRectangle->transform->position[0] = 512.0f;
+            backRectangle->transform->position[1] = 384.0f;
+        }
+    }
+
+    for (pugi::xml_node splash = list.first_child(); splash; splash = splash.next_sibling()) {
+        if (splash.type() != pugi::node_element)
+            continue;
+        // A picture named from the data must stay inside the resources folder.
+        const std::string file = splash.child("FILE").text().get();
+        std::error_code ec;
+        const std::string path = filePaths().resourcesFolder + file;
+        if (!isContainedPath(file) || !std::filesystem::is_regular_file(path, ec))
+            continue;
+        auto quad = std::make_unique<KCQuad>(g_renderer ? g_renderer->loadTextureFile(path) : nullptr, nullptr);
+        if (pugi::xml_node pos = splash.child("POS")) {
+            KEV::KS_VECTOR2 position{quad->transform->position[0], quad->transform->position[1]};
+            parseVector2(pos.text().get(), position);
+            quad->transform->position[0] = position.x;
+            quad->transform->position[1] = position.y;
+        }
+        if (splash.child("HOT_SPOT"))
+            quad->setHotSpot(kCentre, 0.0f, 0.0f);
+        splashes.push_back(std::move(quad));
+    }
+    KEV::drawable::releaseXml(document);
+}
+
+gcLoaderScreen::~gcLoaderScreen()
+{
+    // The job uses this screen's members: it ends before they go.
+    endJob();
+    // The fades write through the splashes' vertices.
+    bots.clear();
+    if (backRectangle)
+        freeTexture(backRectangle->texture);
+    for (const auto& splash : splashes)
+        freeTexture(splash->texture);
+    splashes.clear();
+}
+
+int32_t gcLoaderScreen::start()
+{
+    const int32_t raised = KC_LOADER::start();
+    animation->restart();
+    return raised;
+}
+
+int32_t gcLoaderScreen::loadGameThread(KEV::KC_LOADER* loader)
+{
+    auto* screen = static_cast<gcLoaderScreen*>(loader);
+    screen->progress = 10;
+    gcIGameObject* game = screen->m_data.state ? screen->m_data.state->game.get() : nullptr;
+    int32_t result = kJobFailed;
+    if (game && game->init()) {
+        screen->progress = 40;
+        // Asked to stop (the screen is going away): the windows are not needed.
+        if (!threadStopRequested() && game->preloadWindows())
+            result = 1;
+    }
+    screen->progress = 100;
+    return result;
+}
+
+void gcLoaderScreen::update()
+{
+    animation->update();
+    bots.update();
+    if (allSplashesShown()) {
+        // The loader thread fills the window manager until the job is done;
+        // only then does the main thread touch it.
+        if (KCWindowManager* windows = windowManager(m_data); windows && jobDone())
+            windows->update();
+        return;
+    }
+    splashTime += g_frameDt.load();
+    if (splashTime >= timePerSplash)
+        nextSplash();
+}
+
+void gcLoaderScreen::nextSplash()
+{
+    splashTime = 0.0f;
+    skip();
+    ++splashIndex;
+}
+
+bool gcLoaderScreen::skip()
+{
+    if (splashes.empty() || splashIndex >= splashes.size())
+        return false;
+    KCQuad& splash = *splashes[splashIndex];
+    bots.add(new KEV::KC_BOT_COLOR(splash.vertices, splash.vertexCount, kFadedOut, 0.0f, fadeTime));
+    return true;
+}
+
+void gcLoaderScreen::draw()
+{
+    if (allSplashesShown())
+        if (KCWindowManager* windows = windowManager(m_data); windows && jobDone())
+            windows->draw();
+    for (KEV::G_ANIMATION* picture : {background.get(), logo.get(), animation.get()})
+        picture->draw();
+    // The first splash lies on top; the back colour fades with each splash.
+    for (size_t i = splashes.size(); i-- > 0;) {
+        const KCQuad& splash = *splashes[i];
+        if (backRectangle) {
+            const uint32_t alpha = splash.vertices[0].color & 0xFF000000u;
+            setVertexColor(backRectangle->vertices, backRectangle->vertexCount,
+                           (backRectangle->vertices[0].color & 0x00FFFFFFu) | alpha);
+            drawQuad(*backRectangle, nullptr);
+        }
+        drawQuad(splash, splash.transform);
+    }
+}
+
+bool gcLoaderScreen::isFinished()
+{
+    if (jobDone() && allSplashesShown() && !finished) {
+        KCWindowManager* windows = windowManager(m_data);
+        KCWindow* fade = windows ? windows->open(kFadeWindow, 0) : nullptr;
+        if (!fade)
+            return true;
+        fade->shownCallback.set(this, &onFadeShown);
+    }
+    return finished;
+}
+
+void gcLoaderScreen::onFadeShown(void* context)
+{
+    auto* screen = static_cast<gcLoaderScreen*>(context);
+    screen->finished = true;
+    if (KCWindowManager* windows = windowManager(screen->m_data))
+        if (KCWindow* fade = windows->findShown(kFadeWindow)) {
+            fade->hide(false);
+            fade->shownCallback.clear();
+        }
+}

@@ -1,0 +1,36 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace assetgen {
+
+struct FontSpec {
+    std::string name;     // name in the font list
+    std::string ttf;      // TrueType file
+    int pixelHeight = 0;  // ascent to descent, in pixels
+};
+
+// Renders one font as white glyphs with coverage in alpha into a single
+// page, and writes the page PNG and its description in the BMFont XML
+// layout ("info", "common", "pages", "chars", "kernings") into `folder` as
+// "font_<name>.png" and "font_<name>.xml". Throws on a missing font file.
+void bakeFont(const FontSpec& spec, const std::string& folder);
+
+// Characters every font covers: printable ASCII, Cyrillic and a few
+// typographic marks the texts use.
+std::vector<int> fontCharacters();
+
+} // namespace assetgen
+
+namespace assetgen {
+class Canvas;
+struct Rgba;
+
+// Draws UTF-8 text onto a picture with its left baseline point at (x, y).
+// Returns the advance width in pixels.
+float drawText(Canvas& canvas, const std::string& ttf, const std::string& text, float pixelHeight,
+               float x, float y, const Rgba& colour);
+// The advance width the same call would draw.
+float textWidth(const std::string& ttf, const std::string& text, float pixelHeight);
+
+} // namespace assetgen

@@ -1,0 +1,196 @@
+#include "Puzzles.h"
+
+#include <filesystem>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include <pugixml.hpp>
+
+#include "NonogramSolver.h"
+#include "Pictures.h"
+
+namespace assetgen {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every board uses one cell size (the cell animations have one size), blocks
+// of 5 with a 2-pixel gap, and the same centre: with the clue strips of 170
+// pixels left of and above it, board and clues together sit in the middle of
+// the game area below the top bar whatever the board's size.
+constexpr int kCellSize = 32;
+constexpr int kBlock = 5;
+constexpr int kShift = -2;
+constexpr const char* kBoardCentre = "597 485";
+// The clue strips are 170 pixels deep with 24 pixels from number to number.
+constexpr size_t kMaxCluesPerLine = 7;
+
+std::string trim(const std::string& s)
+{
+    const size_t a = s.find_first_not_of(" \t\r");
+    if (a == std::string::npos)
+        return "";
+    const size_t b = s.find_last_not_of(" \t\r");
+    return s.substr(a, b - a + 1);
+}
+
+[[noreturn]] void fail(const std::string& where, int line, const std::string& what)
+{
+    throw std::runtime_error(where + ":" + std::to_string(line) + ": " + what);
+}
+
+} // namespace
+
+PackSource readPackSource(const std::string& path)
+{
+    std::ifstream in(path);
+    if (!in)
+        throw std::runtime_error("cannot read " + path);
+    PackSource pack;
+    Picture* current = nullptr;
+    std::string raw;
+    int lineNo = 0;
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        const std::string line = trim(raw);
+        if (line.empty()) {
+            current = nullptr;
+            continue;
+        }
+        if (line.rfind("# ", 0) == 0 || line == "#!")
+            continue;
+        std::istringstream words(line);
+        std::string key;
+        words >> key;
+        if (key == "pack") {
+            words >> pack.folder;
+        } else if (key == "bonuses") {
+            words >> pack.bonuses;
+        } else if (key == "hue") {
+            words >> pack.hue;
+        } else if (key == "level") {
+            pack.pictures.emplace_back();
+            current = &pack.pictures.back();
+            words >> current->name;
+            current->line = lineNo;
+            if (current->name.empty() || current->name.find('.') != std::string::npos)
+                fail(path, lineNo, "a level needs a name without '.'");
+        } else if (current && line.find_first_not_of("#.") == std::string::npos) {
+            const int width = int(line.size());
+            if (current->cols != 0 && current->cols != width)
+                fail(path, lineNo, "row of " + std::to_string(width) + " cells in a picture " +
+                                       std::to_string(current->cols) + " wide");
+            current->cols = width;
+            current->rows += 1;
+            for (char c : line)
+                current->cells.push_back(c == '#');
+        } else {
+            fail(path, lineNo, "cannot read '" + line + "'");
+        }
+    }
+    if (pack.folder.empty())
+        throw std::runtime_error(path + ": no \"pack\" line");
+    return pack;
+}
+
+std::string levelXml(const Picture& p, int bonuses)
+{
+    pugi::xml_document doc;
+    pugi::xml_node root = doc.append_child("level");
+    pugi::xml_node settings = root.append_child("settings");
+    const std::string cell = std::to_string(kCellSize) + " " + std::to_string(kCellSize);
+    settings.append_attribute("elSize") = cell.c_str();
+    settings.append_attribute("grid") = (std::to_string(p.cols) + " " + std::to_string(p.rows)).c_str();
+    settings.append_attribute("block") = (std::to_string(kBlock) + " " + std::to_string(kBlock)).c_str();
+    settings.append_attribute("shiftBlock") =
+        (std::to_string(kShift) + " " + std::to_string(kShift)).c_str();
+    settings.append_attribute("position") = kBoardCentre;
+    settings.append_attribute("bonuses") = bonuses;
+
+    auto sprite = [&](const char* element, const char* file, const std::string& size,
+                      const char* hotSpot) {
+        pugi::xml_node s = settings.append_child(element);
+        s.append_child("FILE").text() = file;
+        s.append_child("HOT_SPOT").text() = hotSpot;
+        s.append_child("SIZE").text() = size.c_str();
+    };
+    const int blockSide = kBlock * kCellSize - 2 * kShift;
+    sprite("block", "board_block.png", std::to_string(blockSide) + " " + std::to_string(blockSide),
+           "HS_UL");
+    sprite("selection_yes", "sel_fill.png", cell, "HS_MID");
+    sprite("selection_no", "sel_cross.png", cell, "HS_MID");
+
+    pugi::xml_node cells = root.append_child("gElements");
+    for (bool filled : p.cells)
+        cells.append_child("e").append_attribute("type") = filled ? 100 : 101;
+
+    std::ostringstream out;
+    doc.save(out, "\t", pugi::format_indent | pugi::format_no_declaration);
+    return out.str();
+}
+
+void writePack(const PackSource& pack, const std::string& resources,
+               const std::string& pagesTemplate)
+{
+    const fs::path folder = fs::path(resources) / pack.folder;
+    fs::create_directories(folder / "main");
+    fs::create_directories(folder / "image");
+
+    const Picture* cover = nullptr;
+    int number = 0;
+    for (const Picture& p : pack.pictures) {
+        if (p.name == "cover") {
+            cover = &p;
+            continue;
+        }
+        ++number;
+        const std::string where = pack.folder + "/" + p.name;
+        if (number > 99)
+            throw std::runtime_error(where + ": a pack holds at most 99 levels");
+        if (p.cols % kBlock != 0 || p.rows % kBlock != 0 || p.cols > 15 || p.rows > 15 ||
+            p.cols == 0)
+            throw std::runtime_error(where + ": sides must be 5, 10 or 15 cells");
+        const nonogram::Puzzle clues = nonogram::cluesOf(p.cols, p.rows, p.cells);
+        for (const auto* side : {&clues.rowClues, &clues.colClues})
+            for (const nonogram::Clue& c : *side)
+                if (c.size() > kMaxCluesPerLine)
+                    throw std::runtime_error(where + ": a line has more clue numbers than its strip holds");
+        const nonogram::Verdict v = nonogram::check(p.cols, p.rows, p.cells);
+        if (!v.unique)
+            throw std::runtime_error(where + ": the clues allow another picture");
+        if (!v.lineSolvable)
+            throw std::runtime_error(where + ": cannot be solved line by line without guessing");
+        char prefix[8];
+        std::snprintf(prefix, sizeof prefix, "%02d_", number);
+        std::ofstream out(folder / (std::string(prefix) + p.name + ".xml"), std::ios::binary);
+        out << levelXml(p, pack.bonuses);
+        if (!out)
+            throw std::runtime_error(where + ": cannot write the level file");
+    }
+
+    // The level grid: the template's root with one copy of its item per level.
+    pugi::xml_document tmpl;
+    if (!tmpl.load_file(pagesTemplate.c_str()))
+        throw std::runtime_error("cannot read " + pagesTemplate);
+    pugi::xml_node root = tmpl.document_element();
+    pugi::xml_node item = root.first_child();
+    if (!item)
+        throw std::runtime_error(pagesTemplate + ": no item to copy");
+    pugi::xml_document pages;
+    pugi::xml_node outRoot = pages.append_copy(root);
+    outRoot.remove_children();
+    for (int i = 0; i < number; ++i)
+        outRoot.append_copy(item);
+    if (!pages.save_file((folder / "main" / "pages.xml").c_str(), "\t"))
+        throw std::runtime_error(pack.folder + ": cannot write pages.xml");
+
+    if (cover)
+        makeThumbnail((folder / "image" / (pack.folder + "_icon.png")).string(), cover->cols,
+                      cover->rows, cover->cells, 128);
+    makePackBackground((folder / "image" / ("bg_" + pack.folder + ".png")).string(), pack.hue);
+}
+
+} // namespace assetgen
