@@ -1,8 +1,40 @@
 #include "game/screens/gcTutorialController.h"
 
+#include <cstdio>
+
 #include "engine/kit/KCPacks.h"
 #include "engine/ui/KCWindowManager.h"
+#include "game/core/gcGame.h"
+#include "game/core/gcGameData.h"
 #include "game/screens/gcWindow_TutorialStep.h"
+
+namespace {
+
+// The game object as the tutorial starts levels through it: the one alive
+// when the level starts.
+class GameLink : public gcITutorialGame {
+public:
+    bool startLevel(const std::string& levelName) override
+    {
+        gcGame* game = gcGame::instance();
+        return game && game->startLevel(levelName);
+    }
+};
+
+} // namespace
+
+gcITutorialController* gcLoadTutorial(KCPacks& packs, KCWindowManager& windows,
+                                      const std::string& postfix)
+{
+    static GameLink link;
+    gcTutorialController& tutorial = gcTutorialController::instance();
+    gcGame* game = gcGame::instance();
+    const gcGameState* state = game ? game->data().state.get() : nullptr;
+    tutorial.attach(state ? state->events : nullptr, &link);
+    if (!tutorial.load(packs, &windows, postfix))
+        std::fprintf(stderr, "Some tutorial steps could not be loaded and are left out.\n");
+    return &tutorial;
+}
 
 gcTutorialController& gcTutorialController::instance()
 {

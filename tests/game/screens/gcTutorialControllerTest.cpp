@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/core/gcGame.h"
+
 #include "TutorialRig.h"
 
 using tutorialtest::finish;
@@ -43,9 +45,18 @@ TEST(TutorialController, FilterKeepsFilesWithoutPostfixAndThoseOfThisPlatform)
     EXPECT_EQ(gcTutorialController::filterStepFiles(names, "_w"), expected);
 }
 
-TEST(TutorialController, InstanceIsOneController)
+TEST(TutorialController, GameStartUpLoadsTheOneController)
 {
-    EXPECT_EQ(&gcTutorialController::instance(), &gcTutorialController::instance());
+    TutorialRig t;
+    ASSERT_TRUE(t.load({{"S0", "", "", "", ""}}));
+    gcTutorialController& one = gcTutorialController::instance();
+    EXPECT_EQ(gcLoadTutorial(t.packs, t.rig.game.windows, "_w"), &one);
+    EXPECT_EQ(one.windowManager(), &t.rig.game.windows);
+    EXPECT_EQ(one.stepsOf(kLevel), std::deque<std::string>{"S0"});
+    // Forgets this test's windows before they go.
+    KCPacks none;
+    EXPECT_FALSE(one.load(none, nullptr, "_w"));
+    EXPECT_TRUE(one.stepsOf(kLevel).empty());
 }
 
 TEST(TutorialController, LoadsTheStepsOfTutorialLevelsInFileOrder)
