@@ -10,4 +10,19 @@ struct KS_COLORf {
     float a = 0.0f;
 };
 
+// Channel-wise arithmetic, so that colours blend like any other value
+// (start + (end - start) * f).
+inline KS_COLORf operator+(const KS_COLORf& x, const KS_COLORf& y)
+{
+    return {x.r + y.r, x.g + y.g, x.b + y.b, x.a + y.a};
+}
+inline KS_COLORf operator-(const KS_COLORf& x, const KS_COLORf& y)
+{
+    return {x.r - y.r, x.g - y.g, x.b - y.b, x.a - y.a};
+}
+inline KS_COLORf operator*(const KS_COLORf& x, float f)
+{
+    return {x.r * f, x.g * f, x.b * f, x.a * f};
+}
+
 } // namespace KEV

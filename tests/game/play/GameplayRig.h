@@ -86,7 +86,7 @@ public:
     const KCPropertyMap& editionSettings() const override { return edition; }
     KCWindowManager* windowManager() override { return &windows; }
     KCSoundManager* soundManager() override { return &sounds; }
-    gcITutorialController* tutorial() override { return &tutor; }
+    gcITutorialController* tutorial() override { return realTutorial ? realTutorial : &tutor; }
     void loseHeart() override;
     void save() override { log.push_back("save"); }
     void checkLevelTrophies() override;
@@ -104,6 +104,8 @@ public:
     KCWindowManager windows{nullptr};
     KCSoundManager sounds;
     TestTutorial tutor;
+    // A real controller in place of the recording one, when set.
+    gcITutorialController* realTutorial = nullptr;
     bool hasSecondChanceItem = true;
     // A window the trophy check queues (as a trophy announcement would).
     std::string trophyWindow;
