@@ -5,6 +5,7 @@
 #include "engine/ui/KCWindowManager.h"
 #include "engine/ui/KCWindow_Editbox.h"
 #include "engine/ui/KCWindow_Simple.h"
+#include "game/screens/gcIScreenGame.h"
 #include "game/screens/gcWindow_BarHealth.h"
 #include "game/screens/gcWindow_BarMoney.h"
 #include "game/screens/gcWindow_ConfirmEx.h"
@@ -106,4 +107,6 @@ void gcRegisterWindowTypes(KCWindowManager& windows)
     for (void (*registration)() : kRegistrations)
         registration();
     windows.setFallbackCreator(&gcWindowFactory::create);
+    // The windows act on the game through its screen side from now on.
+    gcLinkScreensToGame();
 }
