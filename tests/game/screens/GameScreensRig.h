@@ -55,8 +55,9 @@ protected:
     // Makes "pack.levelN" the current level.
     void playing(const std::string& level) { state().packs.selectLevel(level); }
 
-    // Lets the open and close effects (instant ones) run.
-    void settle(int frames = 3)
+    // Lets the open and close effects (instant ones) run; the manager ends
+    // one close a frame.
+    void settle(int frames = 6)
     {
         for (int i = 0; i < frames; ++i)
             frame();
