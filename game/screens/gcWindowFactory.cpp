@@ -107,6 +107,6 @@ void gcRegisterWindowTypes(KCWindowManager& windows)
     for (void (*registration)() : kRegistrations)
         registration();
     windows.setFallbackCreator(&gcWindowFactory::create);
-    // The windows act on the game through its screen side from now on.
+    // The windows act on the game object from now on.
     gcLinkScreensToGame();
 }
