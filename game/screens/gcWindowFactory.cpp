@@ -26,6 +26,7 @@
 #include "game/screens/gcWindow_TitleTop.h"
 #include "game/screens/gcWindow_Trophy.h"
 #include "game/screens/gcWindow_TrophyGet.h"
+#include "game/screens/gcWindow_TutorialStep.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ void (*const kRegistrations[])() = {
     &gcWindow_Title::registerType,
     &gcWindow_TitleTop::registerType,
     &gcWindow_PackTutorial::registerType,
+    &gcWindow_TutorialStep::registerType,
 };
 
 struct ChainRow {

@@ -8,6 +8,7 @@
 #include "game/screens/gcWindow_Players.h"
 #include "game/screens/gcWindow_Title.h"
 #include "game/screens/gcWindow_TitleTop.h"
+#include "game/screens/gcWindow_TutorialStep.h"
 
 using namespace scrtest;
 
@@ -46,6 +47,7 @@ TEST_F(GameScreensTest, RegistryServesItsTypesAndTheChainTheOthers)
         {"GG_WINDOW_TITLE", &isA<gcWindow_Title>},
         {"GG_WINDOW_TITLE_TOP", &isA<gcWindow_TitleTop>},
         {"TWindow_PackTutorial", &isA<gcWindow_PackTutorial>},
+        {"TWindow_TutorialStep", &isA<gcWindow_TutorialStep>},
     };
     for (const Row& row : registry) {
         SCOPED_TRACE(row.type);
