@@ -71,8 +71,6 @@ TEST_F(Resources, EveryNamedFileIsFoundAndEveryPictureDecodes)
         ++documents;
     }
     EXPECT_GT(documents, 40);
-    // The window list comes with the game's windows.
-    names.erase("data/share/main/windows windows.xml");
     int pictures = 0;
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
