@@ -49,12 +49,7 @@ class Resources : public ::testing::Test {
 protected:
     InstallFolder folder;
 
-    void mountPacks()
-    {
-        for (const std::string& pack : folder.packFolders())
-            for (const std::string& path : {pack, pack + "/main", pack + "/image"})
-                folder.manager().mount(path);
-    }
+    void mountPacks() { folder.mountPacks(); }
 };
 
 TEST_F(Resources, EveryNamedFileIsFoundAndEveryPictureDecodes)
