@@ -904,9 +904,14 @@ void makeBack(const std::string& dir, const std::string& ttf)
                 const float x = 14.0f + float(q) * cell, y = 26.0f + float(r) * cell;
                 c.fillRoundRect(x, y, cell - 2, cell - 2, 3, heart[r][q] == '#' ? kRed : hex(0xFFFFFF, 0.35f));
             }
+        Canvas ink = c;
         drawText(c, ttf, "NONOGRAM", 72, 156, 110, hex(0x1E2A40, 0.35f));
         drawText(c, ttf, "NONOGRAM", 72, 152, 106, kWhite);
         save(c, dir, "logo.png");
+        // The same in ink, for the light title screen.
+        drawText(ink, ttf, "NONOGRAM", 72, 155, 109, hex(0xFFFFFF, 0.8f));
+        drawText(ink, ttf, "NONOGRAM", 72, 152, 106, kInk);
+        save(ink, dir, "logo_ink.png");
     }
     save(strip(8, 64, 64,
                [](Canvas& f, int i) {
