@@ -25,6 +25,7 @@
 #include "engine/ui/KCWindow_Editbox.h"
 #include "engine/ui/KCWindow_Simple.h"
 #include "engine/ui/KC_GUI_IMAGE.h"
+#include "engine/ui/KC_GUI_LISTBOX.h"
 #include "engine/ui/KC_GUI_WLABEL.h"
 #include "support/FrameCapture.h"
 
@@ -223,5 +224,65 @@ TEST_F(RenderedWindows, LevelGridWithStarsAndLocks)
     const Rgb number = rgbOf(frame.argb(264, 270));
     EXPECT_LT(number.r, 120) << "the level's number, in ink, over its card";
 }
+
+} // namespace
+
+namespace {
+
+struct Dialog {
+    const char* name;
+    int width; // the panel's width, centred on the screen
+};
+
+class RenderedDialogs : public RenderedWindows, public ::testing::WithParamInterface<Dialog> {
+protected:
+    std::vector<datatest::WindowFile> files = datatest::windowFiles(folder);
+};
+
+TEST_P(RenderedDialogs, StandsOnItsPanelOverTheScene)
+{
+    const Dialog dialog = GetParam();
+    open("Back");
+    KCWindow* shown = open(dialog.name);
+    ASSERT_NE(shown, nullptr);
+    // A paged window's cards, with their texts looked up.
+    KCPages grid;
+    const datatest::WindowFile* file = nullptr;
+    for (const datatest::WindowFile& f : files)
+        if (f.name == dialog.name)
+            file = &f;
+    ASSERT_NE(file, nullptr);
+    for (const char* list : {"pages", "gPages"})
+        if (pugi::xml_node pages = file->root.child(list)) {
+            pugi::xml_document* cards = folder.xml(pages.attribute("file").value());
+            ASSERT_NE(cards, nullptr);
+            grid.load(cards->document_element(), texts.get());
+            grid.transform.parent = shown->windowTransform.get();
+            grid.acquireTextures();
+        }
+    // Two profiles in the profile list, the first chosen.
+    if (auto* profiles = dynamic_cast<KEV::KC_GUI_LISTBOX*>(shown->gui->root->findChild(4))) {
+        profiles->addItem("Anna");
+        profiles->addItem("Ben");
+        profiles->selectedRow = 0;
+    }
+    settle();
+    windows->draw();
+    grid.draw();
+    const kevtest::Frame frame = capture(std::string("windows_") + dialog.name);
+    ASSERT_EQ(frame.width, 1024);
+    // The panel's white just inside its left edge, the shaded scene outside it.
+    const Rgb panel = rgbOf(frame.argb(512 - dialog.width / 2 + 14, 384));
+    EXPECT_GT(panel.r + panel.g + panel.b, 3 * 240);
+    const Rgb scene = rgbOf(frame.argb(512 - dialog.width / 2 - 20, 384));
+    EXPECT_LT(scene.r + scene.g + scene.b, 3 * 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, RenderedDialogs,
+                         ::testing::Values(Dialog{"Options", 660}, Dialog{"GP_Finish", 620}, Dialog{"GP_Menu", 420},
+                                           Dialog{"GP_Start", 560}, Dialog{"Shop", 900}, Dialog{"Players", 520},
+                                           Dialog{"Players_EditBox", 520}, Dialog{"Trophy_Get", 520},
+                                           Dialog{"Help_Gameplay", 780}, Dialog{"Confirm_SecondChance", 560}),
+                         [](const ::testing::TestParamInfo<Dialog>& info) { return std::string(info.param.name); });
 
 } // namespace
