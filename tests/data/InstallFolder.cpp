@@ -4,6 +4,8 @@
 #include <filesystem>
 
 #include "engine/core/KCFileLayer.h"
+#include "engine/core/KCLanguage.h"
+#include "engine/core/KCLocalization.h"
 #include "engine/core/KCResource.h"
 #include "engine/core/KCResourceManager.h"
 
@@ -47,6 +49,27 @@ std::string InstallFolder::bytes(const std::string& name)
         out.pop_back();
     r->freeData();
     return out;
+}
+
+std::unique_ptr<KCLocalization> InstallFolder::englishTexts()
+{
+    KCLanguage language;
+    language.defaultLanguage = language.fallbackLanguage = "en";
+    language.basePath = "data/";
+    pugi::xml_document* strings = language.getStrings("");
+    if (!strings)
+        return nullptr;
+    auto texts = std::make_unique<KCLocalization>();
+    texts->build(strings->child("Workbook").child("Worksheet").child("Table").child("Row"));
+    language.unload();
+    return texts;
+}
+
+void InstallFolder::mountPacks()
+{
+    for (const std::string& pack : packFolders())
+        for (const std::string& path : {pack, pack + "/main", pack + "/image"})
+            manager().mount(path);
 }
 
 std::vector<std::string> InstallFolder::packFolders() const

@@ -11,6 +11,7 @@
 #include "support/ResourceSandbox.h"
 
 class KCResource;
+class KCLocalization;
 
 namespace datatest {
 
@@ -27,6 +28,11 @@ public:
     pugi::xml_document* xml(const std::string& name);
     // The raw bytes of a resource name (empty when it is missing).
     std::string bytes(const std::string& name);
+
+    // The English texts, read from "strings.xml" as the game reads them.
+    std::unique_ptr<KCLocalization> englishTexts();
+    // Mounts every pack folder with its "main" and "image" folders.
+    void mountPacks();
 
     // Resource paths of the share folders that were mounted.
     const std::vector<std::string>& shareFolders() const { return m_shareFolders; }

@@ -49,12 +49,7 @@ class Resources : public ::testing::Test {
 protected:
     InstallFolder folder;
 
-    void mountPacks()
-    {
-        for (const std::string& pack : folder.packFolders())
-            for (const std::string& path : {pack, pack + "/main", pack + "/image"})
-                folder.manager().mount(path);
-    }
+    void mountPacks() { folder.mountPacks(); }
 };
 
 TEST_F(Resources, EveryNamedFileIsFoundAndEveryPictureDecodes)
@@ -71,8 +66,6 @@ TEST_F(Resources, EveryNamedFileIsFoundAndEveryPictureDecodes)
         ++documents;
     }
     EXPECT_GT(documents, 40);
-    // The window list comes with the game's windows.
-    names.erase("data/share/main/windows windows.xml");
     int pictures = 0;
     for (const std::string& name : names) {
         SCOPED_TRACE(name);

@@ -262,6 +262,50 @@ void iconEraser(Canvas& c, float cx, float cy, float s, const Rgba& col)
     c.line(cx - s * 0.36f, cy + s * 0.22f, cx + s * 0.36f, cy - s * 0.22f, s * 0.08f, col);
 }
 
+void iconGrid(Canvas& c, float cx, float cy, float s, const Rgba& col)
+{
+    // Four cards: the pack list.
+    const float g = s * 0.26f, gap = s * 0.06f;
+    for (int r = 0; r < 2; ++r)
+        for (int q = 0; q < 2; ++q)
+            c.fillRoundRect(cx - g - gap * 0.5f + float(q) * (g + gap), cy - g - gap * 0.5f + float(r) * (g + gap),
+                            g, g, s * 0.05f, col);
+}
+
+void iconQuestion(Canvas& c, float cx, float cy, float s, const Rgba& col)
+{
+    const float r = s * 0.17f, t = s * 0.11f;
+    c.fillShape(
+        [=](float px, float py) {
+            const float d = std::fabs(std::hypot(px - cx, py - (cy - s * 0.12f)) - r) - t * 0.5f;
+            // The hook: the ring without its lower left quarter.
+            const float a = std::atan2(py - (cy - s * 0.12f), px - cx);
+            return (a > kPi * 0.5f) ? std::max(d, 0.6f) : d;
+        },
+        col, cx - r - t, cy - s * 0.12f - r - t, cx + r + t, cy - s * 0.12f + r + t);
+    c.line(cx, cy + s * 0.03f, cx, cy + s * 0.1f, t, col);
+    c.fillCircle(cx, cy + s * 0.25f, t * 0.62f, col);
+}
+
+void iconBook(Canvas& c, float cx, float cy, float s, const Rgba& col)
+{
+    // An open book: the tutorial.
+    c.fillPolygon({cx - s * 0.34f, cy - s * 0.22f, cx - s * 0.03f, cy - s * 0.16f, cx - s * 0.03f, cy + s * 0.26f,
+                   cx - s * 0.34f, cy + s * 0.2f},
+                  col);
+    c.fillPolygon({cx + s * 0.34f, cy - s * 0.22f, cx + s * 0.03f, cy - s * 0.16f, cx + s * 0.03f, cy + s * 0.26f,
+                   cx + s * 0.34f, cy + s * 0.2f},
+                  col);
+}
+
+void iconGift(Canvas& c, float cx, float cy, float s, const Rgba& col)
+{
+    c.fillRoundRect(cx - s * 0.3f, cy - s * 0.1f, s * 0.6f, s * 0.38f, s * 0.04f, col);
+    c.fillRoundRect(cx - s * 0.34f, cy - s * 0.22f, s * 0.68f, s * 0.14f, s * 0.04f, col);
+    c.strokeCircle(cx - s * 0.1f, cy - s * 0.3f, s * 0.08f, s * 0.05f, col);
+    c.strokeCircle(cx + s * 0.1f, cy - s * 0.3f, s * 0.08f, s * 0.05f, col);
+}
+
 // ---------------------------------------------------------------- buttons
 
 // Five frames: normal, pointer over, pressed, (unused), disabled.
@@ -470,6 +514,90 @@ void makeBoard(const std::string& dir)
     }
 }
 
+// Pieces of the game's windows: the volume bar, the fade, the page
+// ribbon, the status pills and the help pictures.
+void makeWindowParts(const std::string& dir, const std::string& ttf)
+{
+    // The options' volume bar: the empty bar on the left, the full bar on
+    // the right, each as wide as the bar.
+    {
+        Canvas c(2 * 260, 18);
+        c.fillRoundRect(3, 3, 254, 12, 6, hex(0xD8E1EC));
+        c.fillRoundRect(263, 3, 254, 12, 6, kAccent);
+        save(c, dir, "slider_bar.png");
+    }
+    {
+        Canvas c(16, 16);
+        c.clear(kBgTop);
+        save(c, dir, "fade.png");
+    }
+    // The ribbon under a scene's title.
+    {
+        Canvas c(560, 92);
+        const Rgba tail = darker(kAccent, 0.2f);
+        c.fillPolygon({4, 22, 70, 22, 70, 84, 4, 84, 24, 53}, tail);
+        c.fillPolygon({556, 22, 490, 22, 490, 84, 556, 84, 536, 53}, tail);
+        c.shadow(44, 10, 472, 66, 10, 5, hex(0x1E2A40, 0.25f));
+        c.fillRoundRect(44, 6, 472, 66, 10, kAccent);
+        c.fillRoundRect(50, 10, 460, 26, 8, hex(0xFFFFFF, 0.12f));
+        save(c, dir, "ribbon.png");
+    }
+    // The pill behind a status value (coins, stars, hearts).
+    {
+        Canvas c(176, 56);
+        c.shadow(4, 6, 168, 44, 22, 4, hex(0x1E2A40, 0.2f));
+        c.fillRoundRect(3, 3, 170, 46, 23, kWhite);
+        c.strokeRoundRect(3, 3, 170, 46, 23, 2, kPanelEdge);
+        save(c, dir, "bar_pill.png");
+    }
+    // The side bar's backing strip.
+    {
+        Canvas c(96, 520);
+        c.shadow(6, 8, 84, 504, 24, 6, hex(0x1E2A40, 0.22f));
+        c.fillRoundRect(6, 6, 84, 504, 24, hex(0xFFFFFF, 0.9f));
+        c.strokeRoundRect(6, 6, 84, 504, 24, 2, kPanelEdge);
+        save(c, dir, "sidebar.png");
+    }
+    // Help: a line and its clue, and the mouse with its two buttons.
+    {
+        Canvas c(360, 150);
+        c.fillRoundRect(0, 0, 360, 150, 14, hex(0xEAF2FB));
+        static const char* rows[] = {"3 1", "5", "1 1"};
+        static const char* cells[] = {"###.#", "#####", ".#..#"};
+        for (int r = 0; r < 3; ++r) {
+            const float y = 16.0f + float(r) * 42.0f;
+            const float w = textWidth(ttf, rows[r], 24);
+            drawText(c, ttf, rows[r], 24, 118 - w, y + 28, kInk);
+            for (int q = 0; q < 5; ++q) {
+                const float x = 134.0f + float(q) * 42.0f;
+                c.fillRoundRect(x, y, 38, 38, 5, kPaper);
+                c.strokeRoundRect(x, y, 38, 38, 5, 1.5f, kGridLine);
+                if (cells[r][q] == '#')
+                    c.fillRoundRect(x + 3, y + 3, 32, 32, 4, kInk);
+                else
+                    iconClose(c, x + 19, y + 19, 26, kCrossInk);
+            }
+        }
+        save(c, dir, "help_clues.png");
+    }
+    {
+        Canvas c(360, 150);
+        c.fillRoundRect(0, 0, 360, 150, 14, hex(0xEAF2FB));
+        c.fillRoundRect(140, 14, 80, 122, 38, kWhite);
+        c.strokeRoundRect(140, 14, 80, 122, 38, 2.5f, kBlockEdge);
+        c.fillRoundRect(143, 17, 36, 52, 16, kInk);
+        c.line(180, 16, 180, 70, 2.5f, kBlockEdge);
+        c.line(142, 70, 218, 70, 2.5f, kBlockEdge);
+        c.fillRoundRect(26, 44, 62, 62, 8, kInk);
+        c.line(88, 75, 136, 50, 3, kBlockEdge);
+        c.fillRoundRect(272, 44, 62, 62, 8, kPaper);
+        c.strokeRoundRect(272, 44, 62, 62, 8, 2, kGridLine);
+        iconClose(c, 303, 75, 46, kCrossInk);
+        c.line(224, 50, 272, 75, 3, kBlockEdge);
+        save(c, dir, "help_mouse.png");
+    }
+}
+
 // -------------------------------------------------------------- the GUI
 
 void makeGui(const std::string& dir, const std::string& ttf)
@@ -502,6 +630,11 @@ void makeGui(const std::string& dir, const std::string& ttf)
         {"btn_ok.png", iconTick, kGreen},
         {"btn_hint.png", iconBulb, kOrange},
         {"btn_reset.png", iconEraser, kAccent},
+        {"btn_packs.png", iconGrid, kAccent},
+        {"btn_help.png", iconQuestion, kAccent},
+        {"btn_tutorial.png", iconBook, kGreen},
+        {"btn_offers.png", iconGift, kOrange},
+        {"btn_heart.png", iconHeart, kRed},
     };
     for (const auto& b : round)
         save(buttonStrip(64, 68, b.colour, 32, b.icon), dir, b.name);
@@ -603,6 +736,7 @@ void makeGui(const std::string& dir, const std::string& ttf)
         c.clear(hex(0x101828, 0.55f));
         save(c, dir, "shade.png");
     }
+    makeWindowParts(dir, ttf);
 
     // Cards of the pack and level lists.
     auto card = [&](const std::string& name, int w, int h, bool open) {
@@ -770,9 +904,14 @@ void makeBack(const std::string& dir, const std::string& ttf)
                 const float x = 14.0f + float(q) * cell, y = 26.0f + float(r) * cell;
                 c.fillRoundRect(x, y, cell - 2, cell - 2, 3, heart[r][q] == '#' ? kRed : hex(0xFFFFFF, 0.35f));
             }
+        Canvas ink = c;
         drawText(c, ttf, "NONOGRAM", 72, 156, 110, hex(0x1E2A40, 0.35f));
         drawText(c, ttf, "NONOGRAM", 72, 152, 106, kWhite);
         save(c, dir, "logo.png");
+        // The same in ink, for the light title screen.
+        drawText(ink, ttf, "NONOGRAM", 72, 155, 109, hex(0xFFFFFF, 0.8f));
+        drawText(ink, ttf, "NONOGRAM", 72, 152, 106, kInk);
+        save(ink, dir, "logo_ink.png");
     }
     save(strip(8, 64, 64,
                [](Canvas& f, int i) {
