@@ -26,7 +26,14 @@ void KC_GUI_CHECKBOX_IOS::onSlideEnded(void* self)
 
 void KC_GUI_CHECKBOX_IOS::setChecked(bool value, bool instant)
 {
-    if (value == checked || !ready)
+    // An instant set comes from the program (a level start, a window shown),
+    // not from the player: it must win over a slide still under way, or the
+    // switch would keep showing a state the program just replaced.
+    if (instant) {
+        slideBots.clear();
+        ready = true;
+    }
+    if (!ready || (value == checked && !instant))
         return;
     checked = value;
     // Without a knob the state waits for the quads.
@@ -35,7 +42,6 @@ void KC_GUI_CHECKBOX_IOS::setChecked(bool value, bool instant)
     const float* target = checked ? checkedPosition : uncheckedPosition;
     float* position = knobQuad->transform->position;
     if (instant) {
-        ready = true;
         position[0] = target[0];
         position[1] = target[1];
         position[2] = 0.0f;

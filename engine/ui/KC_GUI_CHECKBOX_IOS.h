@@ -11,7 +11,7 @@ namespace KEV {
 // A sliding switch: a panel and a knob that slides to the left end (checked)
 // or the right end (unchecked). Any key or button over the panel toggles it;
 // a toggle while the knob still slides is ignored (the press still reports
-// its click).
+// its click). An instant set always takes effect: it stops the slide.
 class KC_GUI_CHECKBOX_IOS : public KC_GUI_CHECKBOX_INTERFACE {
 public:
     static constexpr float kSlideTime = 0.3f;

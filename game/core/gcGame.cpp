@@ -629,8 +629,10 @@ bool gcGame::startLevel(const std::string& levelName)
     KCWindowManager& windows = state->windowManager;
     windows.clearQueue();
 
-    // The first main level offers the tutorial to a player who never played it.
-    if (pack->kind != KCPack::KIND_TUTORIAL) {
+    // The first main level offers the tutorial to a player who never played
+    // it nor left it for the game.
+    const gcPlayer* profile = player();
+    if (pack->kind != KCPack::KIND_TUTORIAL && !(profile && profile->passedTutorial)) {
         KCPacks::Group& main = packSet.findGroup(KCPack::KIND_MAIN);
         const bool firstMainLevel =
             !main.empty() && pack == &main.front() && level == pack->firstLevel();
@@ -666,6 +668,12 @@ void gcGame::onTutorialAnswer(void* context, int32_t answer)
     if (game->state->windowManager.find("GP_Start"))
         game->state->windowManager.enqueue("GP_Start");
     game->state->soundManager.play("levelshow");
+}
+
+void gcGame::markTutorialPassed()
+{
+    if (gcPlayer* profile = player())
+        profile->passedTutorial = true;
 }
 
 // ---- players and hearts ------------------------------------------------------------

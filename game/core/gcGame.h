@@ -129,6 +129,9 @@ public:
     // "pack.level"; false when the level could not start.
     bool startLevel(const std::string& levelName);
     static void onTutorialAnswer(void* context, int32_t answer);
+    // The current player left the tutorial for the game: the first main
+    // level no longer offers it.
+    void markTutorialPassed();
     void showPacks();
     void showLevels(int32_t argument) override;
     void showTrophies();

@@ -19,6 +19,11 @@ public:
         gcGame* game = gcGame::instance();
         return game && game->startLevel(levelName);
     }
+    void markTutorialPassed() override
+    {
+        if (gcGame* game = gcGame::instance())
+            game->markTutorialPassed();
+    }
 };
 
 } // namespace
@@ -170,6 +175,10 @@ void gcTutorialController::startFirstLevel()
             group->second.front().levelCount() > 0)
             first = group->second.front().firstLevel()->properties.getString("name");
     }
+    // Marked first: the level about to start must not offer the tutorial
+    // the player has just left.
+    if (m_game)
+        m_game->markTutorialPassed();
     if (m_game && !first.empty())
         m_game->startLevel(first);
     hideCurrentStep();

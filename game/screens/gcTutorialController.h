@@ -19,6 +19,8 @@ public:
     // Starts a level by its name (pack name "." level base name); false when
     // it did not start.
     virtual bool startLevel(const std::string& levelName) = 0;
+    // The player left the tutorial for the game: it is not offered again.
+    virtual void markTutorialPassed() = 0;
 };
 
 // The single owner of the tutorial's step order: each tutorial level's
@@ -57,7 +59,8 @@ public:
     void nextStep();
     // Hides the current step window at once (no close effect) and forgets it.
     void hideCurrentStep();
-    // Leaves the tutorial for the first level of the first main pack.
+    // Leaves the tutorial for the first level of the first main pack; the
+    // player counts as having had the tutorial.
     void startFirstLevel();
     // A text event of the window manager ("open.", "close.", "click."): the
     // current step advances when one of its actions is that very text.

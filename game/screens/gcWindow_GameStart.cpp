@@ -24,7 +24,8 @@ int32_t gcWindow_GameStart::tipIndex(size_t tipCount, uint32_t timeMs)
     if (tipCount <= 1)
         return 0;
     const uint32_t next = timeMs * 1664525u + 1013904223u;
-    return static_cast<int32_t>(next % static_cast<uint32_t>(tipCount - 1));
+    // Every tip, the last one included, can be drawn.
+    return static_cast<int32_t>(next % static_cast<uint32_t>(tipCount));
 }
 
 void gcWindow_GameStart::onSettings(const pugi::xml_node& node)

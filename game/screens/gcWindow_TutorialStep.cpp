@@ -149,6 +149,7 @@ void gcWindow_TutorialStep::sendMessages(const std::vector<Message>& messages, b
 void gcWindow_TutorialStep::begin()
 {
     m_wrongMovePending = false;
+    m_hintOpeningDue = false;
     remainingCells = expectedCells;
     if (hintElement)
         hintElement->setVisible(false);
@@ -213,16 +214,36 @@ template <int Id>
 void gcWindow_TutorialStep::onAction(void* self)
 {
     auto* step = static_cast<gcWindow_TutorialStep*>(self);
-    if (step->isCurrent() && step->hasAction(actionOf(Id)))
+    if (!step->isCurrent())
+        return;
+    if (step->hasAction(actionOf(Id)))
         step->nextStep();
+    if constexpr (Id == HINT_LANDED)
+        step->expectHintOpening();
+}
+
+// The landing is reported before the hint's cell opens (in the next board
+// update), so the step current by then, this one or the one the landing
+// brought on, must not take that opening for the player's move. A step shown
+// later starts afresh.
+void gcWindow_TutorialStep::expectHintOpening()
+{
+    if (gcWindow_TutorialStep* current = controller ? controller->currentStep() : nullptr)
+        current->m_hintOpeningDue = true;
 }
 
 void gcWindow_TutorialStep::onOpenAllRight(gcElementList* cells)
 {
-    if (!isCurrent() || hasAction(kLevelWon))
+    if (!isCurrent())
+        return;
+    const bool hintOpening = m_hintOpeningDue && cells && cells->size() == 1;
+    if (hintOpening)
+        m_hintOpeningDue = false;
+    if (hasAction(kLevelWon))
         return;
     if (!actions.empty()) {
-        m_wrongMovePending = true;
+        if (!hintOpening)
+            m_wrongMovePending = true;
         return;
     }
     if (!elementsFlag || !cells)

@@ -93,9 +93,13 @@ private:
     void sendMessages(const std::vector<Message>& messages, bool useDelays);
     void unregister();
     void nextStep();
+    // A hint landed: its cell's opening is still to come.
+    void expectHintOpening();
 
     KCEventList* m_hub = nullptr;  // where the step is registered, or null
     // A wrong stroke is undone once the delivery that reported it is over:
     // its other listeners must not hear of a stroke already taken back.
     bool m_wrongMovePending = false;
+    // The next one-cell opening is the hint's, not the player's move.
+    bool m_hintOpeningDue = false;
 };

@@ -310,6 +310,33 @@ TEST_F(SwitchTest, PressOutsideDoesNothingAndInstantSetMovesAtOnce)
     EXPECT_FLOAT_EQ(sw.knobQuad->transform->position[0], 33.0f);
 }
 
+// A program's instant set during a slide (a level started right after the
+// player toggled) must show its own state at once and for good.
+TEST_F(SwitchTest, InstantSetDuringASlideStopsItAndShowsTheEndState)
+{
+    for (bool value : {true, false}) {
+        SCOPED_TRACE(value);
+        KC_GUI_CHECKBOX_IOS sw(4, "panel.png", "knob.png");
+        sw.acquireTextures();
+        sw.checkedPosition[0] = -20.0f;
+        sw.uncheckedPosition[0] = 20.0f;
+        sw.setChecked(false, false);  // starts sliding towards unchecked
+        g_frameDt = 0.1f;
+        sw.update();
+        ASSERT_FALSE(sw.ready);
+
+        sw.setChecked(value, true);
+        EXPECT_TRUE(sw.ready);
+        EXPECT_EQ(sw.isChecked(), value);
+        const float end = value ? -20.0f : 20.0f;
+        EXPECT_FLOAT_EQ(sw.knobQuad->transform->position[0], end);
+        for (int i = 0; i < 4; ++i)
+            sw.update();
+        EXPECT_FLOAT_EQ(sw.knobQuad->transform->position[0], end);
+        EXPECT_EQ(sw.isChecked(), value);
+    }
+}
+
 TEST_F(SwitchTest, StateSetBeforeTheQuadsIsShownWhenBuilt)
 {
     KC_GUI_CHECKBOX_IOS sw(4, "panel.png", "knob.png");

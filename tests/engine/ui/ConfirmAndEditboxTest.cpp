@@ -190,9 +190,11 @@ TEST_F(EditboxTest, AcceptIsEnabledOnlyWhileTheLineHoldsText)
     w->buttonCallback.set(&read, [](void* r, int32_t) {
         *static_cast<std::wstring*>(r) = L"read";
     });
-    // One move only: on a further move the line, which keeps the focus,
-    // takes the hot flag from the button again.
-    move(10, 10);
+    // The line keeps the focus through every update without claiming it on
+    // pointer moves, so the button beside it stays pressable however long
+    // the pointer wanders before the click.
+    for (int x : {60, 5, 12, 10})
+        move(x, 10);
     down();
     up();
     EXPECT_EQ(read, L"read");

@@ -129,6 +129,23 @@ TEST(GameLevels, TheFirstMainLevelOffersTheTutorialAndWaitsPaused)
     EXPECT_TRUE(rig.shown("GP_Start"));
 }
 
+// A player who left the tutorial for the game (its start-game button) before
+// finishing any of it is not asked again.
+TEST(GameLevels, LeavingTheTutorialForTheGameEndsItsOffer)
+{
+    GameRig rig;
+    ASSERT_TRUE(rig.initialised);
+    gcPlayer* profile = rig.game->player();
+    ASSERT_NE(profile, nullptr);
+    ASSERT_FALSE(profile->passedTutorial);
+    rig.game->markTutorialPassed();
+    EXPECT_TRUE(profile->passedTutorial);
+    ASSERT_TRUE(rig.game->startLevel("pack01.01_cup"));
+    EXPECT_FALSE(rig.game->gameplay.isPaused());
+    EXPECT_FALSE(rig.shown("GP_Tutorial_Question"));
+    EXPECT_TRUE(rig.shown("GP_Start"));
+}
+
 TEST(GameLevels, OtherLevelsShowTheirBannerAndTutorialLevelsTheirFirstStep)
 {
     GameRig rig;

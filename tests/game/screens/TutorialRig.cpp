@@ -109,9 +109,11 @@ void TutorialRig::show(uint32_t index)
 
 bool TutorialRig::startLevel(const std::string& levelName)
 {
-    started.push_back(levelName);
+    gameCalls.push_back(levelName);
     return true;
 }
+
+void TutorialRig::markTutorialPassed() { gameCalls.push_back("passed"); }
 
 void TutorialRig::click(int x, int y)
 {

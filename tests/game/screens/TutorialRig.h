@@ -46,6 +46,7 @@ public:
     void show(uint32_t index);
 
     bool startLevel(const std::string& levelName) override;
+    void markTutorialPassed() override;
 
     void frames(int count, float dt = 0.1f) { rig.frames(count, dt); }
     // A fill stroke from cell (c0, 0) to (c1, 0), then the cells open.
@@ -64,7 +65,9 @@ public:
     KCPacks packs;
     gcTutorialController tutorial;
     Strings commands;
-    Strings started;
+    // What the tutorial asked of the game, in order: the names of the
+    // levels it started, "passed" when it marked the tutorial passed.
+    Strings gameCalls;
 };
 
 } // namespace tutorialtest

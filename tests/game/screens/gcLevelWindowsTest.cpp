@@ -1,5 +1,7 @@
 #include "GameScreensRig.h"
 
+#include <set>
+
 #include "engine/core/KCFrameTimer.h"
 #include "engine/ui/KCWindow_Confirm.h"
 #include "engine/ui/KC_GUI_IMAGE.h"
@@ -323,11 +325,18 @@ TEST_F(LevelWindowsTest, BannerTipChoice)
         uint32_t time;
         int32_t index;
     };
-    for (const Case& c : {Case{0, 5, 0}, Case{1, 12345, 0}, Case{2, 99, 0}, Case{3, 7, 0},
-                          Case{3, 0, 1}, Case{4, 0xFFFFFFFFu, 2}}) {
+    // The last tip is one of the choices too (index 3 of 4, index 1 of 2).
+    for (const Case& c : {Case{0, 5, 0}, Case{1, 12345, 0}, Case{2, 99, 0}, Case{2, 0, 1},
+                          Case{3, 7, 0}, Case{3, 0, 1}, Case{4, 0xFFFFFFFFu, 2}, Case{4, 0, 3},
+                          Case{4, 4, 3}}) {
         const uint32_t next = c.time * 1664525u + 1013904223u;
         EXPECT_EQ(gcWindow_GameStart::tipIndex(c.tips, c.time), c.index) << c.tips << " " << next;
     }
+    // Over many starts every tip shows.
+    std::set<int32_t> seen;
+    for (uint32_t time = 0; time < 100; ++time)
+        seen.insert(gcWindow_GameStart::tipIndex(3, time));
+    EXPECT_EQ(seen, (std::set<int32_t>{0, 1, 2}));
     // One tip: always "0"; none: no tip at all.
     gcWindow_GameStart* w = banner(param("0", "only"));
     windows().open("GP_Start");

@@ -168,12 +168,14 @@ TEST(TutorialController, StartGameButtonLeavesForTheFirstMainLevelBehindTheFade)
     ASSERT_TRUE(t.load({{"S0", "", param("button_start_game", "6"), "", button}}));
     t.show(0);
     t.click(10, 10);
-    EXPECT_TRUE(t.started.empty());
+    EXPECT_TRUE(t.gameCalls.empty());
     EXPECT_TRUE(t.rig.game.windows.find("Fade_Transition")->shown);
 
     // The fade's shown callback does the rest.
     t.frames(3);
-    EXPECT_EQ(t.started, Strings{"pack01.first"});
+    // Marked before the level starts, so that it does not offer the
+    // tutorial just left.
+    EXPECT_EQ(t.gameCalls, (Strings{"passed", "pack01.first"}));
     EXPECT_FALSE(t.shown("S0"));
     EXPECT_EQ(t.tutorial.currentStep(), nullptr);
     EXPECT_EQ(t.tutorial.tutorialName(), "");

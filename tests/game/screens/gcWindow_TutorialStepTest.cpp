@@ -133,6 +133,47 @@ TEST(TutorialStep, CellsCountOverManyStrokesAndOnlyTheLastOneAdvances)
     EXPECT_EQ(t.tutorial.currentIndex(), 1u);
 }
 
+// The hint's cell opens after its landing has been reported: whichever step
+// is current by then (the one after "use_hint", or one waiting for something
+// else) must not take that opening for a wrong move.
+TEST(TutorialStep, AHintsOwnOpeningIsNeverUndone)
+{
+    const std::vector<StepSpec> chains[] = {
+        {{"S0", finish("", {"use_hint"}), "", "", ""}, {"S1", finish("", {"use_store"}), "", "", ""}},
+        {{"S0", finish("", {"use_store"}), "", "", ""}, {"S1", "", "", "", ""}},
+    };
+    for (const std::vector<StepSpec>& chain : chains) {
+        SCOPED_TRACE(chain[0].finish);
+        TutorialRig t;
+        ASSERT_TRUE(t.load(chain));
+        t.show(0);
+        const uint32_t index = t.tutorial.currentIndex();
+        ASSERT_GT(t.rig.gameplay->result.hintsAvailable, 0u);
+        t.rig.controls.pressHint();
+        t.frames(20);
+        const Strings events = t.rig.take();
+        ASSERT_NE(std::find(events.begin(), events.end(), "24"), events.end());
+        EXPECT_FALSE(undone(events));
+        int opened = 0;
+        for (int c = 0; c < 4; ++c)
+            opened += t.opened(c) ? 1 : 0;
+        EXPECT_EQ(opened, 1);
+        const bool advanced = chain[0].finish == finish("", {"use_hint"});
+        EXPECT_EQ(t.tutorial.currentIndex(), index + (advanced ? 1u : 0u));
+
+        // The player's own stroke after it is still a wrong move there.
+        if (advanced) {
+            int open = 0;
+            while (open < 3 && t.opened(open))
+                ++open;
+            t.fill(open, open);
+            t.frames(3);
+            EXPECT_FALSE(t.opened(open));
+            EXPECT_TRUE(undone(t.rig.take()));
+        }
+    }
+}
+
 TEST(TutorialStep, WrongStrokeIsUndoneAfterItsReportAndTheHintBlinks)
 {
     TutorialRig t;
