@@ -7,6 +7,7 @@
 #include "engine/kit/KCStoreItem.h"
 #include "engine/ui/KC_GUI_IMAGE.h"
 #include "engine/ui/KC_GUI_WLABEL.h"
+#include "game/core/gcGameData.h"
 #include "game/core/gcPlayer.h"
 #include "game/screens/gcIScreenGame.h"
 #include "game/screens/gcScreens.h"
@@ -30,7 +31,7 @@ KCStoreItem* findProduct(const std::string& name)
 } // namespace
 
 gcPagesItem_Shop::gcPagesItem_Shop(const pugi::xml_node& element, int32_t itemIndex)
-    : KCPagesItem(element, itemIndex, nullptr)
+    : KCPagesItem(element, itemIndex, &gcScreens::state().localization)
 {
     productName = element.attribute("type").value();
     playOnly = flagText(element.attribute("gameplayonly").value());

@@ -7,7 +7,7 @@
 using namespace gcScreens;
 
 gcPagesItem_Trophy::gcPagesItem_Trophy(const pugi::xml_node& element, int32_t itemIndex)
-    : KCPagesItem(element, itemIndex, nullptr)
+    : KCPagesItem(element, itemIndex, &state().localization)
 {
     listen(KCTrophyList::EVENT_TROPHY_EARNED,
            KEV::makeCallback<&gcPagesItem_Trophy::onTrophyEarned>(this));

@@ -98,6 +98,8 @@ TEST_F(PageNumberTest, DotsAreDrawnFromTheFirstAtHalfTheCountLeft)
                 (void)y;
                 (void)z;
                 xs.push_back(x + 4.0f);  // the dot is anchored at its centre
+                // One frame of the two-dot texture wide, not the whole texture.
+                EXPECT_EQ(d.vertices[q + 1].x - x, 8.0f);
                 us.push_back(d.vertices[q].u);
             }
         }

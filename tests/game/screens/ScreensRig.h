@@ -223,6 +223,17 @@ protected:
             name, windowFile("G_WINDOW_CONFIRM", name, label(2, "%s") + button(3) + button(4) + button(5)));
     }
 
+    // Fills the game's string table with {key, text} pairs.
+    static void strings(const std::vector<std::pair<std::string, std::string>>& rows)
+    {
+        std::string table = "<Table>";
+        for (const auto& [key, text] : rows)
+            table += "<Row><Cell><Data>" + key + "</Data></Cell><Cell><Data>" + text + "</Data></Cell></Row>";
+        pugi::xml_document document;
+        document.load_string((table + "</Table>").c_str());
+        state().localization.build(document.document_element().first_child());
+    }
+
     void frame(float dt = 0.1f)
     {
         g_frameDt = dt;

@@ -211,3 +211,12 @@ TEST_F(ShopTest, MoneyLabelFollowsThePlayersMoney)
     frame();
     EXPECT_TRUE(shown("Offerwall"));
 }
+
+TEST_F(ShopTest, CardTextsAreInTheGamesLanguage)
+{
+    strings({{"default", "Coming soon"}});
+    addPlayer();
+    ASSERT_NE(loadShop(), nullptr);
+    // The card's own default annotation, kept for products the catalogue lacks.
+    EXPECT_EQ(text(cardOf(3)->gui.get(), 3), L"Coming soon");
+}

@@ -137,6 +137,23 @@ TEST_F(ScreensTest, HelpTabsOpenTheirPages)
     EXPECT_FALSE(windows().find("Fade_Transition")->shownCallback);
 }
 
+TEST_F(TrophyTest, HelpPagesAndTrophyCardsShowTheirCaptionsInTheGamesLanguage)
+{
+    strings({{"help_page_caption", "How to play"}, {"trophy_caption", "Trophy"}});
+    rig.file("helpcards.xml", R"(<pages cols="1" rows="1"><card size="10 10"><GUI>)" +
+                                  label(1, "help_page_caption") + "</GUI></card></pages>");
+    rig.file("trophycards.xml", R"(<pages cols="1" rows="1"><card size="100 100"><GUI>)" + label(2) + label(3) +
+                                    label(4) + label(5, "trophy_caption") + "</GUI><property>" +
+                                    param("trophy", "rich") + "</property></card></pages>");
+    auto* help = load<gcWindow_Help>("Help", windowFile("GG_WINDOW_HELP", "Help", "", R"(<pages file="helpcards.xml"/>)"));
+    auto* trophies = load<gcWindow_Trophy>(
+        "Trophy", windowFile("GG_WINDOW_TROPHY", "Trophy", "", R"(<pages file="trophycards.xml"/>)"));
+    ASSERT_NE(help, nullptr);
+    ASSERT_NE(trophies, nullptr);
+    EXPECT_EQ(text(help->pages()->items.at(0)->gui.get(), 1), L"How to play");
+    EXPECT_EQ(text(card(trophies, 0), 5), L"Trophy");
+}
+
 TEST_F(ScreensTest, SidebarButtons)
 {
     for (const char* name : {"Packs", "Levels", "Trophy", "Tutorial", "Options", "Shop", "Offerwall",
