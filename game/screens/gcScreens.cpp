@@ -5,6 +5,7 @@
 #include "engine/ui/KC_GUI_BUTTON5.h"
 #include "engine/ui/KC_GUI_IMAGE.h"
 #include "engine/ui/KC_GUI_WLABEL.h"
+#include "game/core/gcApplication.h"
 #include "game/core/gcGameData.h"
 #include "game/core/gcPlayer.h"
 #include "game/screens/gcIScreenGame.h"
@@ -21,9 +22,11 @@ gcHubListener::~gcHubListener()
 
 namespace gcScreens {
 
+// The block the running application works on, which is the one the game
+// object and its windows were loaded into.
 gcGameData& data()
 {
-    return gcGameData::instance();
+    return applicationData();
 }
 
 gcGameState& state()
