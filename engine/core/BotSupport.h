@@ -46,6 +46,29 @@ struct Delay {
     bool over;
 };
 
+// The message handler of the delayed movers: tick, set the completion
+// callback, and finish now (the rest of the delay is skipped, the mover jumps
+// to its end, the callback fires). Every other message does nothing.
+template <class Tick, class End>
+int32_t moverMessage(int32_t message, void* data, KCAppCallback& callback, Delay& delay,
+                     Tick tick, End end)
+{
+    switch (message) {
+    case MSG_TICK:
+        return tick();
+    case MSG_SET_CALLBACK:
+        copyCallback(callback, data);
+        return 0;
+    case MSG_FINISH:
+        delay.skip();
+        end();
+        fire(callback);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
 // A colour fade, per channel from the lowest byte, shared by the two colour
 // bots: they differ only in how their target is read and written.
 class ColorFade {

@@ -58,20 +58,8 @@ int32_t KC_BOT_MOVE::tick()
 
 int32_t KC_BOT_MOVE::onMessage(int32_t message, uint32_t, uint32_t, uint32_t, void* data)
 {
-    switch (message) {
-    case MSG_TICK:
-        return tick();
-    case MSG_SET_CALLBACK:
-        bot::copyCallback(m_callback, data);
-        return 0;
-    case MSG_FINISH:
-        m_delay.skip();
-        finish();
-        bot::fire(m_callback);
-        return 0;
-    default:
-        return 0;
-    }
+    return bot::moverMessage(message, data, m_callback, m_delay, [this] { return tick(); },
+                             [this] { finish(); });
 }
 
 } // namespace KEV
