@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 class KCResourceManager;
@@ -22,6 +23,36 @@ KCResourceManager& manager();
 
 // Writes bytes to a file below the resources folder (made once per path).
 void writeResource(const std::string& relative, const uint8_t* data, size_t size);
+
+// Tells libFuzzer how far an input got inside a library that is not
+// instrumented (the decoders come from the system): each step of each
+// measure is a function of its own, so reaching a new step is new coverage
+// and the input is kept. Steps above the last count as the last.
+constexpr unsigned kSteps = 24;
+template <unsigned Measure, unsigned N>
+__attribute__((noinline)) void reachedStep()
+{
+    asm volatile("" ::: "memory");
+}
+template <unsigned Measure, unsigned... N>
+void reachStep(unsigned step, std::integer_sequence<unsigned, N...>)
+{
+    static void (*const steps[])() = {&reachedStep<Measure, N>...};
+    steps[step < kSteps ? step : kSteps - 1]();
+}
+template <unsigned Measure>
+void reached(unsigned step)
+{
+    reachStep<Measure>(step, std::make_integer_sequence<unsigned, kSteps>());
+}
+// The step of an amount: 0 for none, then one more for each doubling.
+inline unsigned magnitude(uint64_t amount)
+{
+    unsigned step = 0;
+    for (; amount; amount >>= 1)
+        ++step;
+    return step;
+}
 
 } // namespace kevfuzz
 

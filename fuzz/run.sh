@@ -18,6 +18,7 @@ cmake --build "$BUILD" --target kev_fuzzers
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(pwd)/fuzz/lsan.supp:print_suppressions=0}
 for source in fuzz/targets/*.cpp; do
     name=$(basename "$source" .cpp)
     binary="$BUILD/fuzz/fuzz_$name"
