@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs the dependencies, builds everything with the sanitizers on and runs
-# every test headless. This is what CI runs.
+# every test headless; then the tests again under ThreadSanitizer, and the
+# fuzz targets for a short while. This is what CI runs.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -12,6 +13,14 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export SDL_VIDEODRIVER=offscreen
 ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" --timeout 300
+
+# ThreadSanitizer cannot share a build with AddressSanitizer: a second build
+# folder. Races in the loader, the sound stream and the frame state end the
+# test with a report. OpenAL Soft's mixer thread is not instrumented: only
+# what it alone does is suppressed (scripts/tsan.supp). The software
+# renderer draws on the calling thread alone.
+./scripts/test-tsan.sh
+
 if [ -x fuzz/run.sh ]; then
     ./fuzz/run.sh
 fi

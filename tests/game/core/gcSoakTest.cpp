@@ -86,6 +86,7 @@ struct RunRecord {
     int64_t frames = 0;
     int64_t emptyFrames = 0;   // frames in the game phase with no draw call
     double longestGapSeconds = 0.0;
+    std::string longestGapAt; // the windows shown after the longest wait
     double seconds = 0.0;
     std::vector<size_t> heap;  // once a second from the game phase on
     std::set<std::string> windowsSeen;
@@ -311,8 +312,11 @@ int32_t soakFrame(int32_t)
         ++record.emptyFrames;
 
     const SoakClock::time_point now = SoakClock::now();
-    if (record.frames > 0)
-        record.longestGapSeconds = std::max(record.longestGapSeconds, std::chrono::duration<double>(now - soak.lastFrame).count());
+    const double gap = std::chrono::duration<double>(now - soak.lastFrame).count();
+    if (record.frames > 0 && gap > record.longestGapSeconds) {
+        record.longestGapSeconds = gap;
+        record.longestGapAt = playing ? soak.helper.shownList() : "loading";
+    }
     soak.lastFrame = now;
     ++record.frames;
 
@@ -431,10 +435,10 @@ TEST_F(Soaking, AMinuteOfRandomPointerAndKeyInput)
         const RunRecord& run = runs[i];
         SCOPED_TRACE("run " + std::to_string(i + 1) + " of " + std::to_string(runs.size()));
         EXPECT_EQ(run.exitCode, 100500);
-        // Loose bounds: the test runs beside the others on a busy machine;
-        // a stall or a hang is far beyond them.
-        EXPECT_GT(run.frames, int64_t(run.seconds * 2)) << "frames in " << run.seconds << " s";
-        EXPECT_LT(run.longestGapSeconds, 10.0) << "the longest wait for a frame";
+        // Loose bounds: the test runs beside the others on a busy machine,
+        // and under ThreadSanitizer too; a stall or a hang is far beyond them.
+        EXPECT_GE(run.frames, int64_t(run.seconds)) << "frames in " << run.seconds << " s";
+        EXPECT_LT(run.longestGapSeconds, 30.0) << "the longest wait for a frame, then showing " << run.longestGapAt;
         EXPECT_EQ(run.emptyFrames, 0) << "frames without a draw call";
         if (run.heap.size() > runs[longest].heap.size())
             longest = i;
@@ -446,14 +450,16 @@ TEST_F(Soaking, AMinuteOfRandomPointerAndKeyInput)
     std::string seenList;
     for (const std::string& name : seen)
         seenList += name + " ";
-    std::fprintf(stderr, "soak: %zu run(s); the first loaded in %.1f s, then drew %" PRId64 " frames in %.1f s; windows seen: %s\n",
-                 runs.size(), runs[0].loadSeconds, runs[0].playFrames, runs[0].seconds - runs[0].loadSeconds, seenList.c_str());
+    std::fprintf(stderr, "soak: %zu run(s); the first loaded in %.1f s, then drew %" PRId64 " frames in %.1f s "
+                 "(longest wait %.2f s, then showing %s); windows seen: %s\n",
+                 runs.size(), runs[0].loadSeconds, runs[0].playFrames, runs[0].seconds - runs[0].loadSeconds,
+                 runs[0].longestGapSeconds, runs[0].longestGapAt.c_str(), seenList.c_str());
 
     // Ten seconds to warm up (every screen's pictures met once, the sound
     // stream's buffers filled), then the heap must stay where it settled.
     const std::vector<size_t>& heap = runs[longest].heap;
     if (seconds >= 30) {
-        ASSERT_GE(heap.size(), size_t(seconds / 2)) << "too few heap samples";
+        ASSERT_GE(heap.size(), size_t(seconds / 4)) << "too few heap samples";
     }
     if (heap.size() >= 20) {
         const Growth growth = heapGrowth(heap, 10);

@@ -1,0 +1,25 @@
+#!/bin/sh
+# Builds the tests with ThreadSanitizer in a build folder of their own and
+# runs them headless; any data race ends its test with a report. Called by
+# scripts/test.sh; runs alone too.
+set -eu
+cd "$(dirname "$0")/.."
+BUILD=${KEV_TSAN_BUILD_DIR:-build-tsan}
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEV_SANITIZE_THREAD=ON -DKEV_BUILD_TESTS=ON
+cmake --build "$BUILD"
+
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$(pwd)/scripts/tsan.supp}
+export SDL_VIDEODRIVER=offscreen
+# The software renderer keeps to the calling thread: its own threads are not
+# instrumented and have nothing to do with the game's.
+export LP_NUM_THREADS=0
+# Half a minute of the soak is enough here: the same input reaches the same
+# threads, each step a few times slower.
+export KEV_SOAK_SECONDS=${KEV_SOAK_SECONDS:-30}
+# Newer kernels randomise the address space more than this runtime knows;
+# without randomisation it always finds its shadow memory.
+RUN=""
+if setarch "$(uname -m)" -R true 2>/dev/null; then
+    RUN="setarch $(uname -m) -R"
+fi
+$RUN ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" --timeout 600
