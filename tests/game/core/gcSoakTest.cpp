@@ -458,8 +458,10 @@ TEST_F(Soaking, AMinuteOfRandomPointerAndKeyInput)
     // Ten seconds to warm up (every screen's pictures met once, the sound
     // stream's buffers filled), then the heap must stay where it settled.
     const std::vector<size_t>& heap = runs[longest].heap;
-    if (seconds >= 30) {
-        ASSERT_GE(heap.size(), size_t(seconds / 4)) << "too few heap samples";
+    // The full minute gives enough samples even on a busy machine; a
+    // shorter soak (the ThreadSanitizer run, which looks for races) may not.
+    if (seconds >= 60) {
+        ASSERT_GE(heap.size(), size_t(20)) << "too few heap samples";
     }
     if (heap.size() >= 20) {
         const Growth growth = heapGrowth(heap, 10);
