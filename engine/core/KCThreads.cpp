@@ -1,7 +1,10 @@
 #include "engine/core/KCThreads.h"
 
+#include "engine/platform/KCMessageBox.h"
+
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <future>
 #include <memory>
 #include <sys/resource.h>
@@ -37,7 +40,7 @@ KCThreadRecord::~KCThreadRecord()
 {
     if (handle.joinable()) {
         stopRequested = true;
-        handle.join();
+        joinThread(this);
     }
 }
 
@@ -81,8 +84,15 @@ int32_t joinThread(KCThreadRecord* record)
 {
     if (!record)
         return 0;
-    if (record->handle.joinable())
+    if (record->handle.joinable()) {
+        // A thread that met a fatal error waits for the main thread to show
+        // its box and end the process: the main thread must not wait blind.
+        while (!record->finished.load()) {
+            showPendingMessageBoxes();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         record->handle.join();
+    }
     return record->exitCode;
 }
 

@@ -71,9 +71,13 @@ std::string loadErrorText(const std::string& fileName)
 
 void showLoadError(const std::string& fileName)
 {
+    // Called from the loader thread too: the box is shown on the main thread,
+    // and the process ends at once, without running the destructors of
+    // objects another thread may still be using.
+    showFatalMessageBox(fileName, loadErrorText(fileName), -1);
+}
+
+void reportLoadError(const std::string& fileName)
+{
     showMessageBox(fileName, loadErrorText(fileName));
-    std::fflush(nullptr);
-    // Called from the loader thread too: end at once, without running the
-    // destructors of objects the main thread may still be using.
-    std::_Exit(-1);
 }

@@ -26,5 +26,10 @@ std::vector<KCPoint> parsePointList(const std::string& text);
 std::string loadErrorText(const std::string& fileName);
 
 // A required data file could not be loaded: tells the user in a box captioned
-// with the file name, then ends the process with exit code -1.
+// with the file name, then ends the process with exit code -1. From another
+// thread the main thread shows the box and ends the process.
 [[noreturn]] void showLoadError(const std::string& fileName);
+
+// The same box without ending the process, for a caller that ends the
+// program in order itself (a failed loading job).
+void reportLoadError(const std::string& fileName);

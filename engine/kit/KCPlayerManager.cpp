@@ -65,10 +65,13 @@ KCPlayer* KCPlayerManager::add(std::unique_ptr<KCPlayer> player)
     return m_players.back().get();
 }
 
-bool KCPlayerManager::save(const std::string& folder) const
+bool KCPlayerManager::save(const std::string& folder, std::string* error) const
 {
-    if (!folder.empty() && !createDirectories(folder))
+    if (!folder.empty() && !createDirectories(folder)) {
+        if (error)
+            *error = "cannot create the folder " + folder;
         return false;
+    }
     pugi::xml_document document;
     pugi::xml_node root = document.append_child("Players");
     root.append_attribute("current").set_value(m_current ? m_current->nameUtf8().c_str() : "");
@@ -76,5 +79,5 @@ bool KCPlayerManager::save(const std::string& folder) const
         pugi::xml_node element = root.append_child("player");
         player->saveXml(element);
     }
-    return saveXmlSafely(document, folder + "players.xml");
+    return saveXmlSafely(document, folder + "players.xml", error);
 }

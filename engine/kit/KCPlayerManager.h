@@ -47,8 +47,9 @@ public:
 
     // Writes "players.xml" into the per-user folder (which ends with a path
     // separator), creating the folder when missing. The file is replaced
-    // whole or not at all; false when it could not be written.
-    bool save(const std::string& folder) const;
+    // whole or not at all; false when it could not be written (`error`, when
+    // given, then says why).
+    bool save(const std::string& folder, std::string* error = nullptr) const;
 
     KCPlayer* current() const { return m_current; }
     const std::vector<std::unique_ptr<KCPlayer>>& players() const { return m_players; }

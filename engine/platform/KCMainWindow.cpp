@@ -2,7 +2,9 @@
 
 #include "engine/core/WideText.h"
 #include "engine/core/KCAppHooks.h"
+#include "engine/platform/KCDisplayWatch.h"
 #include "engine/platform/KCInput.h"
+#include "engine/platform/KCMessageBox.h"
 
 #include <SDL.h>
 
@@ -184,10 +186,14 @@ KCMainWindow::KCMainWindow() : m_thread(std::this_thread::get_id())
 
 KCMainWindow::~KCMainWindow()
 {
+    // A window lost from outside is gone already; whatever SDL still asks of
+    // it is answered with errors the watch takes.
     if (m_window)
         SDL_DestroyWindow(m_window);
     if (m_videoReady)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+        KCDisplayWatch::stop();
 }
 
 int32_t KCMainWindow::create(const std::string& title)
@@ -203,6 +209,8 @@ int32_t KCMainWindow::create(const std::string& title)
         std::fprintf(stderr, "The window cannot be opened: %s\n", SDL_GetError());
         return -1;
     }
+    KCDisplayWatch::reset();
+    KCDisplayWatch::start(m_window);
     applyStyle();
     setMode(width, height, fullscreen, nativeResolution);
     SDL_ShowWindow(m_window);
@@ -274,12 +282,29 @@ void KCMainWindow::clipCursor()
 
 void KCMainWindow::pumpMessages()
 {
+    // Boxes other threads asked for are shown here, on the window's thread.
+    showPendingMessageBoxes();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (KCDisplayWatch::isDestroyEvent(event))
+            windowLost();
         KCWindowMessage message;
         if (translateEvent(event, message))
             handleMessage(message);
     }
+    if (KCDisplayWatch::lost())
+        windowLost();
+}
+
+void KCMainWindow::windowLost()
+{
+    // A window that is gone (destroyed by another program, or its display
+    // went away) is closed like any other: the game saves, stops its threads
+    // and ends. Told once.
+    if (m_lostTold)
+        return;
+    m_lostTold = true;
+    handleMessage(KCWindowMessage{KCWindowMessage::Close});
 }
 
 void KCMainWindow::handleMessage(const KCWindowMessage& message)

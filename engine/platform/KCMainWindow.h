@@ -44,6 +44,9 @@ public:
     void pumpMessages();
     // Handles one translated message (input state, hooks, window procedure).
     void handleMessage(const KCWindowMessage& message);
+    // The window was lost from outside (see KCDisplayWatch): the first time,
+    // a close request.
+    void windowLost();
 
     void setCaption(const std::string& utf8);
     void setCaption(const std::wstring& text);
@@ -73,6 +76,7 @@ private:
     std::thread::id m_thread;
     bool m_videoReady = false;
     bool m_cursorVisible = true;
+    bool m_lostTold = false;
 };
 
 // The one main window; null before engine init and after the tear-down.

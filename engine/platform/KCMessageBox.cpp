@@ -4,23 +4,44 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 namespace {
 
+// Static initialisation runs on the main thread.
+const std::thread::id kMainThread = std::this_thread::get_id();
+
+struct PendingBox {
+    std::string caption;
+    std::string text;
+    bool fatal = false;
+    int exitCode = 0;
+};
+
 struct SinkSlot {
     std::mutex lock;
     KCMessageBoxSink sink;
+    std::deque<PendingBox> pending;
 };
 
 SinkSlot& sinkSlot()
 {
     static SinkSlot slot;
     return slot;
+}
+
+KCMessageBoxSink currentSink()
+{
+    auto& slot = sinkSlot();
+    std::lock_guard<std::mutex> guard(slot.lock);
+    return slot.sink;
 }
 
 bool envSet(const char* name)
@@ -52,7 +73,46 @@ void writeLine(const std::string& caption, const std::string& text)
     std::fflush(stderr);
 }
 
+// The dialog itself, main thread only; the line was written already.
+void showDialog(const std::string& caption, const std::string& text)
+{
+    if (!displayAvailable())
+        return;
+    SDL_Window* owner = g_mainWindow ? g_mainWindow->handle() : nullptr;
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(), owner);
+}
+
+void showOnMainThread(const PendingBox& box, const KCMessageBoxSink& sink, bool lineWritten)
+{
+    if (sink) {
+        sink(box.caption, box.text);
+    } else {
+        if (!lineWritten)
+            writeLine(box.caption, box.text);
+        showDialog(box.caption, box.text);
+    }
+    if (box.fatal) {
+        std::fflush(nullptr);
+        std::_Exit(box.exitCode);
+    }
+}
+
+void handToMainThread(PendingBox box)
+{
+    const KCMessageBoxSink sink = currentSink();
+    if (!sink)
+        writeLine(box.caption, box.text);
+    auto& slot = sinkSlot();
+    std::lock_guard<std::mutex> guard(slot.lock);
+    slot.pending.push_back(std::move(box));
+}
+
 } // namespace
+
+bool isMainThread()
+{
+    return std::this_thread::get_id() == kMainThread;
+}
 
 void setMessageBoxSink(KCMessageBoxSink sink)
 {
@@ -63,20 +123,43 @@ void setMessageBoxSink(KCMessageBoxSink sink)
 
 void showMessageBox(const std::string& caption, const std::string& text)
 {
-    KCMessageBoxSink sink;
-    {
-        auto& slot = sinkSlot();
-        std::lock_guard<std::mutex> guard(slot.lock);
-        sink = slot.sink;
-    }
-    if (sink) {
-        sink(caption, text);
+    PendingBox box{caption, text, false, 0};
+    if (!isMainThread()) {
+        handToMainThread(std::move(box));
         return;
     }
-    if (displayAvailable()) {
-        SDL_Window* owner = g_mainWindow && g_mainWindow->onWindowThread() ? g_mainWindow->handle() : nullptr;
-        if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(), owner) == 0)
-            return;
+    showOnMainThread(box, currentSink(), false);
+}
+
+void showFatalMessageBox(const std::string& caption, const std::string& text, int exitCode)
+{
+    PendingBox box{caption, text, true, exitCode};
+    if (isMainThread()) {
+        showPendingMessageBoxes();
+        showOnMainThread(box, currentSink(), false);
     }
-    writeLine(caption, text);
+    handToMainThread(std::move(box));
+    // The main thread ends the process once it has shown the box.
+    for (;;)
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+}
+
+void showPendingMessageBoxes()
+{
+    if (!isMainThread())
+        return;
+    for (;;) {
+        PendingBox box;
+        KCMessageBoxSink sink;
+        {
+            auto& slot = sinkSlot();
+            std::lock_guard<std::mutex> guard(slot.lock);
+            if (slot.pending.empty())
+                return;
+            box = std::move(slot.pending.front());
+            slot.pending.pop_front();
+            sink = slot.sink;
+        }
+        showOnMainThread(box, sink, true);
+    }
 }

@@ -1,5 +1,7 @@
 #include "engine/ui/KCWindowManager.h"
 
+#include "engine/core/KCThreads.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -75,11 +77,18 @@ bool KCWindowManager::loadList(const std::string& resourceName)
     if (!fallbackCreator)
         return false;
     pugi::xml_document* document = acquireDocument(resourceName);
-    for (pugi::xml_node child : document->document_element().children())
+    bool whole = true;
+    for (pugi::xml_node child : document->document_element().children()) {
+        // Loading on a thread that is asked to end: the rest is not needed.
+        if (threadStopRequested()) {
+            whole = false;
+            break;
+        }
         if (pugi::xml_attribute file = child.attribute("file"))
             loadWindow(file.value());
+    }
     KEV::drawable::releaseXml(document);
-    return true;
+    return whole;
 }
 
 KCWindow* KCWindowManager::loadWindow(const std::string& resourceName)

@@ -13,6 +13,7 @@
 #include "engine/core/KCFileLayer.h"
 #include "engine/core/KCFrameTimer.h"
 #include "engine/core/KCResourceManager.h"
+#include "engine/core/Utilities.h"
 #include "engine/platform/KCMainWindow.h"
 #include "engine/platform/KCRenderer.h"
 #include "game/core/gcGame.h"
@@ -23,6 +24,9 @@ int32_t gamePhase = 0;
 gcLoaderScreen* loaderScreen = nullptr;
 
 namespace {
+
+// Set when the loading job failed: the loop ends and the process says so.
+bool g_loadFailed = false;
 
 constexpr uint32_t kClearColor = 0xFF444444u;
 constexpr float kMusicInterval = 2.5f;
@@ -100,12 +104,17 @@ int32_t appEntry(int32_t)
     setHook(g_appHooks.hookFocusLost, onAppFocusLost);
     setHook(g_appHooks.hookFocusGained, onAppFocusGained);
 
-    if (engineInit("") < 0)
+    g_loadFailed = false;
+    if (engineInit("") < 0) {
+        // Nothing runs yet but what start-up made: it goes in order here,
+        // not with the globals at process end.
+        tearDown();
         return -100500;
+    }
     if (g_renderer)
         g_renderer->setClearColor(kClearColor);
     runMainLoop();
-    return 100500;
+    return g_loadFailed ? -112 : 100500;
 }
 
 int32_t emptyUpdateHook(int32_t) { return 1; }
@@ -122,8 +131,11 @@ int32_t onAppInit(int32_t)
 
     gcGameData& data = applicationData();
     data.setGameFactory(&gcGame::create);
-    if (!data.load())
+    if (!data.load()) {
+        // Never an end without a word: the file at fault is named.
+        reportLoadError(data.loadFailure.empty() ? std::string("game.xml") : data.loadFailure);
         return -112;
+    }
 
     deleteLoaderScreen();
     loaderScreen = new gcLoaderScreen(data);
@@ -151,8 +163,15 @@ int32_t onAppFrame(int32_t)
         if (loaderScreen) {
             loaderScreen->draw();
             if (loaderScreen->isFinished()) {
-                if (loaderScreen->threadExitCode() < 0)
+                if (loaderScreen->threadExitCode() < 0) {
+                    // The main loop ends after this pass, with the full
+                    // shutdown, and the process reports the failure.
                     appSettings().running = 0;
+                    g_loadFailed = true;
+                    const std::string file =
+                        data.state && data.state->game ? data.state->game->failedFile() : std::string();
+                    reportLoadError(file.empty() ? std::string("game") : file);
+                }
                 startGame();
                 gamePhase = 1;
                 forEachLoaderAnimation(&KEV::G_SPRITE::releaseTexture);
@@ -323,13 +342,26 @@ int32_t onAppExit(int32_t)
             openWithSystem(target);
     }
 
+    // Whatever way out, at whatever moment of the loading: the loading job
+    // is told to stop and waited for, then the half-built game is torn down
+    // here, in order, never by the destructors of globals at process end.
     if (loaderScreen) {
-        if (!loaderScreen->isFinished())
-            return 1;
+        loaderScreen->endJob();
+        forEachLoaderAnimation(&KEV::G_SPRITE::releaseTexture);
         deleteLoaderScreen();
     }
 
-    data.shutdown();
+    tearDown();
+    return 1;
+}
+
+void tearDown()
+{
+    if (loaderScreen) {
+        loaderScreen->endJob();
+        deleteLoaderScreen();
+    }
+    applicationData().shutdown();
     if (g_resourceManager) {
         g_resourceManager->releaseUnused();
         for (const char* repository : {"data/share/main/other", "data/share/image/gui", "data", ""})
@@ -343,5 +375,4 @@ int32_t onAppExit(int32_t)
         clearHook(*slot);
 
     engineShutdown();
-    return 1;
 }

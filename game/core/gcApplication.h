@@ -23,7 +23,8 @@ void setApplicationData(gcGameData* data);
 
 // The application entry registered with the engine: fills the hook slots,
 // runs the platform init and the main loop. 100500 after the loop,
-// -100500 when the platform init failed.
+// -112 after a loop that ended because the loading failed (the player has
+// been told which file), -100500 when the platform init failed.
 int32_t appEntry(int32_t);
 
 int32_t emptyUpdateHook(int32_t);
@@ -36,6 +37,11 @@ int32_t onAppExit(int32_t);
 int32_t onAppQuit(int32_t);
 int32_t onAppFocusLost(int32_t);
 int32_t onAppFocusGained(int32_t);
+
+// The ordered end, from the exit hook and after a failed game init: stops
+// and deletes the loader screen (its job waited for), shuts the core down,
+// unmounts, empties the frame's hook slots and tears the engine down.
+void tearDown();
 
 // The switch from loading to the game: cursor, window refresh, the first
 // scene, music and caption. Returns 1.

@@ -9,12 +9,14 @@
 #include "engine/core/DrawableSupport.h"
 #include "engine/core/FrameTime.h"
 #include "engine/core/KCResourceManager.h"
+#include "engine/core/KCThreads.h"
 #include "engine/core/Utilities.h"
 #include "engine/kit/KCPacks.h"
 #include "engine/kit/KCStoreConfig.h"
 #include "engine/kit/KCStoreItem.h"
 #include "engine/platform/KCInput.h"
 #include "engine/platform/KCMainWindow.h"
+#include "engine/platform/KCMessageBox.h"
 #include "engine/platform/KCSoundData.h"
 #include "game/core/gcGameData.h"
 #include "game/core/gcGameState.h"
@@ -280,6 +282,12 @@ KCSoundManager* gcGame::soundManager() { return &state->soundManager; }
 bool gcGame::init()
 {
     const KCPropertyMap& edition = m_data.editionSettings;
+    loadFailure.clear();
+    // A failed step names the file at fault; the loading job reports it.
+    auto fail = [this](const std::string& name) {
+        loadFailure = name;
+        return false;
+    };
 
     // Default player.
     const std::string playerFile = edition.getString("player");
@@ -289,6 +297,8 @@ bool gcGame::init()
 
     // Packs.
     if (!state->packs.load(localization, edition.getString("pack_item")))
+        return fail(edition.getString("pack_item"));
+    if (threadStopRequested())
         return false;
 
     // Sounds.
@@ -303,16 +313,21 @@ bool gcGame::init()
     // Trophies.
     state->trophies.setEventList(state->events);
     if (!state->trophies.load(edition.getString("trophies")))
-        return false;
+        return fail(edition.getString("trophies"));
 
     // Fonts.
     if (!state->fonts.load("data/share/font fonts.xml"))
+        return fail("data/share/font fonts.xml");
+    if (threadStopRequested())
         return false;
 
-    // Players.
+    // Players. Only a list read whole, or a new one, may be saved: never a
+    // half-read one, nor over a file that could not be read.
     state->playerManager.setDelegate(this);
-    loadPlayers(state->playerManager, m_data.userFolder());
-    playersLoaded = true;
+    const gcPlayersFile players = readPlayersFile(state->playerManager, m_data.userFolder());
+    if (players == gcPlayersFile::Stopped)
+        return false;
+    playersLoaded = players != gcPlayersFile::Unreadable;
 
     healthNotification = localization->get("m_notification_health");
 
@@ -357,16 +372,18 @@ bool gcGame::init()
     // Cursor.
     if (!m_data.checkPlatform()) {
         if (!loadSpriteFile("data/share/main/other gCursor.xml", cursor))
-            return false;
+            return fail("data/share/main/other gCursor.xml");
         cursor->acquireTexture();
     }
+    if (threadStopRequested())
+        return false;
 
     // Windows.
     if (!state->windowManager.loadList(edition.getString("scenes")))
-        return false;
+        return threadStopRequested() ? false : fail(edition.getString("scenes"));
 
     if (!loadPurchases())
-        return false;
+        return fail("data data.xml");
 
     // Gameplay.
     const KCPropertyMap& documents = m_data.gameplaySettings;
@@ -377,6 +394,7 @@ bool gcGame::init()
     gameplay.setBoardView(&boardView);
     gameplay.setControls(&controls);
     controls.load(documents);
+    initialised = true;
     return true;
 }
 
@@ -410,6 +428,8 @@ bool gcGame::preloadWindows()
         g_resourceManager->releaseUnused();
 
     auto acquire = [&windows](const char* name) {
+        if (threadStopRequested())
+            return;
         if (KCWindow* window = windows.find(name))
             window->loadResources();
     };
@@ -843,9 +863,29 @@ void gcGame::save()
     const std::string folder = m_data.userFolder();
     if (gcPlayer* profile = player())
         state->packs.saveProgress(profile);
-    if (!folder.empty() && playersLoaded)
-        state->playerManager.save(folder);
-    m_data.saveSettings();
+    std::string error;
+    bool saved = true;
+    if (folder.empty()) {
+        saved = false;
+        error = "no home folder is known (neither XDG_DATA_HOME nor HOME is set, and the user has none)";
+    } else {
+        if (playersLoaded)
+            saved = state->playerManager.save(folder, &error);
+        std::string settingsError;
+        if (!m_data.saveSettings(&settingsError) && saved) {
+            saved = false;
+            error = settingsError;
+        }
+    }
+    // Progress that is not saved is lost when the game ends: the player
+    // hears of it, once, and every later save point tries again.
+    if (saved) {
+        saveFailureTold = false;
+    } else if (!saveFailureTold) {
+        saveFailureTold = true;
+        showMessageBox("Saving", "The progress could not be saved: " + error +
+                                     ". The game keeps trying at every save.");
+    }
 }
 
 void gcGame::shutdown()
@@ -895,7 +935,10 @@ void gcGame::shutdown()
         sounds.releaseData(group->sounds);
     }
 
-    save();
+    // A game whose loading failed or was stopped has nothing of the
+    // player's to save, and only part of what a save writes.
+    if (initialised)
+        save();
 }
 
 // ---- option events ------------------------------------------------------------------

@@ -110,6 +110,7 @@ public:
     // ---- start-up and exit ---------------------------------------------------------
     bool init() override;
     bool preloadWindows() override;
+    std::string failedFile() const override { return loadFailure; }
     void shutdown() override;
     bool loadPurchases();
 
@@ -228,9 +229,18 @@ public:
     std::vector<int32_t> leaveAdCandidates;
     const KCStoreProduct* lastPurchase = nullptr;
     gcITutorialController* tutorialController = nullptr;
-    // Set once the profiles have been read: before that (a loading job that
-    // failed earlier) a save would write an empty "players.xml" over them.
+    // Set once the profiles have been read, unless "players.xml" could not
+    // be read: before that (a loading job that failed or was stopped earlier)
+    // a save would write an empty or half list over them, and over a file
+    // that could not be read nothing is ever saved.
     bool playersLoaded = false;
+    // The file whose loading failed when init returned false ("" when the
+    // load was stopped or nothing is known).
+    std::string loadFailure;
+    // Set when init has loaded everything; only then does the exit save.
+    bool initialised = false;
+    // A failed save is told once; a save that works again ends that.
+    bool saveFailureTold = false;
     // What the level shows around the board.
     gcBoardView boardView;
     gcControlSet controls;

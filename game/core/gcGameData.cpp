@@ -10,6 +10,8 @@
 #include "engine/kit/KCSafeFile.h"
 
 #include <cmath>
+#include <pwd.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -39,7 +41,8 @@ pugi::xml_document* requireXml(const std::string& name, const std::string& error
 }
 
 // The XDG user data folder; empty when neither it nor a home folder is known.
-// Relative values are ignored, as the XDG rules ask.
+// Relative values are ignored, as the XDG rules ask. Without HOME the home
+// folder comes from the user database, never the current folder.
 std::string userDataHome()
 {
     const char* dataHome = std::getenv("XDG_DATA_HOME");
@@ -48,6 +51,12 @@ std::string userDataHome()
     const char* home = std::getenv("HOME");
     if (home && home[0] == '/')
         return std::string(home) + "/.local/share";
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+        found->pw_dir && found->pw_dir[0] == '/')
+        return std::string(found->pw_dir) + "/.local/share";
     return {};
 }
 
@@ -129,8 +138,11 @@ bool gcGameData::load()
     settings.load(game->document_element());
     KEV::drawable::releaseXml(game);
 
-    if (!loadEditions())
+    if (!loadEditions()) {
+        // The edition "game.xml" names is not among the editions.
+        loadFailure = kEditionsFile;
         return false;
+    }
 
     // The language folder comes from a setting: one that would lead out of
     // "data/" is no language, and the strings cannot be had.
@@ -150,8 +162,10 @@ bool gcGameData::load()
     table.textColumn = 2;
     table.build(strings->child("Workbook").child("Worksheet").child("Table").child("Row"));
 
-    if (!loadDataXml())
+    if (!loadDataXml()) {
+        loadFailure = "data data.xml";
         return false;
+    }
 
     state->noUserSettings = loadUserSettings() ? 0 : 1;
     applyFullscreen();
@@ -211,14 +225,22 @@ std::string gcGameData::userFolder() const
     return base + "/" + company + "/" + product + "/";
 }
 
-bool gcGameData::saveSettings()
+bool gcGameData::saveSettings(std::string* error)
 {
     const std::string folder = userFolder();
-    if (folder.empty() || !createDirectories(folder))
+    if (folder.empty()) {
+        if (error)
+            *error = "no home folder is known";
         return false;
+    }
+    if (!createDirectories(folder)) {
+        if (error)
+            *error = "cannot create the folder " + folder;
+        return false;
+    }
     pugi::xml_document document;
     settings.save(document.append_child("game"));
-    return saveXmlSafely(document, folder + "game.xml");
+    return saveXmlSafely(document, folder + "game.xml", error);
 }
 
 bool gcGameData::loadUserSettings()

@@ -46,13 +46,15 @@ public:
     void shutdown();
 
     // The per-user folder, ending with "/": the XDG user data folder
-    // ($XDG_DATA_HOME, else ~/.local/share), then the settings "company" and
+    // ($XDG_DATA_HOME, else ~/.local/share, the home folder taken from the
+    // user database when HOME is not set), then the settings "company" and
     // "product". Empty when there is no such folder or when those settings
     // would lead out of it; nothing is then read or written.
     std::string userFolder() const;
     // Writes the settings to the per-user "game.xml" (replaced whole or not
-    // at all); false, silently, when it could not be written.
-    bool saveSettings();
+    // at all); false when it could not be written (`error`, when given, then
+    // says why; the game object tells the player).
+    bool saveSettings(std::string* error = nullptr);
     // Takes "fullscreen" from the per-user "game.xml"; false when that file
     // does not exist.
     bool loadUserSettings();
@@ -95,6 +97,8 @@ public:
     // Screen wider than 4:3 / taller than 4:3; set by applyFullscreen.
     uint8_t pillarbox = 0;
     uint8_t letterbox = 0;
+    // After a failed load: the file at fault (the game tells the player).
+    std::string loadFailure;
     // Paths found below "data/share", in mount order.
     std::deque<std::string> shareRepositories;
 

@@ -3,10 +3,18 @@
 #include "engine/core/KCLocalization.h"
 #include "engine/kit/KCPlayerManager.h"
 
+#include "engine/core/KCThreads.h"
+#include "engine/platform/KCMessageBox.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
-#include <iostream>
 #include <memory>
 #include <pugixml.hpp>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_set>
 
 using namespace KEV;
 
@@ -131,6 +139,54 @@ std::string keepDamaged(const std::string& path)
     return {};
 }
 
+// Said once, plainly: a box on the main thread, or a line on standard error.
+void tellPlayer(const std::string& text)
+{
+    showMessageBox("Player profiles", text);
+}
+
+enum class ReadResult { Read, Missing, Folder, NotAFile, Failed };
+
+// The whole file; only a file that does not exist is Missing, every other
+// failure says what it was (errno in `failure`).
+ReadResult readWholeFile(const std::string& path, std::string& bytes, int& failure)
+{
+    // Not blocking: a pipe in the file's place must not hang the loading.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        failure = errno;
+        return failure == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+    }
+    struct stat info {};
+    ReadResult result = ReadResult::Read;
+    if (::fstat(fd, &info) != 0) {
+        failure = errno;
+        result = ReadResult::Failed;
+    } else if (S_ISDIR(info.st_mode)) {
+        result = ReadResult::Folder;
+    } else if (!S_ISREG(info.st_mode)) {
+        result = ReadResult::NotAFile;
+    } else {
+        bytes.reserve(static_cast<size_t>(info.st_size));
+        char chunk[1 << 16];
+        for (;;) {
+            const ssize_t n = ::read(fd, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                failure = errno;
+                result = ReadResult::Failed;
+                break;
+            }
+            if (n == 0)
+                break;
+            bytes.append(chunk, static_cast<size_t>(n));
+        }
+    }
+    ::close(fd);
+    return result;
+}
+
 void makeDefaultPlayer(KCPlayerManager& manager)
 {
     if (KIPlayerManagerDelegate* delegate = manager.delegate())
@@ -139,32 +195,66 @@ void makeDefaultPlayer(KCPlayerManager& manager)
 
 } // namespace
 
-bool loadPlayers(KCPlayerManager& manager, const std::string& folder)
+gcPlayersFile readPlayersFile(KCPlayerManager& manager, const std::string& folder)
 {
     const std::string path = folder + "players.xml";
-    pugi::xml_document document;
-    const pugi::xml_parse_result parsed = document.load_file(path.c_str());
-    if (!parsed || !document.document_element()) {
-        if (parsed.status != pugi::status_file_not_found) {
-            const std::string kept = keepDamaged(path);
-            std::cerr << "players.xml could not be read (" << parsed.description() << "); "
-                      << (kept.empty() ? "it could not be set aside"
-                                       : "it was kept as " +
-                                             std::filesystem::path(kept).filename().string())
-                      << '\n';
-        }
+    auto refuse = [&](const std::string& why) {
+        tellPlayer(why + " It is left as it is and nothing will be saved over it: the progress of this "
+                         "session will not be kept.");
         makeDefaultPlayer(manager);
-        return false;
+        return gcPlayersFile::Unreadable;
+    };
+    auto setAside = [&](const std::string& why) {
+        const std::string kept = keepDamaged(path);
+        if (kept.empty())
+            return refuse(why + " It could not be set aside.");
+        tellPlayer(why + " It was kept as " + std::filesystem::path(kept).filename().string() +
+                   " and a new list of players begins.");
+        makeDefaultPlayer(manager);
+        return gcPlayersFile::Damaged;
+    };
+
+    std::string bytes;
+    int failure = 0;
+    switch (readWholeFile(path, bytes, failure)) {
+    case ReadResult::Missing:
+        makeDefaultPlayer(manager);
+        return gcPlayersFile::Missing;
+    case ReadResult::Folder:
+        return refuse("players.xml is a folder, not a file.");
+    case ReadResult::NotAFile:
+        return refuse("players.xml is not a plain file.");
+    case ReadResult::Failed:
+        return refuse(std::string("players.xml could not be read (") + std::strerror(failure) + ").");
+    case ReadResult::Read:
+        break;
     }
 
+    pugi::xml_document document;
+    const pugi::xml_parse_result parsed = document.load_buffer_inplace(bytes.data(), bytes.size());
+    if (!parsed || !document.document_element())
+        return setAside(std::string("players.xml is damaged (") +
+                        (parsed ? "no element" : parsed.description()) + ").");
     const pugi::xml_node root = document.document_element();
+    if (std::strcmp(root.name(), "Players") != 0)
+        return setAside("players.xml holds no list of players (its root is \"" + std::string(root.name()) +
+                        "\").");
+
     const std::wstring current = utf8ToWide(root.attribute("current").value());
+    // Names already held, so that a long list loads in one pass.
+    std::unordered_set<std::wstring> names;
+    for (const auto& held : manager.players())
+        names.insert(held->name);
+    size_t count = 0;
     for (pugi::xml_node element = root.first_child(); element; element = element.next_sibling()) {
         if (element.type() != pugi::node_element)
             continue;
+        // The game is being closed: a half-read list must never be saved.
+        if ((++count & 255u) == 0 && threadStopRequested())
+            return gcPlayersFile::Stopped;
         auto player = std::make_unique<gcPlayer>();
         player->loadXml(element);
-        if (manager.find(player->name))
+        if (!names.insert(player->name).second)
             continue;
         KCPlayer* added = manager.add(std::move(player));
         if (manager.players().size() == 1)
@@ -173,5 +263,10 @@ bool loadPlayers(KCPlayerManager& manager, const std::string& folder)
     makeDefaultPlayer(manager);
     if (!current.empty())
         manager.setCurrentByName(current);
-    return true;
+    return gcPlayersFile::Loaded;
+}
+
+bool loadPlayers(KCPlayerManager& manager, const std::string& folder)
+{
+    return readPlayersFile(manager, folder) == gcPlayersFile::Loaded;
 }

@@ -157,14 +157,20 @@ TEST_F(KCPlayerManagerTest, FailedSaveKeepsTheOldFileAndSaysSo)
     kevtest::TempDir dir;
     const std::string folder = dir.path().string() + "/";
     dir.write("players.xml", "old progress");
-    // The temporary file cannot be made (a folder is in its place, which
-    // stops root as well): the write fails before the old file is touched.
-    std::filesystem::create_directory(dir / "players.xml.tmp");
-    EXPECT_FALSE(manager.save(folder));
+    std::string error;
+    {
+        // A full disk (a file size limit stops root as well): the write fails
+        // before the old file is touched, and the reason is given.
+        kevtest::FileSizeLimit full(8);
+        EXPECT_FALSE(manager.save(folder, &error));
+    }
     EXPECT_EQ(readFile(dir / "players.xml"), "old progress");
+    EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+    EXPECT_NE(error.find("File too large"), std::string::npos) << error;
+    // Nothing of the failed write stays behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 
-    std::filesystem::remove(dir / "players.xml.tmp");
-    EXPECT_TRUE(manager.save(folder));
+    EXPECT_TRUE(manager.save(folder, &error));
     EXPECT_NE(readFile(dir / "players.xml"), "old progress");
 }
 

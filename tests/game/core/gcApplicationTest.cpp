@@ -7,6 +7,7 @@
 #include "engine/core/KCAppSettings.h"
 #include "engine/core/KCFileLayer.h"
 #include "engine/core/KCResourceManager.h"
+#include "engine/core/KCThreads.h"
 #include "game/core/gcLoaderScreen.h"
 
 using namespace gametest;
@@ -162,17 +163,38 @@ TEST(AppExit, TheExitOpensTheEntriesSavesAndTearsDown)
     setSystemOpener(nullptr);
 }
 
-TEST(AppExit, ClosingTheWindowDuringTheLoadSavesNothing)
+TEST(AppExit, ClosingTheWindowDuringTheLoadStopsTheJobSavesNothingAndTearsDown)
 {
     GameRig rig(RigOptions{"pc", false});
     setSystemOpener([](const std::string&) {});
-    // A loader screen whose job has not finished (it is never started).
+    installHooks();
+    // The engine's tear-down deletes the resource manager it finds: the job
+    // loads from one of the engine's own, mounted as start-up mounts.
+    KCResourceManager* sandboxManager = g_resourceManager;
+    g_resourceManager = new KCResourceManager;
+    g_resourceManager->mount("");
+    g_resourceManager->mount("data");
+    rig.data->mountShareFolders();
+    const size_t threadsBefore = threadList().size();
+
+    // The window is closed right after the loading job has begun.
     loaderScreen = new gcLoaderScreen(*rig.data);
+    loaderScreen->start();
     EXPECT_EQ(onAppExit(0), 1);
-    EXPECT_NE(rig.data->state, nullptr);
+
+    // The job was stopped and waited for, then everything went in order.
+    EXPECT_EQ(loaderScreen, nullptr);
+    EXPECT_EQ(threadList().size(), threadsBefore);
+    EXPECT_EQ(rig.data->state, nullptr);
+    EXPECT_EQ(g_resourceManager, nullptr);
+    EXPECT_EQ(g_appHooks.hookFrame, nullptr);
+    // Nothing of a game that never finished loading is saved.
     EXPECT_FALSE(fs::exists(rig.userFile("players.xml")));
-    delete loaderScreen;
-    loaderScreen = nullptr;
+    EXPECT_FALSE(fs::exists(rig.userFile("game.xml")));
+
+    g_resourceManager = sandboxManager;
+    clearHook(g_appHooks.hookFocusLost);
+    clearHook(g_appHooks.hookFocusGained);
     setSystemOpener(nullptr);
 }
 

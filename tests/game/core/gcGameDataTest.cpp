@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include "GameDataRig.h"
 
 #include "engine/core/G_SPRITE.h"
@@ -216,14 +219,16 @@ TEST(GameData, ThePerUserFolderIsBuiltFromTheDataHomeCompanyAndProduct)
         const char* home;
         std::string company;
         std::string product;
-        std::string expected; // "<xdg>" stands for the test's data home
+        std::string expected; // "<xdg>" stands for the test's data home, "<db>" for the user database's home
     };
     const std::vector<Case> cases = {
         {"the XDG data home", "<xdg>", "/home/tester", "Acme", "Nonogram", "<xdg>/Acme/Nonogram/"},
         {"no XDG data home", nullptr, "/home/tester", "Acme", "Nonogram", "/home/tester/.local/share/Acme/Nonogram/"},
         {"a relative XDG data home is ignored", "relative/share", "/home/tester", "Acme", "Nonogram",
          "/home/tester/.local/share/Acme/Nonogram/"},
-        {"no folder at all", nullptr, nullptr, "Acme", "Nonogram", ""},
+        // Never the current folder: the user database's home.
+        {"neither data home nor HOME", nullptr, nullptr, "Acme", "Nonogram", "<db>/.local/share/Acme/Nonogram/"},
+        {"a relative HOME", nullptr, "relative", "Acme", "Nonogram", "<db>/.local/share/Acme/Nonogram/"},
         {"a company with its own sub-folder", "<xdg>", nullptr, "Acme/Games", "Nonogram", "<xdg>/Acme/Games/Nonogram/"},
         {"a company leading out", "<xdg>", nullptr, "..", "Nonogram", ""},
         {"a product leading out", "<xdg>", nullptr, "Acme", "x/../../y", ""},
@@ -242,6 +247,8 @@ TEST(GameData, ThePerUserFolderIsBuiltFromTheDataHomeCompanyAndProduct)
         std::string expected = c.expected;
         if (expected.rfind("<xdg>", 0) == 0)
             expected = xdg + expected.substr(5);
+        if (expected.rfind("<db>", 0) == 0)
+            expected = ::getpwuid(::getuid())->pw_dir + expected.substr(4);
         EXPECT_EQ(data.userFolder(), expected);
         if (expected.empty()) {
             EXPECT_FALSE(data.saveSettings());

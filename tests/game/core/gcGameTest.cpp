@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <pwd.h>
+#include <unistd.h>
 
 #include "GameRig.h"
+#include "engine/platform/KCMessageBox.h"
+#include "support/TempDir.h"
 #include "engine/kit/KCPacks.h"
 #include "engine/kit/KCStoreConfig.h"
 #include "engine/ui/KCWindow_Confirm.h"
@@ -284,6 +289,94 @@ TEST(GameSaving, TheGameSavesOnLostHeartsWinsAndFocusLossButNeverOverUnreadProfi
     rig.game->save();
     EXPECT_FALSE(fs::exists(players));
     EXPECT_TRUE(fs::exists(settings));
+}
+
+// A save that fails (a full disk, a read-only folder) is told once, plainly,
+// and every later save point tries again; one that works again ends that,
+// so the next failure is told again.
+TEST(GameSaving, AFailedSaveIsToldOnceAndTriedAgainAtEverySavePoint)
+{
+    GameRig rig;
+    ASSERT_TRUE(rig.initialised);
+    std::vector<std::string> boxes;
+    setMessageBoxSink([&](const std::string& caption, const std::string& text) {
+        boxes.push_back(caption + ": " + text);
+    });
+    const fs::path players = rig.userFile("players.xml");
+    rig.game->save();
+    ASSERT_TRUE(fs::exists(players));
+    const std::string before = [&] {
+        std::ifstream in(players);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    {
+        kevtest::FileSizeLimit full(16);
+        rig.game->player()->statistics.add("money", 7);
+        rig.game->save();
+        rig.game->save();
+        rig.game->onCommand("gameplay::pause");
+        rig.game->save();
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("Saving: The progress could not be saved: ", 0), 0u) << boxes[0];
+    EXPECT_NE(boxes[0].find("File too large"), std::string::npos) << boxes[0];
+    {
+        std::ifstream in(players);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before) << "the old save stays whole";
+    }
+
+    rig.game->save();
+    EXPECT_EQ(boxes.size(), 1u);
+    {
+        std::ifstream in(players);
+        EXPECT_NE(std::string(std::istreambuf_iterator<char>(in), {}), before) << "the next save point wrote it";
+    }
+    {
+        kevtest::FileSizeLimit full(16);
+        rig.game->save();
+    }
+    EXPECT_EQ(boxes.size(), 2u);
+    setMessageBoxSink(nullptr);
+}
+
+// Without HOME and XDG_DATA_HOME the home folder is the user database's;
+// with no home there either, nothing is read or written anywhere (never the
+// current folder) and the player is told once.
+TEST(GameSaving, WithoutAnyHomeTheUserDatabaseDecidesOrTheSaveIsRefusedAloud)
+{
+    GameRig rig;
+    ASSERT_TRUE(rig.initialised);
+    gdtest::ScopedEnv xdg("XDG_DATA_HOME", nullptr);
+    gdtest::ScopedEnv home("HOME", nullptr);
+    const std::string databaseHome = ::getpwuid(::getuid())->pw_dir;
+    EXPECT_EQ(rig.data->userFolder(), databaseHome + "/.local/share/KevGames/Nonogram/");
+
+    // A user the database does not know (in a child process: the test
+    // itself keeps its user).
+    EXPECT_EXIT(
+        {
+            if (::setuid(54321) != 0)
+                std::_Exit(10);
+            if (!rig.data->userFolder().empty())
+                std::_Exit(11);
+            std::vector<std::string> boxes;
+            setMessageBoxSink([&](const std::string&, const std::string& text) { boxes.push_back(text); });
+            const auto listing = [] {
+                std::vector<std::string> names;
+                for (const auto& entry : fs::recursive_directory_iterator(fs::current_path()))
+                    names.push_back(entry.path().string() + std::to_string(entry.is_regular_file() ? entry.file_size() : 0));
+                return names;
+            };
+            const std::vector<std::string> before = listing();
+            rig.game->save();
+            rig.game->save();
+            if (boxes.size() != 1 || boxes[0].find("no home folder") == std::string::npos)
+                std::_Exit(12);
+            if (listing() != before)
+                std::_Exit(13);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // ---- the store's callbacks --------------------------------------------------------------------

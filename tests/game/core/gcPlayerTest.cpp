@@ -3,8 +3,14 @@
 #include "FakeWallClock.h"
 #include "engine/kit/KCPlayerManager.h"
 #include "support/TempDir.h"
+#include "engine/core/KCThreads.h"
+#include "engine/core/WideText.h"
+#include "engine/platform/KCMessageBox.h"
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <sys/stat.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -314,6 +320,133 @@ TEST_F(LoadPlayersTest, WithoutDelegateNothingIsCalled)
     dir.write("players.xml", R"(<Players current="A"><player name="A"/></Players>)");
     EXPECT_TRUE(loadPlayers(manager, folder()));
     EXPECT_EQ(manager.current()->name, L"A");
+}
+
+// Only a file that does not exist means a new player. One that is there but
+// cannot be read is left exactly as it is, the player is told, and the game
+// must not save over it.
+TEST_F(LoadPlayersTest, AFileThatCannotBeReadIsNeverTakenForNoProfile)
+{
+    const std::string progress = R"(<Players current="Ann"><player name="Ann"/></Players>)";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        gcPlayersFile expected;
+        const char* said;
+    } cases[] = {
+        {"missing", [] {}, gcPlayersFile::Missing, nullptr},
+        {"no permission to read",
+         [&] {
+             dir.write("players.xml", progress);
+             std::filesystem::permissions(dir / "players.xml", std::filesystem::perms::none);
+         },
+         gcPlayersFile::Unreadable, "could not be read (Permission denied)"},
+        {"a folder", [&] { std::filesystem::create_directories(dir / "players.xml" / "x"); },
+         gcPlayersFile::Unreadable, "is a folder"},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo((dir / "players.xml").c_str(), 0644), 0); },
+         gcPlayersFile::Unreadable, "not a plain file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir.path());
+        std::filesystem::create_directories(dir.path());
+        c.make();
+        std::vector<std::string> boxes;
+        setMessageBoxSink([&](const std::string&, const std::string& text) { boxes.push_back(text); });
+        KCPlayerManager fresh;
+        DefaultPlayerDelegate d;
+        fresh.setDelegate(&d);
+        gcPlayersFile found;
+        {
+            kevtest::ObeyFilePermissions asAUser;
+            found = readPlayersFile(fresh, folder());
+        }
+        setMessageBoxSink(nullptr);
+        EXPECT_EQ(found, c.expected);
+        // The game still runs, with its default player.
+        EXPECT_EQ(d.defaults, 1);
+        EXPECT_TRUE(fresh.names().empty());
+        if (!c.said) {
+            EXPECT_TRUE(boxes.empty());
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find(c.said), std::string::npos) << boxes[0];
+        EXPECT_NE(boxes[0].find("nothing will be saved over it"), std::string::npos) << boxes[0];
+        // Untouched and in its place; nothing set aside.
+        EXPECT_FALSE(std::filesystem::exists(dir / "players.xml.damaged"));
+        if (std::filesystem::is_regular_file(dir / "players.xml")) {
+            std::filesystem::permissions(dir / "players.xml", std::filesystem::perms::owner_read);
+            EXPECT_EQ(read("players.xml"), progress);
+        }
+    }
+}
+
+// A well-formed document of another kind is no list of players: it is kept
+// aside like a damaged one, and a new list begins.
+TEST_F(LoadPlayersTest, AnotherKindOfDocumentIsKeptAsideAsDamaged)
+{
+    const std::string other = R"(<game><param key="fullscreen" value="false"/></game>)";
+    dir.write("players.xml", other);
+    std::vector<std::string> boxes;
+    setMessageBoxSink([&](const std::string&, const std::string& text) { boxes.push_back(text); });
+    EXPECT_EQ(readPlayersFile(manager, folder()), gcPlayersFile::Damaged);
+    setMessageBoxSink(nullptr);
+    EXPECT_FALSE(std::filesystem::exists(dir / "players.xml"));
+    EXPECT_EQ(read("players.xml.damaged"), other);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("\"game\""), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("players.xml.damaged"), std::string::npos) << boxes[0];
+    EXPECT_TRUE(manager.names().empty());
+    EXPECT_EQ(delegate.defaults, 1);
+}
+
+// Twenty thousand profiles with long names load in one pass: looking each
+// name up among the earlier ones took minutes.
+TEST_F(LoadPlayersTest, AVeryLongListLoadsInOnePass)
+{
+    const int kPlayers = 20000;
+    const std::string prefix(1000, 'p');
+    std::string text = "<Players current=\"" + prefix + "7\">";
+    for (int i = 0; i < kPlayers; ++i)
+        text += "<player name=\"" + prefix + std::to_string(i) + "\"/>";
+    text += "<player name=\"" + prefix + "3\" sound_volume=\"9\"/></Players>";
+    dir.write("players.xml", text);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(loadPlayers(manager, folder()));
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::seconds(20));
+    ASSERT_EQ(manager.players().size(), size_t(kPlayers));
+    EXPECT_EQ(manager.current()->name, utf8ToWide(prefix + "7"));
+    // The first of two equal names still wins.
+    EXPECT_EQ(manager.find(utf8ToWide(prefix + "3"))->soundVolume, 0.0f);
+}
+
+// A load the game is ending stops where it is and says so: a half-read list
+// must never be saved over the whole one.
+TEST_F(LoadPlayersTest, ALoadAskedToStopEndsEarlyAsStopped)
+{
+    std::string text = "<Players>";
+    for (int i = 0; i < 1000; ++i)
+        text += "<player name=\"p" + std::to_string(i) + "\"/>";
+    dir.write("players.xml", text + "</Players>");
+    struct Run {
+        KCPlayerManager* manager;
+        std::string folder;
+        gcPlayersFile found = gcPlayersFile::Loaded;
+    } run{&manager, folder()};
+    KCThreadRecord record;
+    record.stopRequested = true;
+    record.argument = &run;
+    record.function = [](void* argument) {
+        auto* r = static_cast<Run*>(argument);
+        r->found = readPlayersFile(*r->manager, r->folder);
+        return 0;
+    };
+    // The job's own thread procedure, here on this thread, with its stop flag up.
+    threadEntry(&record);
+    EXPECT_EQ(run.found, gcPlayersFile::Stopped);
+    EXPECT_LT(manager.players().size(), 1000u);
 }
 
 } // namespace

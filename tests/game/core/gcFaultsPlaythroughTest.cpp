@@ -1,0 +1,285 @@
+// The running game under faults: the real entry, headless, from a copy of
+// the generated install folder. Every way out at every moment of the loading
+// ends in order; a window lost from outside is a quit that saves; profile
+// files that cannot be read are never saved over; a failed load is never an
+// end without a word.
+#include "PlaythroughRig.h"
+
+#include "engine/core/KCThreads.h"
+#include "engine/platform/KCDisplayWatch.h"
+#include "engine/platform/KCMainWindow.h"
+#include "game/core/gcLoaderScreen.h"
+#include "engine/core/Utilities.h"
+#include "support/TempDir.h"
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace playtest;
+
+namespace {
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// When, during the loading, the way out is taken.
+struct Moment {
+    const char* name;
+    int loadingFrame;     // at this frame of the loading (0: not by frame)
+    int32_t progress;     // or at the first frame the job's progress reaches this
+};
+
+// How the player gets out.
+enum class WayOut { CloseButton, Terminate, WindowLost };
+
+struct Watcher {
+    Moment moment{};
+    WayOut way = WayOut::CloseButton;
+    int loadingFrames = 0;
+    int frames = 0;
+    bool taken = false;
+    std::function<void()> inGame;   // once the game runs, every frame
+};
+Watcher* g_watch = nullptr;
+
+void takeWayOut(WayOut way)
+{
+    SDL_Event event{};
+    switch (way) {
+    case WayOut::CloseButton:
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = SDL_WINDOWEVENT_CLOSE;
+        event.window.windowID = SDL_GetWindowID(g_mainWindow->handle());
+        SDL_PushEvent(&event);
+        break;
+    case WayOut::Terminate:
+        // What the video layer's signal handler makes of SIGTERM and SIGINT.
+        event.type = SDL_QUIT;
+        SDL_PushEvent(&event);
+        break;
+    case WayOut::WindowLost:
+        KCDisplayWatch::onConnectionLost();
+        break;
+    }
+}
+
+int32_t watchedFrame(int32_t)
+{
+    onAppFrame(0);
+    g_renderer->flush();
+    Watcher& w = *g_watch;
+    ++w.frames;
+    if (gamePhase == 0 && !w.taken) {
+        ++w.loadingFrames;
+        const int32_t progress = loaderScreen ? loaderScreen->progress.load() : 0;
+        const bool byFrame = w.moment.loadingFrame > 0 && w.loadingFrames >= w.moment.loadingFrame;
+        const bool byProgress = w.moment.progress > 0 && progress >= w.moment.progress;
+        if (byFrame || byProgress) {
+            w.taken = true;
+            takeWayOut(w.way);
+        }
+    }
+    if (gamePhase == 1 && w.inGame)
+        w.inGame();
+    if (w.frames > 20000)
+        onAppQuit(0);
+    return 1;
+}
+
+int32_t wrapWatched(int32_t)
+{
+    setHook(g_appHooks.hookFrame, &watchedFrame);
+    return 1;
+}
+
+class Faults : public Playthrough {
+protected:
+    // One run of the real entry, the frames watched.
+    int32_t runWatched(Watcher& watcher)
+    {
+        gcGameData data;
+        gcRegisterWindowTypes(data.state->windowManager);
+        gcGame::tutorialLoader = &gcLoadTutorial;
+        setApplicationData(&data);
+        g_watch = &watcher;
+        KCManualClock clock;
+        clock.setSleepOverheadMs(1);
+        timerInit();
+        KCDisplayWatch::reset();
+        setHook(g_appHooks.hookStart, &wrapWatched);
+        const int32_t result = appEntry(0);
+        clearHook(g_appHooks.hookStart);
+        clearHook(g_appHooks.hookFocusLost);
+        clearHook(g_appHooks.hookFocusGained);
+        tornDown = data.state == nullptr;
+        phase = gamePhase;
+        setApplicationData(nullptr);
+        gcGame::tutorialLoader = nullptr;
+        g_watch = nullptr;
+        gamePhase = 0;
+        KCDisplayWatch::reset();
+        return result;
+    }
+    fs::path userFile(const std::string& name) const
+    {
+        return install.userData.path() / "KevGames/Nonogram" / name;
+    }
+
+    bool tornDown = false;
+    int32_t phase = 0;
+};
+
+// Quitting while the game loads: the loading job is stopped and waited for,
+// and the half-built game is torn down in order (under the sanitizers any
+// use of something already freed ends the test), whichever way and moment.
+TEST_F(Faults, EveryWayOutAtEveryMomentOfTheLoadingEndsInOrder)
+{
+    const Moment moments[] = {
+        {"the first frame", 1, 0},
+        {"the third frame", 3, 0},
+        {"the twelfth frame", 12, 0},
+        {"while the windows are preloaded", 0, 40},
+        {"after the job, during the splashes", 0, 100},
+    };
+    const WayOut ways[] = {WayOut::CloseButton, WayOut::Terminate, WayOut::WindowLost};
+    for (const Moment& moment : moments) {
+        for (WayOut way : ways) {
+            SCOPED_TRACE(std::string(moment.name) + ", way " + std::to_string(int(way)));
+            fs::remove_all(install.userData.path() / "KevGames");
+            Watcher watcher;
+            watcher.moment = moment;
+            watcher.way = way;
+            EXPECT_EQ(runWatched(watcher), 100500);
+            EXPECT_TRUE(watcher.taken);
+            EXPECT_EQ(phase, 0) << "the game never started";
+            EXPECT_TRUE(tornDown);
+            EXPECT_EQ(loaderScreen, nullptr);
+            EXPECT_TRUE(threadList().empty());
+            EXPECT_EQ(g_mainWindow, nullptr);
+            EXPECT_TRUE(boxes.empty()) << boxes.front();
+        }
+    }
+}
+
+// The window lost while the game runs (its display gone, or destroyed by
+// another program) is a quit like the close button: the progress is saved.
+TEST_F(Faults, AWindowLostWhileTheGameRunsIsAQuitThatSaves)
+{
+    Watcher watcher;
+    int gameFrames = 0;
+    watcher.inGame = [&] {
+        if (++gameFrames == 5)
+            KCDisplayWatch::onConnectionLost();
+    };
+    EXPECT_EQ(runWatched(watcher), 100500);
+    EXPECT_EQ(phase, 1);
+    EXPECT_LT(gameFrames, 10) << "the loss ends the loop at the next message pump";
+    EXPECT_TRUE(tornDown);
+    EXPECT_TRUE(threadList().empty());
+    EXPECT_TRUE(fs::exists(userFile("players.xml")));
+    EXPECT_TRUE(fs::exists(userFile("game.xml")));
+}
+
+// A profile file that cannot be read (here: no permission) keeps the
+// player's progress: the game says so, plays on with a new player, and never
+// saves over it, not even at the exit.
+TEST_F(Faults, AnUnreadableProfileFileIsToldAndNeverSavedOver)
+{
+    const std::string progress =
+        R"(<?xml version="1.0"?><Players current="ann"><player name="ann" sound_volume="50" music_volume="50">)"
+        R"(<playeritems><item name="life" count="5"/></playeritems></player></Players>)";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        const char* said;
+    } cases[] = {
+        {"no permission to read",
+         [&] {
+             fs::create_directories(userFile(""));
+             std::ofstream(userFile("players.xml")) << progress;
+             fs::permissions(userFile("players.xml"), fs::perms::none);
+         },
+         "could not be read (Permission denied)"},
+        {"a folder in its place", [&] { fs::create_directories(userFile("players.xml") / "x"); }, "is a folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(install.userData.path() / "KevGames");
+        boxes.clear();
+        c.make();
+        Watcher watcher;
+        int gameFrames = 0;
+        watcher.inGame = [&] {
+            if (++gameFrames == 3)
+                onAppQuit(0);
+        };
+        {
+            // The game's threads obey the file's permissions, as a user's would.
+            kevtest::ObeyFilePermissions asAUser;
+            EXPECT_EQ(runWatched(watcher), 100500);
+        }
+        EXPECT_EQ(phase, 1) << "the game ran";
+        ASSERT_EQ(boxes.size(), 1u) << boxes.back();
+        EXPECT_NE(boxes[0].find(c.said), std::string::npos) << boxes[0];
+        EXPECT_FALSE(fs::exists(userFile("players.xml.damaged")));
+        EXPECT_TRUE(fs::exists(userFile("game.xml"))) << "the settings are still saved";
+        if (fs::is_regular_file(userFile("players.xml"))) {
+            fs::permissions(userFile("players.xml"), fs::perms::owner_read);
+            EXPECT_EQ(readFile(userFile("players.xml")), progress);
+        }
+    }
+}
+
+// Every failed load ends with the load-error box naming the file, and a
+// result that is not success, also where a loading step merely reported
+// failure (the process then exits with 1).
+TEST_F(Faults, AFailedLoadIsNeverAnEndWithoutAWord)
+{
+    const fs::path resources = install.sandbox.resources();
+    const std::string editions = readFile(resources / "data/share/main/other/editions.xml");
+    const std::string trophies = readFile(resources / "data/share/main/other/trophies.xml");
+    const std::string fonts = readFile(resources / "data/share/font/fonts.xml");
+    const std::string configuration = readFile(resources / "game.xml");
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        int32_t result;
+        const char* caption;
+    } cases[] = {
+        {"no fonts.xml", [&] { fs::remove(resources / "data/share/font/fonts.xml"); }, -112,
+         "data/share/font fonts.xml"},
+        {"a trophies file without trophies",
+         [&] { std::ofstream(resources / "data/share/main/other/trophies.xml") << "<achievements/>"; }, -112,
+         "data/share/main/other trophies.xml"},
+        {"an edition that does not exist",
+         [&] {
+             std::string text = configuration;
+             text.replace(text.find("value=\"pc\""), 10, "value=\"nosuch\"");
+             std::ofstream(resources / "game.xml") << text;
+         },
+         -100500, "data/share/main/other editions.xml"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        std::ofstream(resources / "data/share/main/other/editions.xml") << editions;
+        std::ofstream(resources / "data/share/main/other/trophies.xml") << trophies;
+        std::ofstream(resources / "data/share/font/fonts.xml") << fonts;
+        std::ofstream(resources / "game.xml") << configuration;
+        c.make();
+        Watcher watcher;
+        EXPECT_EQ(runWatched(watcher), c.result);
+        EXPECT_EQ(phase, c.result == -112 ? 1 : 0);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0], std::string(c.caption) + ": " + loadErrorText(c.caption));
+        EXPECT_TRUE(threadList().empty());
+    }
+}
+
+} // namespace
