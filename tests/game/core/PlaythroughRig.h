@@ -37,6 +37,7 @@
 #include "game/screens/gcPagedWindow.h"
 #include "game/screens/gcWindow_Level.h"
 #include "game/screens/gcTutorialController.h"
+#include "game/screens/gcStartup.h"
 #include "game/screens/gcWindowFactory.h"
 #include "support/FrameCapture.h"
 
@@ -308,12 +309,11 @@ protected:
     }
     ~Playthrough() override { setMessageBoxSink(nullptr); }
 
-    // Starts the game and plays the script to its end; the exit code.
+    // Starts the game as the program does (its own start-up wires the game)
+    // and plays the script to its end; the exit code.
     int32_t run(Player& player)
     {
         gcGameData data;
-        gcRegisterWindowTypes(data.state->windowManager);
-        gcGame::tutorialLoader = &gcLoadTutorial;
         setApplicationData(&data);
         g_player = &player;
         player.data = &data;
@@ -321,12 +321,15 @@ protected:
         clock.setSleepOverheadMs(1);
         timerInit();
         setHook(g_appHooks.hookStart, &wrapFrame);
-        const int32_t result = appEntry(0);
+        const int32_t result = gcRunGame(0, nullptr);
         clearHook(g_appHooks.hookStart);
         clearHook(g_appHooks.hookFocusLost);
         clearHook(g_appHooks.hookFocusGained);
+        clearHook(g_appHooks.hookEntry);
         setApplicationData(nullptr);
         gcGame::tutorialLoader = nullptr;
+        gcGame::windowTypes = nullptr;
+        gcProcess::setAnimators(gcProcessAnimators());
         g_player = nullptr;
         gamePhase = 0;
         return result;
