@@ -282,6 +282,10 @@ KCSoundManager* gcGame::soundManager() { return &state->soundManager; }
 bool gcGame::init()
 {
     const KCPropertyMap& edition = m_data.editionSettings;
+    // The game's own window types are known before anything loads a window:
+    // the tutorial's steps below, then the window list.
+    if (windowTypes)
+        windowTypes(state->windowManager);
 
     // Default player.
     const std::string playerFile = edition.getString("player");
@@ -363,9 +367,7 @@ bool gcGame::init()
         cursor->acquireTexture();
     }
 
-    // Windows: the game's own types are known before the list names them.
-    if (windowTypes)
-        windowTypes(state->windowManager);
+    // Windows.
     if (!state->windowManager.loadList(edition.getString("scenes")))
         return false;
 

@@ -96,8 +96,8 @@ public:
     static TutorialLoader tutorialLoader;
     // How the game's window types are entered for a window manager; set by
     // the application's start-up (gcInstallGame: gcRegisterWindowTypes) and
-    // applied by init before the window list loads. Without one only the
-    // engine's own window types are known.
+    // applied first thing by init, before any window loads. Without one only
+    // the engine's own window types are known.
     using WindowTypes = void (*)(KCWindowManager& windows);
     static WindowTypes windowTypes;
 

@@ -40,17 +40,18 @@ TEST(GameStartUp, InitLoadsTheContentAndMakesTheDefaultPlayer)
 namespace {
 
 KCWindowManager* g_typesEntered = nullptr;
-bool g_listLoadedBeforeTypes = false;
+bool g_windowsLoadedBeforeTypes = false;
 void recordWindowTypes(KCWindowManager& windows)
 {
     g_typesEntered = &windows;
-    g_listLoadedBeforeTypes = windows.find("Title") != nullptr;
+    // Neither the window list nor the tutorial's step windows yet.
+    g_windowsLoadedBeforeTypes = windows.find("Title") != nullptr || (g_tutorial && g_tutorial->loads > 0);
 }
 
 } // namespace
 
 // What the game's own start-up hands the level screen: the window types
-// before the window list, the builders of the board's animations, the fonts
+// before any window loads, the builders of the board's animations, the fonts
 // of the counters and the bonus text, and the bonus effect's template.
 TEST(GameStartUp, InitWiresWhatTheLevelScreenNeeds)
 {
@@ -65,7 +66,7 @@ TEST(GameStartUp, InitWiresWhatTheLevelScreenNeeds)
     gcGame::windowTypes = nullptr;
     ASSERT_TRUE(initialised);
     EXPECT_EQ(g_typesEntered, &rig.windows());
-    EXPECT_FALSE(g_listLoadedBeforeTypes);
+    EXPECT_FALSE(g_windowsLoadedBeforeTypes);
 
     gcGameplay& play = rig.game->gameplay;
     EXPECT_NE(play.layout.fontSelected.font, nullptr);

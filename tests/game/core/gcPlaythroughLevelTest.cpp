@@ -32,6 +32,8 @@ void openFirstMainLevel(Player& p)
     p.then("title", [&p] {
         if (!p.settled("Title"))
             return false;
+        // Every window the game loads knows its type: the tutorial's steps too.
+        EXPECT_NE(p.windows().find("Tutorial_plus_1"), nullptr);
         p.click(p.widget("Title", 1));
         return true;
     });
