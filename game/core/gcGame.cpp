@@ -20,6 +20,7 @@
 #include "engine/platform/KCSoundData.h"
 #include "game/core/gcGameData.h"
 #include "game/core/gcGameState.h"
+#include "game/play/gcBoardAnimators.h"
 #include "game/play/gcBot_Message.h"
 
 namespace {
@@ -178,6 +179,7 @@ private:
 // ---- construction -------------------------------------------------------------------
 
 gcGame::TutorialLoader gcGame::tutorialLoader = nullptr;
+gcGame::WindowTypes gcGame::windowTypes = nullptr;
 
 namespace {
 
@@ -288,6 +290,10 @@ bool gcGame::init()
         loadFailure = name;
         return false;
     };
+    // The game's own window types are known before anything loads a window:
+    // the tutorial's steps below, then the window list.
+    if (windowTypes)
+        windowTypes(state->windowManager);
 
     // Default player.
     const std::string playerFile = edition.getString("player");
@@ -385,11 +391,16 @@ bool gcGame::init()
     if (!loadPurchases())
         return fail("data data.xml");
 
-    // Gameplay.
+    // Gameplay. The board's commands start the cell effects and scripted
+    // strokes through these builders; the fonts come before the effects,
+    // whose stroke counter and bonus text name theirs.
+    gcRegisterBoardAnimators();
     const KCPropertyMap& documents = m_data.gameplaySettings;
+    gameplay.setFonts(fonts);
+    gameplay.setStrings(localization);
     gameplay.loadSettings(documents);
     gameplay.loadEffects(documents);
-    gameplay.setFonts(fonts);
+    boardView.setFonts(fonts);
     boardView.setDocument(documents.getString("ambient"));
     gameplay.setBoardView(&boardView);
     gameplay.setControls(&controls);
@@ -1090,11 +1101,32 @@ void gcGame::applyPurchaseEffect(const std::string& name, gcPlayer& profile)
 
 bool gcGame::purchase(const std::string& item)
 {
+    // Without the store the shop sells for the player's money, and so does
+    // the level: at once, as the shop would.
+    if (m_data.editionSettings.getString("inapp").empty())
+        return buyWithMoney(item);
     KCStoreConfig& store = KCStoreConfig::instance();
     const KCStoreProduct* product = store.findByName(item);
     if (!product || !store.backend())
         return false;
     return store.backend()->purchase(product->productId);
+}
+
+bool gcGame::buyWithMoney(const std::string& item)
+{
+    gcPlayer* profile = player();
+    KCStoreItem* product = profile ? findStoreItem(item) : nullptr;
+    if (!product)
+        return false;
+    const int32_t price = product->getInt("price");
+    if (profile->statistics.getInt("money") < price)
+        return false;
+    applyPurchaseEffect(product->getString("name"), *profile);
+    // The price comes off the money as it stands now: whatever the purchase
+    // credited meanwhile is kept.
+    profile->statistics.subtract("money", price);
+    save();
+    return true;
 }
 
 std::wstring gcGame::storeItemText(const std::string& item)

@@ -90,10 +90,16 @@ class gcGame : public KEV::KC_IGP_DELEGATE,
 
 public:
     // How the tutorial is built; set by the application's start-up
-    // (gcLoadTutorial). Without one the game has no tutorial.
+    // (gcInstallGame: gcLoadTutorial). Without one the game has no tutorial.
     using TutorialLoader = gcITutorialController* (*)(KCPacks& packs, KCWindowManager& windows,
                                                       const std::string& postfix);
     static TutorialLoader tutorialLoader;
+    // How the game's window types are entered for a window manager; set by
+    // the application's start-up (gcInstallGame: gcRegisterWindowTypes) and
+    // applied first thing by init, before any window loads. Without one only
+    // the engine's own window types are known.
+    using WindowTypes = void (*)(KCWindowManager& windows);
+    static WindowTypes windowTypes;
 
     // Subscribes the option events and registers with the state's hub; the
     // game's command handler becomes onCommand.
@@ -258,6 +264,10 @@ private:
     const gcPlayer& volumePlayer() const;
     void refreshLoadedWindows();
     void applyPurchaseEffect(const std::string& name, gcPlayer& profile);
+    // A store item bought for the current player's money: what a completed
+    // purchase of it grants, then its price off the money, then the save.
+    // False without the item or the money for it.
+    bool buyWithMoney(const std::string& item);
     static void refillHearts(gcPlayer& profile);
     bool boughtInApp() const;
     // The display (cursor, window mode) is touched from the main thread only.

@@ -41,12 +41,32 @@ int gcControl_CheckMode::update()
     return 0;
 }
 
+int gcControl_CheckMode::onMouseMove()
+{
+    if (!blocked)
+        container.root->dispatchPointerMove();
+    return 0;
+}
+
 int gcControl_CheckMode::onMouseDown(int32_t)
 {
     if (blocked)
         return 0;
     const KEV::KC_GUI_EVENT* result = container.root->dispatchPointerPress();
     if (!result || result->id != 0)
+        return 0;
+    // A sliding switch changes on the press itself.
+    if (result->code == KEV::GUI_CLICKED)
+        notifyDelegates(kModeChanged);
+    return kTaken;
+}
+
+int gcControl_CheckMode::onMouseUp(int32_t)
+{
+    if (blocked)
+        return 0;
+    const KEV::KC_GUI_EVENT* result = container.root->dispatchPointerRelease();
+    if (!result || result->id != 0 || result->code != KEV::GUI_CLICKED)
         return 0;
     notifyDelegates(kModeChanged);
     return kTaken;

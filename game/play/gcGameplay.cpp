@@ -12,6 +12,9 @@
 #include "engine/core/KCFont.h"
 #include "engine/core/KCPropertyMap.h"
 #include "engine/core/KCResourceManager.h"
+#include "engine/core/DrawableSupport.h"
+#include "engine/core/KC_BOT_COLOR_JS.h"
+#include "engine/core/KC_BOT_MOVE.h"
 #include "engine/core/KC_BOT_MOVE_CUBEBEZIER.h"
 #include "engine/core/Utilities.h"
 #include "engine/platform/KCInput.h"
@@ -88,53 +91,6 @@ private:
     KEV::KC_BOT_MOVE_CUBEBEZIER* m_mover;
 };
 
-// A bonus cell's effect: plays the "money" animation at the cell for the
-// animation's length, then hands its amount to the coin counter.
-class BonusFlight : public KEV::KC_BASE {
-public:
-    BonusFlight(gcGameplay& gameplay, const KEV::G_ANIMATION& look, float x, float y, int32_t amount)
-        : m_gameplay(gameplay), m_animation(look), m_amount(amount)
-    {
-        m_animation.transform->position[0] = x;
-        m_animation.transform->position[1] = y;
-        m_length = m_animation.speed > 0.0f ? float(m_animation.frameCount) / m_animation.speed : 0.0f;
-        m_animation.restart();
-        m_animation.acquireTexture();
-    }
-    ~BonusFlight() override { m_animation.releaseTexture(); }
-
-    int32_t onMessage(int32_t message, uint32_t, uint32_t, uint32_t, void*) override
-    {
-        switch (message) {
-        case KEV::MSG_TICK:
-            m_elapsed += g_frameDt.load();
-            m_animation.update();
-            if (m_elapsed < m_length)
-                return 0;
-            m_gameplay.onBonusArrived(m_amount);
-            return KEV::RESULT_FINISHED;
-        case KEV::MSG_DRAW:
-            m_animation.draw();
-            return 0;
-        case KEV::MSG_ACQUIRE_TEXTURES:
-            m_animation.acquireTexture();
-            return 0;
-        case KEV::MSG_RELEASE_TEXTURES:
-            m_animation.releaseTexture();
-            return 0;
-        default:
-            return 0;
-        }
-    }
-
-private:
-    gcGameplay& m_gameplay;
-    KEV::G_ANIMATION m_animation;
-    int32_t m_amount;
-    float m_length = 0.0f;
-    float m_elapsed = 0.0f;
-};
-
 template <void (gcGameplay::*Method)()>
 void call(void* self)
 {
@@ -145,6 +101,12 @@ template <void (gcGameplay::*Method)(int32_t)>
 void callWith(void* self, int32_t value)
 {
     (static_cast<gcGameplay*>(self)->*Method)(value);
+}
+
+template <void (gcGameplay::*Method)(GG_EFFECT_BONUS*)>
+void callBonus(void* self, GG_EFFECT_BONUS* effect)
+{
+    (static_cast<gcGameplay*>(self)->*Method)(effect);
 }
 
 void restartAnswer(void* self, int32_t answer)
@@ -212,6 +174,7 @@ gcGameplay::gcGameplay(gcIGame* game, KCEventList* hub)
 gcGameplay::~gcGameplay()
 {
     // The effects in flight call back into gameplay; they go first.
+    dropBonusEffects();
     flying.clear();
     bots.clear();
     if (m_hub)
@@ -279,6 +242,11 @@ void gcGameplay::loadEffects(const pugi::xml_node& root)
     particlesFollow.load(root.child("particles_follow"));
     if (const KEV::G_ANIMATION* hint = layout.animation("hint"))
         hintAnimation = *hint;
+    // Without the "money" animation or the element a bonus still pays and
+    // shows its amount, with the stand-in picture and no text.
+    const KEV::G_ANIMATION* money = layout.animation("money");
+    bonusTemplate.load(root.child("bonus_effect"), money ? *money : KEV::G_ANIMATION(), m_fonts,
+                       m_strings);
 }
 
 // ---------------------------------------------------------------- level run
@@ -321,10 +289,16 @@ bool gcGameplay::startLevel(const std::string& path)
     gcIPlayer* profile = player();
     if (!profile)
         return false;
-    pugi::xml_node root = loadDocument(path, path);
+    // The level file is held while it is read, and given back once it has
+    // been: a level that does not start keeps nothing of it either.
+    pugi::xml_document* document = KEV::drawable::acquireXml(path);
+    if (!document)
+        showLoadError(path);
     levelName = path;
     current = configured;
-    if (!loadLevel(root)) {
+    const bool loaded = loadLevel(document->first_child());
+    KEV::drawable::releaseXml(document);
+    if (!loaded) {
         // Nothing of a level that did not start stays behind for the next.
         process.clear();
         levelName.clear();
@@ -398,6 +372,7 @@ void gcGameplay::clearLevel()
     bots.clear();
     // A hint or bonus still in flight would land on a board that is gone.
     flying.clear();
+    dropBonusEffects();
     particlesFollow.system.active = false;
     locked = false;
 }
@@ -437,6 +412,10 @@ void gcGameplay::resetState()
     particlesFinish.acquireTexture();
     particlesFollow.acquireTexture();
     flying.sendMessage(KEV::MSG_ACQUIRE_TEXTURES);
+    for (GG_EFFECT_BONUS* effect : bonusEffects) {
+        effect->particles.acquireTexture();
+        effect->animation.acquireTexture();
+    }
 }
 
 void gcGameplay::releaseLevel()
@@ -453,6 +432,10 @@ void gcGameplay::releaseLevel()
     particlesFinish.releaseTexture();
     particlesFollow.releaseTexture();
     flying.sendMessage(KEV::MSG_RELEASE_TEXTURES);
+    for (GG_EFFECT_BONUS* effect : bonusEffects) {
+        effect->particles.releaseTexture();
+        effect->animation.releaseTexture();
+    }
 }
 
 void gcGameplay::pause()
@@ -520,10 +503,7 @@ int gcGameplay::update()
     bots.update();
     if (!running || paused)
         return -1;
-    // The level's time is its playing time: the end effect and the wait for
-    // the finish window are no part of it (the finish window shows it).
-    if (!ended)
-        result.time += g_frameDt.load();
+    result.time += g_frameDt.load();
     if (boardView)
         boardView->update();
     if (controls)
@@ -539,6 +519,11 @@ int gcGameplay::update()
     particlesFollow.update();
     hintAnimation.update();
     flying.update();
+    updateOwnedPointerVector(effectQueues);
+    for (GG_EFFECT_BONUS* effect : bonusEffects) {
+        effect->particles.update();
+        effect->animation.update();
+    }
     return 0;
 }
 
@@ -559,6 +544,8 @@ void gcGameplay::draw()
     particlesFinish.draw();
     particlesFollow.draw();
     flying.draw();
+    for (GG_EFFECT_BONUS* effect : bonusEffects)
+        effect->draw();
 }
 
 // ---------------------------------------------------------------- input
@@ -876,16 +863,58 @@ void gcGameplay::onHintLanded(int32_t column, int32_t row)
 void gcGameplay::onBonusCell(gcElement* cell)
 {
     result.coins += current.bonusCoins;
-    const KEV::G_ANIMATION* money = layout.animation("money");
-    if (!cell || !money)
+    if (!cell)
         return;
-    flying.add(new BonusFlight(*this, *money, cell->centreX(), cell->centreY(), current.bonusCoins));
+    auto* effect = new GG_EFFECT_BONUS(bonusTemplate);
+    bonusEffects.push_back(effect);
+    // At the cell's centre; the amount's text stands relative to it.
+    const float x = cell->centreX();
+    const float y = cell->centreY();
+    effect->animation.transform->position[0] = x;
+    effect->animation.transform->position[1] = y;
+    float* text = effect->textTransform.position;
+    text[0] += x;
+    text[1] += y;
+    onBonusRetarget(effect);
+
+    const KEV::G_ANIMATION& look = effect->animation;
+    const float length = look.speed > 0.0f ? float(look.frameCount) / look.speed : 0.0f;
+    auto* steps = new KEV::G_EFFECT_T<GG_EFFECT_BONUS*>();
+    steps->push(effect, {this, &callBonus<&gcGameplay::onBonusArrived>});
+    steps->lastStage()->add(new KCBot_Tick(length, 0.0f));
+    const GG_EFFECT_BONUS::Flight& flight = GG_EFFECT_BONUS::flight();
+    steps->push(effect, {this, &callBonus<&gcGameplay::removeFlyingEffect>});
+    steps->lastStage()->add(new KEV::KC_BOT_MOVE(&effect->textTransform, text[0] + flight.endOffset.x,
+                                                 text[1] + flight.endOffset.y, text[2], 0.0f,
+                                                 flight.time));
+    steps->lastStage()->add(
+        new KEV::KC_BOT_COLOR_JS(&effect->style.color, effect->style.color & 0x00FFFFFFu, 0.0f, flight.time));
+    effectQueues.push_back(steps);
 }
 
-void gcGameplay::onBonusArrived(int32_t amount)
+void gcGameplay::onBonusRetarget(GG_EFFECT_BONUS* effect)
 {
+    effect->animation.restart();
+    effect->retarget();
+}
+
+void gcGameplay::onBonusArrived(GG_EFFECT_BONUS* effect)
+{
+    effect->setValueText(current.bonusCoins);
     if (boardView)
-        boardView->addCoins(amount);
+        boardView->addCoins(current.bonusCoins);
+}
+
+void gcGameplay::removeFlyingEffect(GG_EFFECT_BONUS* effect)
+{
+    std::erase(bonusEffects, effect);
+    delete effect;
+}
+
+void gcGameplay::dropBonusEffects()
+{
+    deleteOwnedPointerVector(effectQueues);
+    deleteOwnedPointerVector(bonusEffects);
 }
 
 // ---------------------------------------------------------------- the end

@@ -9,6 +9,8 @@
 #include "engine/core/KCBotList.h"
 #include "engine/core/KCEventList.h"
 #include "engine/core/KC_PARTICLE_SYSTEM.h"
+#include "game/play/GG_EFFECT_BONUS.h"
+#include "game/play/G_EFFECT_T.h"
 #include "game/play/gcBoardLayout.h"
 #include "game/play/gcControl_Delegate.h"
 #include "game/play/gcElement.h"
@@ -16,6 +18,7 @@
 #include "game/play/gcProcess.h"
 
 class KCFonts;
+class KCLocalization;
 class KCPropertyMap;
 class KCWindow;
 
@@ -56,6 +59,9 @@ public:
     void loadSettings(const pugi::xml_node& root);
     void loadEffects(const pugi::xml_node& root);
     void setFonts(const KCFonts* fonts);
+    // The strings the bonus effect's text is looked up in (before the
+    // effects load).
+    void setStrings(const KCLocalization* strings) { m_strings = strings; }
     // The board view and the controls the level shows (not owned; either may
     // be absent).
     void setBoardView(gcIBoardView* view) { boardView = view; }
@@ -99,8 +105,15 @@ public:
     void onOpenUndone(gcElementList* cells);
     void useHint();
     void onHintLanded(int32_t column, int32_t row);
+    // A bonus cell opened: its coins count at once; its effect plays at the
+    // cell, shows the amount (the coin counter takes it then), moves off and
+    // fades.
     void onBonusCell(gcElement* cell);
-    void onBonusArrived(int32_t amount);
+    // The steps of a bonus effect: placed (its trail starts), arrived (its
+    // amount shows), done (it leaves the effects in flight and is deleted).
+    void onBonusRetarget(GG_EFFECT_BONUS* effect);
+    void onBonusArrived(GG_EFFECT_BONUS* effect);
+    void removeFlyingEffect(GG_EFFECT_BONUS* effect);
     void endLevel(bool win);
     void onLevelWin();
     void onLevelLose();
@@ -143,6 +156,9 @@ public:
     int32_t deflection2 = 0;
     float speed = 0.0f;
     KEV::G_ANIMATION hintAnimation;  // the "hint" animation that flies
+    GG_EFFECT_BONUS bonusTemplate;   // "bonus_effect" with the "money" animation
+    std::vector<GG_EFFECT_BONUS*> bonusEffects;        // in flight, owned
+    std::vector<KEV::G_EFFECT_BASE*> effectQueues;      // their steps, owned
 
 private:
     class Busy;
@@ -154,6 +170,8 @@ private:
     // Clears the level and closes its tutorial steps.
     void endRun();
     void openRestartWindow();
+    // Deletes the effect queues, then the bonus effects they step.
+    void dropBonusEffects();
     KCWindow* findWindow(const std::string& name) const;
     gcIPlayer* player() const;
     KCPropertyMap* currentLevel() const;
@@ -165,6 +183,7 @@ private:
 
     gcIGame* m_game;
     const KCFonts* m_fonts = nullptr;
+    const KCLocalization* m_strings = nullptr;
     KCEventList* m_hub;
     std::string m_settingsDocument;
     std::string m_effectsDocument;

@@ -104,8 +104,9 @@ public:
     virtual void awardTrophy(const std::string& trophy) = 0;
     // Shows the level list scene.
     virtual void showLevels(int32_t argument) = 0;
-    // Starts the purchase of a store item through the store backend; false
-    // when the item does not exist.
+    // Starts the purchase of a store item through the store backend, or,
+    // in the edition without a store, buys it for the player's money at once;
+    // false when the item does not exist (or the money does not reach).
     virtual bool purchase(const std::string& item) = 0;
     // The display text of a store item; empty when it does not exist.
     virtual std::wstring storeItemText(const std::string& item) = 0;

@@ -263,10 +263,15 @@ void gcProcess::drawStroke()
     KCFont* font = layout ? layout->fontSelected.font : nullptr;
     if (stroke.size() < 2 || !font)
         return;
+    // The font is shared: the counter stands on the cells' centres in its
+    // own style, and the font's alignment is left as it was.
+    const int savedAlignment = font->alignment;
     font->color = layout->fontSelected.color;
+    font->alignment = layout->fontSelected.alignment;
     int place = 1;
     for (gcElement* cell : stroke)
         font->print(cell->centreX(), cell->centreY(), L"%i", place++);
+    font->alignment = savedAlignment;
 }
 
 // ------------------------------------------------------------ cells

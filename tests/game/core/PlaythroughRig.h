@@ -37,6 +37,7 @@
 #include "game/screens/gcPagedWindow.h"
 #include "game/screens/gcWindow_Level.h"
 #include "game/screens/gcTutorialController.h"
+#include "game/screens/gcStartup.h"
 #include "game/screens/gcWindowFactory.h"
 #include "support/FrameCapture.h"
 
@@ -236,6 +237,8 @@ public:
         ++frames;
         if (!failure.empty())
             return;
+        if (watch)
+            watch();
         if (!m_inputs.empty()) {
             auto action = std::move(m_inputs.front());
             m_inputs.pop_front();
@@ -262,6 +265,8 @@ public:
     std::string failure;
     int frames = 0;
     gcGameData* data = nullptr;
+    // Looks at the game once every frame, whatever the script does.
+    std::function<void()> watch;
 
 private:
     std::deque<std::function<void()>> m_inputs;
@@ -308,12 +313,11 @@ protected:
     }
     ~Playthrough() override { setMessageBoxSink(nullptr); }
 
-    // Starts the game and plays the script to its end; the exit code.
+    // Starts the game as the program does (its own start-up wires the game)
+    // and plays the script to its end; the exit code.
     int32_t run(Player& player)
     {
         gcGameData data;
-        gcRegisterWindowTypes(data.state->windowManager);
-        gcGame::tutorialLoader = &gcLoadTutorial;
         setApplicationData(&data);
         g_player = &player;
         player.data = &data;
@@ -321,12 +325,15 @@ protected:
         clock.setSleepOverheadMs(1);
         timerInit();
         setHook(g_appHooks.hookStart, &wrapFrame);
-        const int32_t result = appEntry(0);
+        const int32_t result = gcRunGame(0, nullptr);
         clearHook(g_appHooks.hookStart);
         clearHook(g_appHooks.hookFocusLost);
         clearHook(g_appHooks.hookFocusGained);
+        clearHook(g_appHooks.hookEntry);
         setApplicationData(nullptr);
         gcGame::tutorialLoader = nullptr;
+        gcGame::windowTypes = nullptr;
+        gcProcess::setAnimators(gcProcessAnimators());
         g_player = nullptr;
         gamePhase = 0;
         return result;
@@ -335,5 +342,46 @@ protected:
     gdtest::Install install;
     std::vector<std::string> boxes;
 };
+
+// ---- the live board and the picture on screen ----------------------------------------
+
+// The runs, row by row, of unopened cells of one kind on the running board.
+inline std::deque<Player::Run> boardRuns(const gcProcess& process, const gcBoardLayout& board,
+                                         GEElement::Type kind)
+{
+    std::deque<Player::Run> runs;
+    for (int r = 0; r < board.rows; ++r)
+        for (int c = 0; c < board.cols;) {
+            const gcElement* cell = process.cellAt(c, r);
+            if (!cell || cell->type != kind || cell->opened) {
+                ++c;
+                continue;
+            }
+            int end = c;
+            for (const gcElement* next = process.cellAt(end + 1, r);
+                 next && next->type == kind && !next->opened; next = process.cellAt(end + 1, r))
+                ++end;
+            runs.push_back({r, c, end});
+            c = end + 1;
+        }
+    return runs;
+}
+
+// How many pixels of a rectangle (right and bottom excluded) lie within
+// `tolerance` of a colour in each of red, green and blue.
+inline int pixelsNear(const kevtest::Frame& frame, int left, int top, int right, int bottom,
+                      uint32_t argb, int tolerance)
+{
+    int count = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            const uint32_t pixel = frame.argb(x, y);
+            bool near = true;
+            for (int shift : {16, 8, 0})
+                near = near && std::abs(int((pixel >> shift) & 0xFF) - int((argb >> shift) & 0xFF)) <= tolerance;
+            count += near ? 1 : 0;
+        }
+    return count;
+}
 
 } // namespace playtest

@@ -10,6 +10,7 @@
 #include "support/TempDir.h"
 #include "engine/kit/KCPacks.h"
 #include "engine/kit/KCStoreConfig.h"
+#include "engine/kit/KCStoreItem.h"
 #include "engine/ui/KCWindow_Confirm.h"
 #include "game/play/gcBot_Message.h"
 
@@ -39,6 +40,53 @@ TEST(GameStartUp, InitLoadsTheContentAndMakesTheDefaultPlayer)
     EXPECT_EQ(rig.tutorial.postfix, "_pc");
     EXPECT_EQ(rig.game->tutorial(), &rig.tutorial);
     EXPECT_TRUE(rig.game->preloadWindows());
+}
+
+namespace {
+
+KCWindowManager* g_typesEntered = nullptr;
+bool g_windowsLoadedBeforeTypes = false;
+void recordWindowTypes(KCWindowManager& windows)
+{
+    g_typesEntered = &windows;
+    // Neither the window list nor the tutorial's step windows yet.
+    g_windowsLoadedBeforeTypes = windows.find("Title") != nullptr || (g_tutorial && g_tutorial->loads > 0);
+}
+
+} // namespace
+
+// What the game's own start-up hands the level screen: the window types
+// before any window loads, the builders of the board's animations, the fonts
+// of the counters and the bonus text, and the bonus effect's template.
+TEST(GameStartUp, InitWiresWhatTheLevelScreenNeeds)
+{
+    RigOptions options;
+    options.init = false;
+    GameRig rig(options);
+    ASSERT_NE(rig.game, nullptr);
+    gcProcess::setAnimators(gcProcessAnimators());
+    gcGame::windowTypes = &recordWindowTypes;
+    g_typesEntered = nullptr;
+    const bool initialised = rig.game->init();
+    gcGame::windowTypes = nullptr;
+    ASSERT_TRUE(initialised);
+    EXPECT_EQ(g_typesEntered, &rig.windows());
+    EXPECT_FALSE(g_windowsLoadedBeforeTypes);
+
+    gcGameplay& play = rig.game->gameplay;
+    EXPECT_NE(play.layout.fontSelected.font, nullptr);
+    EXPECT_NE(play.bonusTemplate.style.font, nullptr);
+    EXPECT_EQ(play.bonusTemplate.text, L"+%d");
+
+    ASSERT_TRUE(rig.game->startLevel("pack01.02_house"));
+    EXPECT_TRUE(rig.game->boardView.coins.shown);
+    EXPECT_NE(rig.game->boardView.coins.style.font, nullptr);
+    // The end sweep and a cell pulse are built: the commands start animators.
+    play.process.onCommand({"effect_start", "line", "filled", "1.5", "0", "end_level"});
+    EXPECT_EQ(play.process.bots.size(), 1u);
+    play.process.onCommand({"effect_start", "cell", "cell", "0 0", "1", "0", "0", "pulse"});
+    EXPECT_EQ(play.process.bots.size(), 2u);
+    gcProcess::setAnimators(gcProcessAnimators());
 }
 
 // ---- command routing ----------------------------------------------------------------------
@@ -484,6 +532,51 @@ TEST(GamePurchases, ThePurchasedItemDecidesTheEffect)
     game.lastPurchase = &other;
     gcGame::applyPurchase(&game, 1);
     EXPECT_TRUE(fs::exists(rig.userFile("players.xml")));
+    rig.state().eventHub.remove(&bought);
+}
+
+// The edition without a store sells for the player's money: the level's
+// second chance is paid at once, applied like a completed purchase, saved.
+TEST(GamePurchases, WithoutTheStoreASecondChanceIsBoughtWithMoney)
+{
+    GameRig rig;
+    ASSERT_TRUE(rig.initialised);
+    gcGame& game = *rig.game;
+    gcPlayer& player = *game.player();
+    StringEvents bought(11);
+    rig.state().eventHub.add(&bought);
+    KCStoreItem* item = game.findStoreItem("second_chance");
+    ASSERT_NE(item, nullptr);
+    const int32_t price = item->getInt("price");
+    ASSERT_GT(price, 0);
+
+    struct Case {
+        const char* what;
+        const char* item;
+        int32_t money;
+        bool bought;
+    };
+    const Case cases[] = {
+        {"money enough", "second_chance", price + 7, true},
+        {"money just enough", "second_chance", price, true},
+        {"money short", "second_chance", price - 1, false},
+        {"no such item", "mystery", 1000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bought.texts.clear();
+        player.statistics.setInt("money", c.money);
+        player.health.loseLife();
+        const int32_t hearts = player.health.count;
+        fs::remove(rig.userFile("players.xml"));
+        EXPECT_EQ(game.purchase(c.item), c.bought);
+        EXPECT_EQ(player.statistics.getInt("money"), c.bought ? c.money - price : c.money);
+        EXPECT_EQ(player.health.count, c.bought ? hearts + 1 : hearts);
+        EXPECT_EQ(bought.texts, c.bought ? std::vector<std::string>{"secondchance"}
+                                         : std::vector<std::string>{});
+        EXPECT_EQ(fs::exists(rig.userFile("players.xml")), c.bought);
+        EXPECT_FALSE(game.purchaseShown);
+    }
     rig.state().eventHub.remove(&bought);
 }
 

@@ -223,6 +223,10 @@ std::string effectsXml()
            "<param key=\"open_delay\" value=\"0.1\"/>"
            "<param key=\"end_level_time\" value=\"1.5\"/>"
            "</settings><hint_fly deflection1=\"-40\" deflection2=\"-20\" speed=\"2000\"/>"
+           "<bonus_effect><font fntName=\"none\" fntColor=\"FFF0A040\">"
+           "<motion time=\"0.3\" start=\"0 -10\" endoffset=\"0 -40\"/><text value=\"+%d\"/></font>"
+           "<particles_follow maxCount=\"20\" frequency=\"50\" area=\"4\"><lifetime>0.5</lifetime>"
+           "</particles_follow></bonus_effect>"
            "</effects>";
 }
 

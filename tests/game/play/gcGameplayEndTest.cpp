@@ -68,12 +68,16 @@ TEST(GameplayWin, StarsRecordsAndTheFinishWindow)
         EXPECT_EQ(rig.game.player.stats.getInt("money"), 6);
         EXPECT_EQ(rig.game.player.stats.getInt("without_error_in_row"), c.errors == 0 ? 1 : 0);
         EXPECT_EQ(rig.game.player.stats.getInt("without_hint_in_row"), 1);
-        // The time stops with the win: the wait for the finish window is not played.
+        // The records keep the time of the win; the level's clock runs on
+        // while the level runs unpaused (the finish window pauses it).
+        const float won = level.getFloat("time");
+        EXPECT_GT(won, 0.0f);
+        EXPECT_FLOAT_EQ(rig.game.player.stats.getFloat("level_time_min"), won);
+        EXPECT_GE(g.result.time, won);
         const float time = g.result.time;
         rig.frames(5);
-        EXPECT_FLOAT_EQ(g.result.time, time);
-        EXPECT_FLOAT_EQ(rig.game.player.stats.getFloat("level_time_min"), time);
-        EXPECT_FLOAT_EQ(level.getFloat("time"), time);
+        EXPECT_GT(g.result.time, time);
+        EXPECT_FLOAT_EQ(level.getFloat("time"), won);
         EXPECT_TRUE(rig.game.packList.nextLevel()->getBool("is_open"));
         EXPECT_TRUE(logged(rig.game.log, "save"));
         auto* finish = dynamic_cast<gcLevelResultReceiver*>(rig.window("GP_Finish"));
@@ -488,21 +492,83 @@ TEST(GameplayBonus, ABonusCellPaysAtOnceAndTheCounterWhenItsEffectShows)
     playtest::LevelSpec spec = Rig::level(3, 1, "#..");
     spec.bonuses = "1";
     ASSERT_TRUE(rig.start(spec));
-    ASSERT_TRUE(rig.gameplay->process.cellAt(0, 0)->bonus);
+    gcGameplay& g = *rig.gameplay;
+    gcElement* cell = g.process.cellAt(0, 0);
+    ASSERT_TRUE(cell->bonus);
+    const float x = cell->centreX();
+    const float y = cell->centreY();
     rig.pointAt(0, 0);
     rig.press(L);
     rig.release(L);
-    for (int i = 0; i < 5 && rig.gameplay->result.coins == 0; ++i)
+    for (int i = 0; i < 5 && g.result.coins == 0; ++i)
         rig.frame();
-    EXPECT_EQ(rig.gameplay->result.coins, 12);
+    EXPECT_EQ(g.result.coins, 12);
     EXPECT_EQ(rig.view.coins, 2);
-    // The "money" animation: 4 frames at 8 per second, 0.1 s of it run in
-    // the frame the cell opened.
-    rig.frames(3);
-    EXPECT_EQ(rig.view.coins, 2);
-    rig.frame();
+
+    // Placed at the cell: the coin plays there with its trail, no text yet.
+    ASSERT_EQ(g.bonusEffects.size(), 1u);
+    GG_EFFECT_BONUS& effect = *g.bonusEffects.front();
+    EXPECT_FLOAT_EQ(effect.animation.transform->position[0], x);
+    EXPECT_FLOAT_EQ(effect.animation.transform->position[1], y);
+    EXPECT_TRUE(effect.animation.playing);
+    EXPECT_TRUE(effect.particles.system.active);
+    EXPECT_EQ(effect.textShown, 0);
+    EXPECT_EQ(g.effectQueues.size(), 1u);
+
+    // The "money" animation (4 frames at 8 per second: 0.5 s) plays out;
+    // then the amount shows and the counter takes it, not before.
+    int frames = 0;
+    while (!effect.textShown && frames < 20) {
+        EXPECT_EQ(rig.view.coins, 2);
+        rig.frame();
+        ++frames;
+    }
+    EXPECT_GE(frames, 4);
+    EXPECT_LE(frames, 6);
+    EXPECT_EQ(rig.view.coins, 12);
+    EXPECT_EQ(effect.textShown, 1);
+    EXPECT_EQ(effect.text, L"+10");
+    EXPECT_FLOAT_EQ(effect.textTransform.position[0], x);
+    EXPECT_FLOAT_EQ(effect.textTransform.position[1], y - 10.0f);
+
+    // It moves off and fades over the motion's time, then it is gone.
+    rig.frames(2);
+    ASSERT_EQ(g.bonusEffects.size(), 1u);
+    EXPECT_LT(effect.textTransform.position[1], y - 10.0f);
+    EXPECT_GT(effect.textTransform.position[1], y - 50.0f);
+    const uint32_t alpha = effect.style.color >> 24;
+    EXPECT_GT(alpha, 0u);
+    EXPECT_LT(alpha, 0xFFu);
+    EXPECT_EQ(effect.style.color & 0x00FFFFFFu, 0x00F0A040u);
+    rig.frames(4);
+    EXPECT_TRUE(g.bonusEffects.empty());
+    EXPECT_TRUE(g.effectQueues.empty());
     EXPECT_EQ(rig.view.coins, 12);
     EXPECT_EQ(rig.game.player.stats.getInt("money"), 12);
+}
+
+TEST(GameplayBonus, EffectsInFlightGoWithTheLevel)
+{
+    Rig rig;
+    playtest::LevelSpec spec = Rig::level(3, 1, "##.");
+    spec.bonuses = "2";
+    ASSERT_TRUE(rig.start(spec));
+    gcGameplay& g = *rig.gameplay;
+    rig.pointAt(0, 0);
+    rig.press(L);
+    rig.pointAt(1, 0);
+    rig.release(L);
+    for (int i = 0; i < 5 && g.bonusEffects.size() < 2; ++i)
+        rig.frame();
+    ASSERT_EQ(g.bonusEffects.size(), 2u);
+    // Hidden and shown again with the level, they stay in flight.
+    g.releaseLevel();
+    g.resetState();
+    EXPECT_EQ(g.bonusEffects.size(), 2u);
+    // A restart drops them with their steps.
+    g.restart();
+    EXPECT_TRUE(g.bonusEffects.empty());
+    EXPECT_TRUE(g.effectQueues.empty());
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "GameplayRig.h"
+#include "engine/core/KCResource.h"
+#include "engine/core/KCResourceManager.h"
+#include "support/ResourceSandbox.h"
 #include "engine/ui/KCWindow.h"
 
 using playtest::Rig;
@@ -61,10 +64,30 @@ TEST(GameplayRun, ALevelThatCannotStartLeavesNothingBehind)
         EXPECT_TRUE(rig.gameplay->levelName.empty());
         EXPECT_TRUE(rig.gameplay->process.list(gcProcess::LIST_ALL).empty());
         EXPECT_EQ(rig.take(), Strings{});
+        // The level file read is held by nobody: it can be given back.
+        if (KCResource* file = rig.sandbox->manager().getByName("level.xml"); file && file->loaded) {
+            EXPECT_EQ(file->refCount, 0);
+            EXPECT_TRUE(file->unload());
+        }
         // Nothing to restart either: no level file of an empty name is read.
         rig.gameplay->restart();
         EXPECT_FALSE(rig.gameplay->isRunning());
     }
+}
+
+TEST(GameplayRun, AStartedLevelHoldsNoReferenceToItsFile)
+{
+    Rig rig;
+    ASSERT_TRUE(rig.start(Rig::level(5, 1, kRow)));
+    KCResource* file = rig.sandbox->manager().getByName("level.xml");
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(file->loaded);
+    EXPECT_EQ(file->refCount, 0);
+    // A restart reads it again.
+    EXPECT_TRUE(file->unload());
+    rig.gameplay->restart();
+    EXPECT_TRUE(rig.gameplay->isRunning());
+    EXPECT_EQ(file->refCount, 0);
 }
 
 TEST(GameplayRun, TutorialLevelTakesOneHintAndBlocksBeforeTheStart)

@@ -6,6 +6,11 @@
 #include "game/play/gcControl_ButtonResetSelection.h"
 #include "game/play/gcControl_ButtonStore.h"
 #include "game/play/gcControl_CheckMode.h"
+#include "engine/core/KS_TRANSFORM3_AUTO.h"
+#include "engine/ui/KC_GUI_CHECKBOX5.h"
+#include "engine/ui/KC_GUI_OBJECT.h"
+#include "support/FrameCapture.h"
+#include "support/ResourceSandbox.h"
 
 namespace hudtest {
 namespace {
@@ -84,6 +89,62 @@ TEST_F(HudButtonTest, ModeSwitchTogglesOnAPressAndTellsTheDelegates)
     EXPECT_EQ(press(kSwitchX, kSwitchY), 0);
     EXPECT_TRUE(set->isCheckMode());
     EXPECT_EQ(delegate.codes, (Codes{0, 0}));
+}
+
+// The check box of the shipped layout: a press only arms it, the release
+// over it changes the mode, and its picture follows (checked: the box and
+// the tick over it; unchecked: the box alone).
+TEST_F(HudButtonTest, ModeSwitchWithACheckBoxChangesOnTheClickAndShowsIt)
+{
+    makeSet();
+    Layouts layouts = defaultLayouts();
+    layouts.checkMode = "<check_mode><CHECKBOX ID=\"0\" TEXTURE=\"check.png\">"
+                        "<POSITION>100 700</POSITION></CHECKBOX></check_mode>";
+    const std::vector<uint8_t> rgba(200u * 40u * 4u, 0xFF);
+    const std::vector<uint8_t> bytes = kevtest::encodePng(200, 40, rgba);
+    sandbox->write("check.png", std::string(bytes.begin(), bytes.end()));
+    writeLayouts(layouts);
+    ASSERT_TRUE(set->load(documents));
+    set->show();
+    hub.dispatch(LEVEL_STARTED);
+    ASSERT_TRUE(set->isCheckMode());
+    delegate.codes.clear();
+    EXPECT_EQ(drawOf(Set::CHECK_MODE).size(), 2u);
+
+    // Its middle, wherever the box's anchor puts it.
+    const auto* box = dynamic_cast<const KEV::KC_GUI_OBJECT*>(set->checkMode()->checkBox);
+    ASSERT_NE(box, nullptr);
+    const KEV::KS_TRANSFORM3_AUTO at = box->transform->getAbsolute();
+    const int x = int(at.position[0] - at.hotspot[0] + 20.0f);
+    const int y = int(at.position[1] - at.hotspot[1] + 20.0f);
+
+    struct Step {
+        const char* what;
+        bool checkedAfter;
+        size_t quadsAfter;
+    };
+    const Step steps[] = {{"to cross", false, 1u}, {"back to fill", true, 2u}};
+    Codes heard;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        move(x, y);
+        EXPECT_EQ(press(x, y), -109);
+        EXPECT_EQ(set->isCheckMode(), !step.checkedAfter);
+        EXPECT_EQ(delegate.codes, heard);
+        EXPECT_EQ(release(x, y), -109);
+        heard.push_back(0);
+        EXPECT_EQ(set->isCheckMode(), step.checkedAfter);
+        EXPECT_EQ(delegate.codes, heard);
+        EXPECT_EQ(drawOf(Set::CHECK_MODE).size(), step.quadsAfter);
+        frames(2);
+    }
+
+    // Off the box: neither the press nor the release is taken.
+    move(kNowhereX, kNowhereY);
+    EXPECT_EQ(press(kNowhereX, kNowhereY), 0);
+    EXPECT_EQ(release(kNowhereX, kNowhereY), 0);
+    EXPECT_TRUE(set->isCheckMode());
+    EXPECT_EQ(delegate.codes, heard);
 }
 
 TEST_F(HudButtonTest, ToolCommandHoldsUntilTheNextLevelStart)

@@ -1,0 +1,19 @@
+#include "game/screens/gcStartup.h"
+
+#include "engine/core/AppFrame.h"
+#include "game/core/gcApplication.h"
+#include "game/core/gcGame.h"
+#include "game/screens/gcWindowFactory.h"
+
+void gcInstallGame()
+{
+    gcGame::windowTypes = &gcRegisterWindowTypes;
+    gcGame::tutorialLoader = &gcLoadTutorial;
+}
+
+int32_t gcRunGame(int argc, char** argv)
+{
+    gcInstallGame();
+    registerApplication(appEntry);
+    return kevMain(argc, argv);
+}

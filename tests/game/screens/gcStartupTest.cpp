@@ -1,0 +1,21 @@
+// The game's start-up hands the game object what lives with the screens.
+#include <gtest/gtest.h>
+
+#include "game/core/gcGame.h"
+#include "game/screens/gcStartup.h"
+#include "game/screens/gcWindowFactory.h"
+
+namespace {
+
+TEST(GameStartUpWiring, InstallHandsTheGameItsWindowTypesAndItsTutorial)
+{
+    gcGame::windowTypes = nullptr;
+    gcGame::tutorialLoader = nullptr;
+    gcInstallGame();
+    EXPECT_EQ(gcGame::windowTypes, &gcRegisterWindowTypes);
+    EXPECT_EQ(gcGame::tutorialLoader, &gcLoadTutorial);
+    gcGame::windowTypes = nullptr;
+    gcGame::tutorialLoader = nullptr;
+}
+
+} // namespace
