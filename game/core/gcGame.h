@@ -248,6 +248,8 @@ private:
     const gcPlayer& volumePlayer() const;
     void refreshLoadedWindows();
     void applyPurchaseEffect(const std::string& name, gcPlayer& profile);
+    // Unlocks every main pack sold as that shop item (its "inapp").
+    void unlockPacksSoldAs(const std::string& item);
     static void refillHearts(gcPlayer& profile);
     bool boughtInApp() const;
     // The display (cursor, window mode) is touched from the main thread only.

@@ -237,14 +237,20 @@ TEST_F(Configuration, TrophiesHaveOneConditionAndTheirPictures)
 {
     KCTrophyList trophies;
     ASSERT_TRUE(trophies.load("data/share/main/other trophies.xml"));
-    ASSERT_EQ(trophies.trophies().size(), 16u);
+    ASSERT_EQ(trophies.trophies().size(), 25u);
     for (const auto& t : trophies.trophies()) {
         SCOPED_TRACE(t->name);
         EXPECT_EQ(t->conditions.size(), 1u);
         EXPECT_GT(t->bonus, 0);
     }
-    for (const std::string pack : {"pack01", "pack02", "pack03"})
-        EXPECT_NE(trophies.find("achievements_txt_" + pack + "_name"), nullptr);
+    // One trophy for every main pack the install folder holds.
+    int packs = 0;
+    for (const std::string& pack : folder.packFolders())
+        if (pack.rfind("pack", 0) == 0) {
+            EXPECT_NE(trophies.find("achievements_txt_" + pack + "_name"), nullptr) << pack;
+            ++packs;
+        }
+    EXPECT_EQ(packs, 12);
 
     // A pack trophy fires on a finished pack only.
     EXPECT_FALSE(trophies.check("achievements_txt_pack01_name",
