@@ -46,8 +46,26 @@ public:
         const int k = int(clue.size());
         const size_t width = size_t(k) + 1;
         cells.assign(size_t(n), UNKNOWN);
-        for (int i = 0; i < n; ++i)
+        bool known = true;
+        for (int i = 0; i < n; ++i) {
             cells[size_t(i)] = line[size_t(i) * size_t(stride)];
+            known = known && cells[size_t(i)] != UNKNOWN;
+        }
+        // A line without unknown cells only has to match its clue.
+        if (known) {
+            size_t run = 0, j = 0;
+            for (int i = 0; i <= n; ++i) {
+                if (i < n && cells[size_t(i)] == FILLED) {
+                    ++run;
+                } else if (run > 0) {
+                    if (j >= clue.size() || clue[j] != int(run))
+                        return false;
+                    ++j;
+                    run = 0;
+                }
+            }
+            return j == clue.size();
+        }
         auto canEmpty = [&](int i) { return cells[size_t(i)] != FILLED; };
         auto canFill = [&](int i) { return cells[size_t(i)] != EMPTY; };
         auto at = [width](std::vector<char>& table, int p, int j) -> char& {
