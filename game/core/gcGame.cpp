@@ -536,8 +536,14 @@ void gcGame::onCommand(const std::string& text)
         return;
     const std::string target = words.front();
     words.erase(words.begin());
-    if (target == "gameplay")
+    if (target == "gameplay") {
+        // The shop's pack offer bought for coins arrives as a purchase
+        // command, as the store's completed purchase arrives through
+        // applyPurchase: either opens the packs it sells.
+        if (words.size() >= 2 && words[0] == "buy" && words[1] == "pack")
+            unlockPacksSoldAs(words[1]);
         gameplay.onCommand(std::move(words));
+    }
     else if (target == "windows")
         onWindowsCommand(words);
     else if (target == "focus_lost")
@@ -1064,19 +1070,7 @@ void gcGame::applyPurchase(void* context, int32_t)
 void gcGame::applyPurchaseEffect(const std::string& name, gcPlayer& profile)
 {
     if (name == "pack") {
-        const bool unlockNow = m_data.editionSettings.getInt("unlock_pack_immediately") != 0;
-        for (KCPack& pack : state->packs.findGroup(KCPack::KIND_MAIN)) {
-            if (pack.properties.getString("inapp") != name)
-                continue;
-            pack.properties.setBool("is_lock", false);
-            if (unlockNow) {
-                pack.properties.setBool("is_open", true);
-                if (KCLevel* first = pack.firstLevel(); first != &emptyLevel())
-                    first->properties.setBool("is_open", true);
-            }
-        }
-        if (KCWindow* packsWindow = state->windowManager.find("Packs"))
-            packsWindow->refresh();
+        unlockPacksSoldAs(name);
     } else if (name == "life_refill") {
         refillHearts(profile);
     } else if (startsWith(name, "life")) {
@@ -1097,6 +1091,23 @@ void gcGame::applyPurchaseEffect(const std::string& name, gcPlayer& profile)
         onCommand("gameplay::buy::secondchance");
         profile.health.addLife();
     }
+}
+
+void gcGame::unlockPacksSoldAs(const std::string& item)
+{
+    const bool unlockNow = m_data.editionSettings.getInt("unlock_pack_immediately") != 0;
+    for (KCPack& pack : state->packs.findGroup(KCPack::KIND_MAIN)) {
+        if (pack.properties.getString("inapp") != item)
+            continue;
+        pack.properties.setBool("is_lock", false);
+        if (unlockNow) {
+            pack.properties.setBool("is_open", true);
+            if (KCLevel* first = pack.firstLevel(); first != &emptyLevel())
+                first->properties.setBool("is_open", true);
+        }
+    }
+    if (KCWindow* packsWindow = state->windowManager.find("Packs"))
+        packsWindow->refresh();
 }
 
 bool gcGame::purchase(const std::string& item)

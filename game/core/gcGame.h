@@ -268,6 +268,8 @@ private:
     // purchase of it grants, then its price off the money, then the save.
     // False without the item or the money for it.
     bool buyWithMoney(const std::string& item);
+    // Unlocks every main pack sold as that shop item (its "inapp").
+    void unlockPacksSoldAs(const std::string& item);
     static void refillHearts(gcPlayer& profile);
     bool boughtInApp() const;
     // The display (cursor, window mode) is touched from the main thread only.

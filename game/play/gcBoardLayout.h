@@ -57,6 +57,9 @@ public:
 
     // Effect templates by name ("square", "cross", "hint", ...).
     std::map<std::string, KEV::G_ANIMATION> animations;
+    // The cell size the cell animations are drawn for (0: not said); a
+    // board of other cells shows them scaled to its own.
+    float animationCell = 0.0f;
     // Gameplay numbers ("open_delay", "end_level_time", ...).
     KCPropertyMap numbers;
     // Font style of the stroke counter ("font_selected").

@@ -73,10 +73,21 @@ void gcElement::onOpened()
 
 void gcElement::attachSprites(const gcBoardLayout& layout)
 {
-    if (const KEV::G_ANIMATION* tmpl = layout.animation("square"))
+    // The cell pictures are drawn for one cell size; a board of smaller
+    // cells (the largest pictures) shows them scaled to its own.
+    auto fitCell = [&layout](KEV::G_ANIMATION& sprite) {
+        const float cell = layout.animationCell;
+        if (cell > 0.0f && sprite.width > 0.0f && (float(layout.elW) != cell || float(layout.elH) != cell))
+            sprite.setSize(sprite.width * float(layout.elW) / cell, sprite.height * float(layout.elH) / cell);
+    };
+    if (const KEV::G_ANIMATION* tmpl = layout.animation("square")) {
         hangUnder(square, *tmpl, transform);
-    if (const KEV::G_ANIMATION* tmpl = layout.animation("cross"))
+        fitCell(square);
+    }
+    if (const KEV::G_ANIMATION* tmpl = layout.animation("cross")) {
         hangUnder(cross, *tmpl, transform);
+        fitCell(cross);
+    }
     hangUnder(selectionYes, layout.selectionYes, transform);
     hangUnder(selectionNo, layout.selectionNo, transform);
 }

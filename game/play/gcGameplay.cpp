@@ -224,6 +224,7 @@ void gcGameplay::loadEffects(const KCPropertyMap& documents)
 
 void gcGameplay::loadEffects(const pugi::xml_node& root)
 {
+    layout.animationCell = root.child("animations").attribute("cell").as_float(0.0f);
     for (pugi::xml_node node : root.child("animations").children()) {
         if (node.type() != pugi::node_element)
             continue;

@@ -184,10 +184,9 @@ void gcWindow_Pack::buyPackAnswer(void* self, int32_t answer)
 {
     auto* window = static_cast<gcWindow_Pack*>(self);
     KEV::KC_IGP_WRAPPER_I* backend = KCStoreConfig::instance().backend();
-    if (!backend)
-        return;
     if (answer == -1) {
-        backend->cancelPurchase();
+        if (backend)
+            backend->cancelPurchase();
         return;
     }
     if (answer != 1)
@@ -196,7 +195,12 @@ void gcWindow_Pack::buyPackAnswer(void* self, int32_t answer)
     // A pack that is no longer locked is not bought a second time.
     if (!pack || pack->properties.getInt("is_lock") == 0)
         return;
-    if (const KCStoreProduct* product =
-            KCStoreConfig::instance().findByName(pack->properties.getString("inapp")))
+    const KCStoreProduct* product = KCStoreConfig::instance().findByName(pack->properties.getString("inapp"));
+    if (product && backend) {
         backend->purchase(product->productId);
+        return;
+    }
+    // No store sells it (the edition without the store): the shop's pack
+    // offer sells it for coins, rather than the yes doing nothing.
+    open("Shop");
 }

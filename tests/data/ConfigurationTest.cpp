@@ -2,8 +2,10 @@
 // of the generated install folder, read with the game's readers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -142,6 +144,55 @@ protected:
     InstallFolder folder;
 };
 
+TEST_F(Fonts, PackTrophyAndShopNamesStayOnTheirCards)
+{
+    KCFonts fonts;
+    ASSERT_TRUE(fonts.load("data/share/font fonts.xml"));
+    KCFont* bold = fonts.find("bold");
+    KCFont* small = fonts.find("small");
+    ASSERT_NE(bold, nullptr);
+    ASSERT_NE(small, nullptr);
+    std::unique_ptr<KCLocalization> texts = folder.englishTexts();
+    ASSERT_NE(texts, nullptr);
+    auto widest = [](KCFont* font, const std::wstring& text) {
+        int width = 0;
+        size_t start = 0;
+        while (start <= text.size()) {
+            const size_t end = std::min(text.find(L'\n', start), text.size());
+            width = std::max(width, font->lineWidth(std::wstring_view(text).substr(start, end - start)));
+            start = end + 1;
+        }
+        return width;
+    };
+    int packs = 0;
+    for (const std::string& pack : folder.packFolders()) {
+        SCOPED_TRACE(pack);
+        // Centred on a card of 220 pixels, with a margin of 12 on each side.
+        const std::wstring name = texts->get("pack_txt_" + pack + "_name");
+        EXPECT_FALSE(name.empty());
+        EXPECT_LE(bold->lineWidth(name), 220 - 2 * 12);
+        ++packs;
+    }
+    EXPECT_GE(packs, 11);
+    pugi::xml_document* trophies = folder.xml("data/share/main/other trophies.xml");
+    ASSERT_NE(trophies, nullptr);
+    for (pugi::xml_node t : trophies->document_element().children("trophy")) {
+        SCOPED_TRACE(t.attribute("name").value());
+        // A trophy card is 400 wide; its texts start 88 left of the centre and
+        // its name ends before the coin at 148 - 13.
+        EXPECT_LE(widest(bold, texts->get(t.attribute("name").value())), 88 + 135);
+        EXPECT_LE(widest(small, texts->get(t.attribute("desc").value())), 88 + 200 - 8);
+    }
+    pugi::xml_document* store = folder.xml("data/share/main/other store.xml");
+    ASSERT_NE(store, nullptr);
+    for (pugi::xml_node item : store->document_element().children("item")) {
+        SCOPED_TRACE(item.attribute("name").value());
+        // Centred on a shop card of 270 pixels.
+        EXPECT_LE(bold->lineWidth(texts->get(item.attribute("name").value())), 270 - 2 * 12);
+        EXPECT_LE(widest(small, texts->get(item.attribute("annotation").value())), 270 - 2 * 12);
+    }
+}
+
 TEST_F(Fonts, LoadWithLatinAndCyrillicGlyphsAndKerning)
 {
     KCFonts fonts;
@@ -237,14 +288,20 @@ TEST_F(Configuration, TrophiesHaveOneConditionAndTheirPictures)
 {
     KCTrophyList trophies;
     ASSERT_TRUE(trophies.load("data/share/main/other trophies.xml"));
-    ASSERT_EQ(trophies.trophies().size(), 16u);
+    ASSERT_EQ(trophies.trophies().size(), 25u);
     for (const auto& t : trophies.trophies()) {
         SCOPED_TRACE(t->name);
         EXPECT_EQ(t->conditions.size(), 1u);
         EXPECT_GT(t->bonus, 0);
     }
-    for (const std::string pack : {"pack01", "pack02", "pack03"})
-        EXPECT_NE(trophies.find("achievements_txt_" + pack + "_name"), nullptr);
+    // One trophy for every main pack the install folder holds.
+    int packs = 0;
+    for (const std::string& pack : folder.packFolders())
+        if (pack.rfind("pack", 0) == 0) {
+            EXPECT_NE(trophies.find("achievements_txt_" + pack + "_name"), nullptr) << pack;
+            ++packs;
+        }
+    EXPECT_EQ(packs, 12);
 
     // A pack trophy fires on a finished pack only.
     EXPECT_FALSE(trophies.check("achievements_txt_pack01_name",

@@ -41,7 +41,10 @@ protected:
 TEST_F(Levels, PacksHaveADescriptionAndOneGridCardPerLevelFile)
 {
     const std::vector<std::string> packs = folder.packFolders();
-    ASSERT_EQ(packs, (std::vector<std::string>{"pack01", "pack02", "pack03", "tutorial01"}));
+    ASSERT_EQ(packs, (std::vector<std::string>{"pack01", "pack02", "pack03", "pack04", "pack05", "pack06",
+                                               "pack07", "pack08", "pack09", "pack10", "pack11", "pack12",
+                                               "tutorial01"}));
+    int locked = 0;
     int previousCondition = -1;
     for (const std::string& pack : packs) {
         SCOPED_TRACE(pack);
@@ -68,8 +71,52 @@ TEST_F(Levels, PacksHaveADescriptionAndOneGridCardPerLevelFile)
         if (pack.rfind("pack", 0) == 0) {
             EXPECT_GT(properties.getInt("condition_to_pass"), previousCondition);
             previousCondition = properties.getInt("condition_to_pass");
+            // A locked pack is sold: for coins, and through the shop item
+            // that the store edition sells and the shop's pack offer names.
+            if (properties.getBool("is_lock")) {
+                ++locked;
+                EXPECT_GT(properties.getInt("price"), 0);
+                EXPECT_EQ(properties.getString("inapp"), "pack");
+            }
         }
     }
+    EXPECT_GE(locked, 1);
+}
+
+TEST_F(Levels, PacksGrowInSizeAndOpenToAPlayerWithTwoStarsOnMostPictures)
+{
+    int before = 0, largestSide = 0, mainLevels = 0;
+    for (const std::string& pack : folder.packFolders()) {
+        if (pack.rfind("pack", 0) != 0)
+            continue;
+        SCOPED_TRACE(pack);
+        const std::vector<std::string> files = levelFiles(pack);
+        pugi::xml_document* card = folder.xml(pack + "/main pack_item.xml");
+        ASSERT_NE(card, nullptr);
+        KCPropertyMap properties;
+        properties.load(card->document_element().child("property"));
+        // Two stars on three pictures in four of the packs before, one on the rest.
+        const int earned = (2 * 3 * before + 1 * before) / 4;
+        EXPECT_LE(properties.getInt("condition_to_pass"), earned);
+        // Boards never shrink within a pack, and each pack's largest is at
+        // least the largest of the pack before.
+        int last = 0;
+        for (const std::string& file : files) {
+            pugi::xml_document* doc = folder.xml(pack + " " + file);
+            ASSERT_NE(doc, nullptr);
+            gcBoardLayout layout;
+            ASSERT_TRUE(layout.load(doc->first_child().child("settings")));
+            const int side = std::max(layout.cols, layout.rows);
+            EXPECT_GE(side, last) << file;
+            last = side;
+        }
+        EXPECT_GE(last, largestSide);
+        largestSide = last;
+        before += int(files.size());
+        mainLevels += int(files.size());
+    }
+    EXPECT_EQ(largestSide, 20);
+    EXPECT_GE(mainLevels, 150);
 }
 
 TEST_F(Levels, EveryLevelStartsOnABoardThatFitsAndHasOneSolution)
@@ -129,14 +176,16 @@ TEST_F(Levels, EveryLevelStartsOnABoardThatFitsAndHasOneSolution)
             EXPECT_GE(layout.top - 170.0f, 40.0f);
             EXPECT_LE(layout.left + float(layout.width), 1024.0f - 170.0f);
             EXPECT_LE(layout.top + float(layout.height), 768.0f - 20.0f);
-            // The cell animations are made for 32-pixel cells.
-            EXPECT_EQ(layout.elW, 32);
-            EXPECT_EQ(layout.elH, 32);
+            // Cells of 32 pixels, the size the cell animations are drawn
+            // for; the twenty-cell boards have cells of 24 in the same room.
+            const int cellSize = std::max(cols, rows) > 15 ? 24 : 32;
+            EXPECT_EQ(layout.elW, cellSize);
+            EXPECT_EQ(layout.elH, cellSize);
             process.clear();
             ++checked;
         }
     }
-    EXPECT_GE(checked, 20);
+    EXPECT_GE(checked, 154);
 }
 
 TEST_F(Levels, TutorialStepsBelongToTutorialLevelsAndPointAtTheirCells)

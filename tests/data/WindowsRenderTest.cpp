@@ -200,11 +200,13 @@ TEST_F(RenderedWindows, LevelGridWithStarsAndLocks)
         }
     }
     grid.placeItems();
-    // One page: the level window's page buttons stay hidden.
+    // More levels than a page holds: the level window's page buttons and
+    // dots show.
     auto* pageButtons = dynamic_cast<KEV::KCGUI_PageNumber*>(windows->find("Levels")->gui->root->findChild(20));
     ASSERT_NE(pageButtons, nullptr);
     grid.setPageIndicator(pageButtons);
-    EXPECT_FALSE(pageButtons->visible);
+    EXPECT_GT(grid.pageCount, 1);
+    EXPECT_TRUE(pageButtons->visible);
     settle();
     windows->draw();
     grid.draw();

@@ -1,5 +1,6 @@
 #include "Puzzles.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <cstdio>
 #include <fstream>
@@ -22,11 +23,13 @@ namespace {
 // pixels left of and above it, board and clues together sit in the middle of
 // the game area below the top bar whatever the board's size.
 constexpr int kCellSize = 32;
+// Twenty cells of 24 pixels take the room of fifteen of 32: the largest
+// boards keep the layout of the others with smaller cells.
+constexpr int kLargeCellSize = 24;
+constexpr int kMaxSide = 20;
 constexpr int kBlock = 5;
 constexpr int kShift = -2;
 constexpr const char* kBoardCentre = "597 485";
-// The clue strips are 170 pixels deep with 24 pixels from number to number.
-constexpr size_t kMaxCluesPerLine = 7;
 
 std::string trim(const std::string& s)
 {
@@ -71,6 +74,11 @@ PackSource readPackSource(const std::string& path)
             words >> pack.bonuses;
         } else if (key == "hue") {
             words >> pack.hue;
+        } else if (key == "locked") {
+            pack.locked = true;
+            words >> pack.price >> pack.inapp;
+            if (pack.price <= 0 || pack.inapp.empty())
+                fail(path, lineNo, "\"locked\" needs a price and a shop item");
         } else if (key == "level") {
             pack.pictures.emplace_back();
             current = &pack.pictures.back();
@@ -101,7 +109,8 @@ std::string levelXml(const Picture& p, int bonuses)
     pugi::xml_document doc;
     pugi::xml_node root = doc.append_child("level");
     pugi::xml_node settings = root.append_child("settings");
-    const std::string cell = std::to_string(kCellSize) + " " + std::to_string(kCellSize);
+    const int cellSize = std::max(p.cols, p.rows) > 15 ? kLargeCellSize : kCellSize;
+    const std::string cell = std::to_string(cellSize) + " " + std::to_string(cellSize);
     settings.append_attribute("elSize") = cell.c_str();
     settings.append_attribute("grid") = (std::to_string(p.cols) + " " + std::to_string(p.rows)).c_str();
     settings.append_attribute("block") = (std::to_string(kBlock) + " " + std::to_string(kBlock)).c_str();
@@ -117,7 +126,7 @@ std::string levelXml(const Picture& p, int bonuses)
         s.append_child("HOT_SPOT").text() = hotSpot;
         s.append_child("SIZE").text() = size.c_str();
     };
-    const int blockSide = kBlock * kCellSize - 2 * kShift;
+    const int blockSide = kBlock * cellSize - 2 * kShift;
     sprite("block", "board_block.png", std::to_string(blockSide) + " " + std::to_string(blockSide),
            "HS_UL");
     sprite("selection_yes", "sel_fill.png", cell, "HS_MID");
@@ -132,27 +141,31 @@ std::string levelXml(const Picture& p, int bonuses)
     return out.str();
 }
 
-void writePack(const PackSource& pack, const std::string& resources,
-               const std::string& pagesTemplate)
+int writePack(const PackSource& pack, const std::string& resources,
+              const std::string& pagesTemplate)
 {
     const fs::path folder = fs::path(resources) / pack.folder;
     fs::create_directories(folder / "main");
     fs::create_directories(folder / "image");
 
     const Picture* cover = nullptr;
-    int number = 0;
+    struct Checked {
+        const Picture* picture;
+        int passes;
+    };
+    std::vector<Checked> levels;
     for (const Picture& p : pack.pictures) {
         if (p.name == "cover") {
             cover = &p;
             continue;
         }
-        ++number;
         const std::string where = pack.folder + "/" + p.name;
-        if (number > 99)
-            throw std::runtime_error(where + ": a pack holds at most 99 levels");
-        if (p.cols % kBlock != 0 || p.rows % kBlock != 0 || p.cols > 15 || p.rows > 15 ||
-            p.cols == 0)
-            throw std::runtime_error(where + ": sides must be 5, 10 or 15 cells");
+        for (const Checked& other : levels)
+            if (other.picture->name == p.name)
+                throw std::runtime_error(where + ": two levels of one name");
+        if (p.cols % kBlock != 0 || p.rows % kBlock != 0 || p.cols > kMaxSide ||
+            p.rows > kMaxSide || p.cols == 0)
+            throw std::runtime_error(where + ": sides must be 5, 10, 15 or 20 cells");
         const nonogram::Puzzle clues = nonogram::cluesOf(p.cols, p.rows, p.cells);
         for (const auto* side : {&clues.rowClues, &clues.colClues})
             for (const nonogram::Clue& c : *side)
@@ -163,12 +176,29 @@ void writePack(const PackSource& pack, const std::string& resources,
             throw std::runtime_error(where + ": the clues allow another picture");
         if (!v.lineSolvable)
             throw std::runtime_error(where + ": cannot be solved line by line without guessing");
-        char prefix[8];
+        levels.push_back({&p, v.passes});
+    }
+    if (levels.size() > 99)
+        throw std::runtime_error(pack.folder + ": a pack holds at most 99 levels");
+    // Difficulty rises through a pack: larger boards come later, and among
+    // boards of one size those that deduction settles in fewer passes first.
+    // A tutorial keeps the order of its lessons.
+    if (pack.folder.rfind("pack", 0) == 0)
+        std::stable_sort(levels.begin(), levels.end(), [](const Checked& a, const Checked& b) {
+            const int sideA = std::max(a.picture->cols, a.picture->rows);
+            const int sideB = std::max(b.picture->cols, b.picture->rows);
+            return sideA != sideB ? sideA < sideB : a.passes < b.passes;
+        });
+    int number = 0;
+    for (const Checked& level : levels) {
+        const Picture& p = *level.picture;
+        ++number;
+        char prefix[16];
         std::snprintf(prefix, sizeof prefix, "%02d_", number);
         std::ofstream out(folder / (std::string(prefix) + p.name + ".xml"), std::ios::binary);
         out << levelXml(p, pack.bonuses);
         if (!out)
-            throw std::runtime_error(where + ": cannot write the level file");
+            throw std::runtime_error(pack.folder + "/" + p.name + ": cannot write the level file");
     }
 
     // The level grid: the template's root with one copy of its item per level.
@@ -191,6 +221,56 @@ void writePack(const PackSource& pack, const std::string& resources,
         makeThumbnail((folder / "image" / (pack.folder + "_icon.png")).string(), cover->cols,
                       cover->rows, cover->cells, 128);
     makePackBackground((folder / "image" / ("bg_" + pack.folder + ".png")).string(), pack.hue);
+    return number;
+}
+
+void writePackCard(const PackSource& pack, const std::string& resources,
+                   const std::string& cardTemplate, int starsToOpen)
+{
+    pugi::xml_document card;
+    if (!card.load_file(cardTemplate.c_str(), pugi::parse_default | pugi::parse_comments))
+        throw std::runtime_error("cannot read " + cardTemplate);
+    // Texture and text names carry the pack's folder name.
+    std::vector<pugi::xml_node> open = {card.document_element()};
+    while (!open.empty()) {
+        pugi::xml_node node = open.back();
+        open.pop_back();
+        for (pugi::xml_attribute a : node.attributes()) {
+            std::string text = a.value();
+            for (size_t at = text.find("pack00"); at != std::string::npos; at = text.find("pack00", at))
+                text.replace(at, 6, pack.folder);
+            a.set_value(text.c_str());
+        }
+        for (pugi::xml_node child : node.children())
+            if (child.type() == pugi::node_element)
+                open.push_back(child);
+    }
+    auto set = [&](const char* key, const std::string& value) {
+        pugi::xml_node param = card.document_element().child("property").find_child_by_attribute(
+            "param", "key", key);
+        if (!param)
+            throw std::runtime_error(cardTemplate + ": no property \"" + std::string(key) + "\"");
+        param.attribute("value").set_value(value.c_str());
+    };
+    set("condition_to_pass", std::to_string(starsToOpen));
+    set("price", std::to_string(pack.price));
+    set("inapp", pack.inapp);
+    set("is_lock", pack.locked ? "true" : "false");
+    const fs::path path = fs::path(resources) / pack.folder / "main" / "pack_item.xml";
+    fs::create_directories(path.parent_path());
+    if (!card.save_file(path.c_str(), "\t"))
+        throw std::runtime_error(pack.folder + ": cannot write pack_item.xml");
+}
+
+std::vector<int> starsToOpen(const std::vector<int>& levelCounts)
+{
+    std::vector<int> stars;
+    int before = 0;
+    for (int count : levelCounts) {
+        stars.push_back((before * 3 + 1) / 2);
+        before += count;
+    }
+    return stars;
 }
 
 } // namespace assetgen

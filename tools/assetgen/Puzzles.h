@@ -4,6 +4,9 @@
 
 namespace assetgen {
 
+// The clue strips are 170 pixels deep with 24 pixels from number to number.
+constexpr size_t kMaxCluesPerLine = 7;
+
 struct Picture {
     std::string name;  // level base name without its order prefix
     int cols = 0, rows = 0;
@@ -15,22 +18,41 @@ struct PackSource {
     std::string folder;       // pack folder name ("pack01", "tutorial01")
     int bonuses = 0;          // bonus cells per level
     float hue = 0.0f;         // hue turn of the pack's background
+    bool locked = false;      // sold: opens when bought (or by stars)
+    int price = 0;            // coins that unlock a locked pack
+    std::string inapp;        // shop item that unlocks a locked pack
     std::vector<Picture> pictures;
 };
 
-// Reads a puzzle source: "pack NAME", "bonuses N", "hue X", then pictures,
+// Reads a puzzle source: "pack NAME", "bonuses N", "hue X", optionally
+// "locked PRICE ITEM" (the pack is sold for PRICE coins or through the shop
+// item ITEM), then pictures,
 // each "level NAME" followed by rows of '#' (filled) and '.' (empty).
 // Comments start with "#" followed by a blank; blank lines end a picture.
 // A picture named "cover" is no level: it becomes the pack's card picture.
 // Throws with the file and line on malformed input.
 PackSource readPackSource(const std::string& path);
 
-// Checks every picture (rectangular, sides multiples of 5, at most 15, a
-// unique solution that deduction line by line reaches), then writes the
+// Checks every picture (rectangular, sides multiples of 5, at most 20, a
+// unique solution that deduction line by line reaches), orders the levels by
+// size and then by the passes of line deduction they need, then writes the
 // pack's level files, its level grid "main/pages.xml" from the template and
 // its pictures into `resources`/<folder>. Throws on the first bad picture.
-void writePack(const PackSource& pack, const std::string& resources,
-               const std::string& pagesTemplate);
+// Returns the number of levels written.
+int writePack(const PackSource& pack, const std::string& resources,
+              const std::string& pagesTemplate);
+
+// Writes the card of a main pack, "main/pack_item.xml", from the template,
+// whose "pack00" in attribute texts becomes the pack's folder name; the
+// pack opens at `starsToOpen` stars.
+void writePackCard(const PackSource& pack, const std::string& resources,
+                   const std::string& cardTemplate, int starsToOpen);
+
+// Stars that open each main pack, given the level counts of the main packs
+// in their order: the first opens at once, every later one when the player
+// has earned one and a half stars a picture over all the packs before it
+// (two stars on three pictures in four and one on the rest).
+std::vector<int> starsToOpen(const std::vector<int>& levelCounts);
 
 // Level file text of one picture.
 std::string levelXml(const Picture& picture, int bonuses);

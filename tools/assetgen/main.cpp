@@ -24,7 +24,8 @@ namespace {
 int usage()
 {
     std::fprintf(stderr, "usage: assetgen --data DIR --out DIR --font TTF --font-bold TTF\n"
-                         "       assetgen --check PUZZLES.txt...\n");
+                         "       assetgen --check PUZZLES.txt...\n"
+                         "       assetgen --suggest PUZZLES.txt...\n");
     return 2;
 }
 
@@ -32,11 +33,69 @@ int usage()
 
 // Reports every picture of puzzle sources without writing anything, for the
 // person drawing them.
-int checkSources(int argc, char** argv)
+// For a picture that deduction cannot finish: the fewest cells, changed one
+// at a time where deduction stops, that make it solvable line by line, and
+// the picture with them changed ('+' a cell filled, '-' one emptied).
+void suggestFix(const assetgen::Picture& picture)
+{
+    std::vector<bool> cells = picture.cells;
+    std::vector<size_t> changed;
+    auto settled = [&](const std::vector<bool>& c, bool& solvable) {
+        const nonogram::Puzzle p = nonogram::cluesOf(picture.cols, picture.rows, c);
+        std::vector<int8_t> grid(c.size(), nonogram::UNKNOWN);
+        solvable = nonogram::propagate(p, grid) && nonogram::complete(grid);
+        size_t known = 0;
+        for (int8_t v : grid)
+            known += v != nonogram::UNKNOWN;
+        return known;
+    };
+    bool solvable = false;
+    for (int step = 0; step < 12 && !solvable; ++step) {
+        size_t best = 0, bestKnown = 0;
+        bool bestSolvable = false;
+        for (size_t i = 0; i < cells.size(); ++i) {
+            std::vector<bool> trial = cells;
+            trial[i] = !trial[i];
+            bool ok = false;
+            const size_t known = settled(trial, ok);
+            if (ok || known > bestKnown) {
+                best = i;
+                bestKnown = known;
+                bestSolvable = ok;
+                if (ok)
+                    break;
+            }
+        }
+        cells[best] = !cells[best];
+        changed.push_back(best);
+        solvable = bestSolvable;
+    }
+    std::printf("  %s after %zu changes:\n", solvable ? "solvable" : "still not solvable", changed.size());
+    for (int r = 0; r < picture.rows; ++r) {
+        std::string row;
+        for (int c = 0; c < picture.cols; ++c) {
+            const size_t i = size_t(r * picture.cols + c);
+            const bool touched = std::find(changed.begin(), changed.end(), i) != changed.end();
+            row += touched && (std::count(changed.begin(), changed.end(), i) % 2 == 1)
+                       ? (cells[i] ? '+' : '-')
+                       : (cells[i] ? '#' : '.');
+        }
+        std::printf("  %s\n", row.c_str());
+    }
+}
+
+int checkSources(int argc, char** argv, bool suggest)
 {
     int bad = 0;
     for (int i = 2; i < argc; ++i) {
-        const assetgen::PackSource pack = assetgen::readPackSource(argv[i]);
+        assetgen::PackSource pack;
+        try {
+            pack = assetgen::readPackSource(argv[i]);
+        } catch (const std::exception& e) {
+            std::printf("%s\n", e.what());
+            ++bad;
+            continue;
+        }
         for (const assetgen::Picture& p : pack.pictures) {
             if (p.name == "cover")
                 continue;
@@ -44,7 +103,19 @@ int checkSources(int argc, char** argv)
             const char* verdict = v.lineSolvable ? "ok" : (v.unique ? "needs guessing" : "NOT UNIQUE");
             if (!v.lineSolvable)
                 ++bad;
-            std::printf("%s:%d %s %dx%d: %s\n", argv[i], p.line, p.name.c_str(), p.cols, p.rows, verdict);
+            const nonogram::Puzzle clues = nonogram::cluesOf(p.cols, p.rows, p.cells);
+            for (const auto* side : {&clues.rowClues, &clues.colClues})
+                for (const nonogram::Clue& c : *side)
+                    if (c.size() > assetgen::kMaxCluesPerLine) {
+                        verdict = "TOO MANY CLUES IN A LINE";
+                        ++bad;
+                    }
+            std::printf("%s:%d %s %dx%d: %s", argv[i], p.line, p.name.c_str(), p.cols, p.rows, verdict);
+            if (v.lineSolvable)
+                std::printf(" in %d passes", v.passes);
+            std::printf("\n");
+            if (!v.lineSolvable && suggest)
+                suggestFix(p);
         }
     }
     return bad == 0 ? 0 : 1;
@@ -53,7 +124,9 @@ int checkSources(int argc, char** argv)
 int main(int argc, char** argv)
 {
     if (argc > 1 && std::string(argv[1]) == "--check")
-        return checkSources(argc, argv);
+        return checkSources(argc, argv, false);
+    if (argc > 1 && std::string(argv[1]) == "--suggest")
+        return checkSources(argc, argv, true);
     std::map<std::string, std::string> args;
     for (int i = 1; i + 1 < argc; i += 2)
         args[argv[i]] = argv[i + 1];
@@ -97,12 +170,23 @@ int main(int argc, char** argv)
                 sources.push_back(entry.path());
         std::sort(sources.begin(), sources.end());
         size_t levels = 0;
+        std::vector<assetgen::PackSource> mainPacks;
+        std::vector<int> mainLevels;
         for (const fs::path& source : sources) {
-            const assetgen::PackSource pack = assetgen::readPackSource(source.string());
-            assetgen::writePack(pack, resources.string(), (data / "puzzles" / "pages.xml").string());
-            for (const auto& p : pack.pictures)
-                levels += p.name == "cover" ? 0 : 1;
+            assetgen::PackSource pack = assetgen::readPackSource(source.string());
+            const int written =
+                assetgen::writePack(pack, resources.string(), (data / "puzzles" / "pages.xml").string());
+            levels += size_t(written);
+            if (pack.folder.rfind("pack", 0) == 0) {
+                mainPacks.push_back(std::move(pack));
+                mainLevels.push_back(written);
+            }
         }
+        // The cards of the main packs: each opens by the stars of those before it.
+        const std::vector<int> stars = assetgen::starsToOpen(mainLevels);
+        for (size_t i = 0; i < mainPacks.size(); ++i)
+            assetgen::writePackCard(mainPacks[i], resources.string(),
+                                    (data / "puzzles" / "pack_item.xml").string(), stars[i]);
 
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -154,7 +154,7 @@ TEST(GameCommands, PauseAndResumeReachTheRunningLevel)
 {
     GameRig rig;
     ASSERT_TRUE(rig.initialised);
-    ASSERT_TRUE(rig.game->startLevel("pack02.02_tulip"));
+    ASSERT_TRUE(rig.game->startLevel("pack02.11_tulip"));
     ASSERT_TRUE(rig.game->gameplay.isRunning());
     rig.game->onCommand("gameplay::pause");
     EXPECT_TRUE(rig.game->gameplay.isPaused());
@@ -170,7 +170,7 @@ TEST(GameLevels, TheFirstMainLevelOffersTheTutorialAndWaitsPaused)
 {
     GameRig rig;
     ASSERT_TRUE(rig.initialised);
-    ASSERT_TRUE(rig.game->startLevel("pack01.01_cup"));
+    ASSERT_TRUE(rig.game->startLevel("pack01.01_window"));
     EXPECT_TRUE(rig.game->gameplay.isPaused());
     EXPECT_TRUE(rig.shown("GP_Tutorial_Question"));
     EXPECT_FALSE(rig.shown("GP_Start"));
@@ -193,7 +193,7 @@ TEST(GameLevels, LeavingTheTutorialForTheGameEndsItsOffer)
     ASSERT_FALSE(profile->passedTutorial);
     rig.game->markTutorialPassed();
     EXPECT_TRUE(profile->passedTutorial);
-    ASSERT_TRUE(rig.game->startLevel("pack01.01_cup"));
+    ASSERT_TRUE(rig.game->startLevel("pack01.01_window"));
     EXPECT_FALSE(rig.game->gameplay.isPaused());
     EXPECT_FALSE(rig.shown("GP_Tutorial_Question"));
     EXPECT_TRUE(rig.shown("GP_Start"));
@@ -203,7 +203,7 @@ TEST(GameLevels, OtherLevelsShowTheirBannerAndTutorialLevelsTheirFirstStep)
 {
     GameRig rig;
     ASSERT_TRUE(rig.initialised);
-    ASSERT_TRUE(rig.game->startLevel("pack01.02_house"));
+    ASSERT_TRUE(rig.game->startLevel("pack01.07_house"));
     EXPECT_FALSE(rig.game->gameplay.isPaused());
     EXPECT_TRUE(rig.shown("GP_Start"));
     EXPECT_FALSE(rig.shown("GP_Tutorial_Question"));
@@ -219,7 +219,7 @@ TEST(GameLevels, SceneSwitchesLeaveTheLevelAndKeepOneScene)
 {
     GameRig rig;
     ASSERT_TRUE(rig.initialised);
-    ASSERT_TRUE(rig.game->startLevel("pack01.02_house"));
+    ASSERT_TRUE(rig.game->startLevel("pack01.07_house"));
     rig.game->showLevels(1);
     EXPECT_FALSE(rig.game->gameplay.isRunning());
     for (const char* name : {"Level_Title", "Levels", "Back", "Sidebar"})
@@ -305,7 +305,7 @@ TEST(GameSaving, TheGameSavesOnLostHeartsWinsAndFocusLossButNeverOverUnreadProfi
     EXPECT_FALSE(fs::exists(players));
 
     // A lost heart (hearts on, a main pack).
-    ASSERT_TRUE(rig.game->startLevel("pack01.02_house"));
+    ASSERT_TRUE(rig.game->startLevel("pack01.07_house"));
     const int32_t hearts = rig.game->player()->health.count;
     rig.game->loseHeart();
     EXPECT_EQ(rig.game->player()->health.count, hearts - 1);
@@ -321,7 +321,7 @@ TEST(GameSaving, TheGameSavesOnLostHeartsWinsAndFocusLossButNeverOverUnreadProfi
     pugi::xml_document saved;
     ASSERT_TRUE(saved.load_file(players.c_str()));
     EXPECT_TRUE(saved.find_node([](pugi::xml_node n) {
-        return std::string(n.attribute("name").value()) == "pack01.02_house";
+        return std::string(n.attribute("name").value()) == "pack01.07_house";
     }));
 
     // A tutorial level costs no heart.

@@ -133,6 +133,35 @@ TEST(gcElement, RevealShowsTheSolutionNotTheTool)
     }
 }
 
+TEST(gcElement, CellAnimationsFollowASmallerCellSize)
+{
+    // Cell pictures drawn for 32-pixel cells: on a board of 32 they keep
+    // their size, on a board of 24 they shrink with the cells; the
+    // templates stay as they were.
+    struct Case {
+        int32_t cell;
+        float animationCell;
+        float expected;
+    };
+    for (const Case c : {Case{32, 32.0f, 32.0f}, Case{24, 32.0f, 24.0f}, Case{24, 0.0f, 32.0f}}) {
+        SCOPED_TRACE(c.cell);
+        gcBoardLayout layout;
+        layout.elW = layout.elH = c.cell;
+        layout.animationCell = c.animationCell;
+        for (const char* name : {"square", "cross"}) {
+            KEV::G_ANIMATION& tmpl = layout.animations[name];
+            tmpl.setGrid(4, 1);
+            tmpl.setSize(32.0f, 32.0f);
+        }
+        gcElement cell(GEElement::FILL, 0, 0);
+        cell.attachSprites(layout);
+        EXPECT_FLOAT_EQ(cell.square.width, c.expected);
+        EXPECT_FLOAT_EQ(cell.square.height, c.expected);
+        EXPECT_FLOAT_EQ(cell.cross.width, c.expected);
+        EXPECT_FLOAT_EQ(layout.animations["square"].width, 32.0f);
+    }
+}
+
 TEST(gcElement, AttachedAnimationsAreWholeCopiesOfTheTemplates)
 {
     // The cell's animations take the templates' frames, grid and flags, not

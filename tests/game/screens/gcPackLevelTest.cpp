@@ -205,6 +205,28 @@ TEST_F(PackLevelTest, LockedPackBoughtThroughTheStoreOnceWhileLocked)
     EXPECT_TRUE(store.delegate.notes.empty());
 }
 
+TEST_F(PackLevelTest, LockedPackWithoutAStoreProductLeadsToTheShopsPackOffer)
+{
+    // No store product sells the pack: the edition sells packs for coins
+    // through the shop.
+    pack(2).properties.setString("inapp", "sold_for_coins_only");
+    addPlayer(100);
+    windows().open("Packs");
+    frame();
+    auto* buy = dynamic_cast<KCWindow_Confirm*>(windows().find("confirm_pack_buy"));
+    ASSERT_NE(buy, nullptr);
+    packsWindow->onItemClick(&pack(2));
+    EXPECT_EQ(text(buy, 2), L"30");
+    buy->onButton(4);  // no
+    EXPECT_FALSE(shown("Shop"));
+    packsWindow->onItemClick(&pack(2));
+    buy->onButton(3);  // yes
+    EXPECT_TRUE(shown("Shop"));
+    // Nothing is paid or opened before the offer is bought there.
+    EXPECT_EQ(gcScreens::currentPlayer()->statistics.getInt("money"), 100);
+    EXPECT_TRUE(pack(2).properties.getBool("is_lock"));
+}
+
 TEST_F(PackLevelTest, LockedPackPaidWithMoneyInTheFreeEdition)
 {
     gcGameData::instance().editionSettings.setBool("free", true);
