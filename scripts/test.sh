@@ -18,7 +18,7 @@ ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" --timeout 300
 # ThreadSanitizer cannot share a build with AddressSanitizer: a second build
 # folder. Races in the loader, the sound stream and the frame state end the
 # test with a report. OpenAL Soft's mixer thread is not instrumented: only
-# what it alone does is suppressed (scripts/tsan.supp).
+# the library calls made from inside it go unchecked (scripts/tsan.supp).
 ./scripts/test-tsan.sh
 
 if [ -x fuzz/run.sh ]; then
