@@ -63,3 +63,13 @@ inline unsigned magnitude(uint64_t amount)
         kevfuzz::initialize(makeSeeds());                                               \
         return 0;                                                                       \
     }
+
+// The same, and then `setUp` once before the first input: heavy set-up there
+// does not count against the first input's time limit.
+#define KEV_FUZZ_SEEDS_AND_SET_UP(makeSeeds, setUp)                                       \
+    extern "C" int LLVMFuzzerInitialize(int*, char***)                                  \
+    {                                                                                   \
+        kevfuzz::initialize(makeSeeds());                                               \
+        setUp();                                                                        \
+        return 0;                                                                       \
+    }

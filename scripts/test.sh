@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs the dependencies, builds everything with the sanitizers on and runs
-# every test headless; then the tests again under ThreadSanitizer, and the
-# fuzz targets for a short while. This is what CI runs.
+# every test headless; then the tests that run threads again under
+# ThreadSanitizer, and the fuzz targets for a short while. This is what CI
+# runs.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -17,8 +18,7 @@ ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" --timeout 300
 # ThreadSanitizer cannot share a build with AddressSanitizer: a second build
 # folder. Races in the loader, the sound stream and the frame state end the
 # test with a report. OpenAL Soft's mixer thread is not instrumented: only
-# what it alone does is suppressed (scripts/tsan.supp). The software
-# renderer draws on the calling thread alone.
+# the library calls made from inside it go unchecked (scripts/tsan.supp).
 ./scripts/test-tsan.sh
 
 if [ -x fuzz/run.sh ]; then

@@ -87,7 +87,7 @@ void stroke(playtest::Rig& r, int32_t button, int c0, int r0, int c1, int r1)
 
 } // namespace
 
-KEV_FUZZ_SEEDS(seeds)
+KEV_FUZZ_SEEDS_AND_SET_UP(seeds, rig)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -135,7 +135,7 @@ void frame(KCWindowManager& windows, int32_t key = 0)
 
 } // namespace
 
-KEV_FUZZ_SEEDS(seeds)
+KEV_FUZZ_SEEDS_AND_SET_UP(seeds, game)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
