@@ -27,6 +27,9 @@ constexpr int kFirstExtensionError = 128;
 
 struct Watch {
     std::atomic<bool> lost{false};
+    std::atomic<bool> connectionLost{false};
+    Display* display = nullptr;
+    int (*sync)(Display*, int) = nullptr;
     std::atomic<unsigned long> window{0};
     bool installed = false;
     void* library = nullptr;
@@ -97,6 +100,8 @@ void start(SDL_Window* window)
         return;
     }
     w.window = static_cast<unsigned long>(info.info.x11.window);
+    w.display = info.info.x11.display;
+    w.sync = reinterpret_cast<int (*)(Display*, int)>(dlsym(w.library, "XSync"));
     w.previousError = w.setError(&onError);
     w.previousIOError = w.setIOError(&onIOError);
     // Without the exit handler (an old Xlib) a lost server still ends the
@@ -119,6 +124,22 @@ void stop()
     w.library = nullptr;
     w.installed = false;
     w.window = 0;
+    w.display = nullptr;
+    w.sync = nullptr;
+}
+
+void settle()
+{
+    Watch& w = watch();
+    // Errors still on their way (about the window already gone) arrive
+    // here, while the watch's handler takes them.
+    if (w.installed && w.display && w.sync && !w.connectionLost)
+        w.sync(w.display, 0);
+}
+
+bool connectionLost()
+{
+    return watch().connectionLost.load();
 }
 
 bool lost()
@@ -129,6 +150,7 @@ bool lost()
 void reset()
 {
     watch().lost = false;
+    watch().connectionLost = false;
     watch().otherErrorSaid = false;
 }
 
@@ -167,6 +189,10 @@ void onXError(unsigned long resource, int errorCode)
 
 void onConnectionLost()
 {
+    // Only a watched display has a connection to lose (headless runs report
+    // the loss to test the way out, and still close their window).
+    if (watch().installed)
+        watch().connectionLost = true;
     if (!watch().lost.exchange(true))
         std::fprintf(stderr, "The connection to the display is lost; the game closes.\n");
 }

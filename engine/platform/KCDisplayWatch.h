@@ -20,6 +20,12 @@ void stop();
 
 // True once the window or the display has been lost.
 bool lost();
+// True once the connection to the display is gone: nothing may be asked of
+// it any more (closing the window would wait for an answer forever).
+bool connectionLost();
+// Makes the display answer every request sent so far, so that errors about
+// a window already gone reach the watch before it stops.
+void settle();
 // Forgets a loss (the next window starts afresh).
 void reset();
 

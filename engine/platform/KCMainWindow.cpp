@@ -186,10 +186,15 @@ KCMainWindow::KCMainWindow() : m_thread(std::this_thread::get_id())
 
 KCMainWindow::~KCMainWindow()
 {
-    // A window lost from outside is gone already; whatever SDL still asks of
-    // it is answered with errors the watch takes.
+    // Without a connection to the display there is nothing to give back,
+    // and closing the window would wait for the display's answer forever.
+    if (KCDisplayWatch::connectionLost())
+        return;
+    // A window destroyed from outside is gone already; whatever SDL still
+    // asks of it is answered with errors the watch takes.
     if (m_window)
         SDL_DestroyWindow(m_window);
+    KCDisplayWatch::settle();
     if (m_videoReady)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (!SDL_WasInit(SDL_INIT_VIDEO))

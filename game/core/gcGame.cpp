@@ -884,7 +884,8 @@ void gcGame::save()
     bool saved = true;
     if (folder.empty()) {
         saved = false;
-        error = "no home folder is known (neither XDG_DATA_HOME nor HOME is set, and the user has none)";
+        error = "there is no folder to save in (no home folder is known: neither XDG_DATA_HOME nor HOME "
+                "is set and the user has none, or the configuration names no folder inside it)";
     } else {
         if (playersLoaded)
             saved = state->playerManager.save(folder, &error);

@@ -172,14 +172,27 @@ void gcWindow_Level::onFadeShown(void* self)
         g->hideLevelWindows(self, &startChosenLevel);
 }
 
+void gcWindow_Level::showListAgain(void* self)
+{
+    static_cast<gcWindow_Level*>(self)->hiddenCallback.clear();
+    if (gcIScreenGame* g = game())
+        g->showLevels(0);
+}
+
 void gcWindow_Level::startChosenLevel(void* self)
 {
     auto* window = static_cast<gcWindow_Level*>(self);
     gcIScreenGame* g = game();
     // A level that cannot start leaves the player on its list, not on an
-    // empty screen.
-    if (g && !g->startLevel(window->chosenLevel))
-        g->showLevels(0);
+    // empty screen. The list was hidden at once a moment ago and is still
+    // closing, when opening it again would do nothing: it comes back as soon
+    // as its close has ended.
+    if (g && !g->startLevel(window->chosenLevel)) {
+        if (window->shown && window->closing)
+            window->hiddenCallback.set(window, &showListAgain);
+        else
+            g->showLevels(0);
+    }
     hideIfShown("Fade_Transition");
     for (const auto& loaded : windows().allWindows())
         if (loaded->loaded && (!loaded->shown || loaded->closing))

@@ -31,6 +31,8 @@ public:
 
     static void onFadeShown(void* self);
     static void startChosenLevel(void* self);
+    // After a level that did not start, once the list's close has ended.
+    static void showListAgain(void* self);
     static void onHealthAnswer(void* self, int32_t answer);
 
     KCPropertyMap settings;

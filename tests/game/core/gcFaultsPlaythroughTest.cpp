@@ -282,4 +282,64 @@ TEST_F(Faults, AFailedLoadIsNeverAnEndWithoutAWord)
     }
 }
 
+// A level file whose sizes do not agree (its grid asks for more cells than
+// it holds) does not start: the player is back on the level list, not on
+// an empty screen.
+TEST_F(Faults, ALevelThatCannotStartLeadsBackToTheLevelList)
+{
+    const fs::path level = install.sandbox.resources() / "pack01/01_cup.xml";
+    std::string text = readFile(level);
+    text.replace(text.find("grid=\"10 10\""), 12, "grid=\"10 12\"");
+    std::ofstream(level) << text;
+
+    Player p;
+    p.then("title", [&] {
+        if (!p.settled("Title"))
+            return false;
+        p.click(p.widget("Title", 1));
+        return true;
+    });
+    p.then("packs", [&] {
+        if (p.settled("Players_EditBox")) {
+            p.type("ann");
+            p.key(kEnter);
+            return false;
+        }
+        if (!p.settled("Packs"))
+            return false;
+        p.idle(10);
+        p.input([&] { p.click(p.card("Packs", 0)); });
+        return true;
+    });
+    p.then("levels", [&] {
+        if (!p.settled("Levels"))
+            return false;
+        p.idle(10);
+        p.input([&] { p.click(p.card("Levels", 0)); });
+        return true;
+    });
+    p.then("back on the level list", [&] {
+        // The level's fade comes and goes; the list stays or comes back.
+        p.idle(90);
+        return true;
+    });
+    p.then("still there", [&] {
+        p.shoot("back");
+        auto* list = dynamic_cast<gcWindow_Level*>(p.windows().find("Levels"));
+        if (!list || list->chosenLevel != "pack01.01_cup")
+            p.fail("the level was not chosen");
+        if (!p.settled("Levels"))
+            p.fail("the level list went away again");
+        if (p.game()->gameplay.isRunning())
+            p.fail("a level runs");
+        onAppQuit(0);
+        return true;
+    });
+    EXPECT_EQ(run(p), 100500);
+    EXPECT_EQ(p.failure, "");
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    for (auto& [name, shot] : p.shots)
+        kevtest::saveFrame(shot, "faults_level_" + name);
+}
+
 } // namespace
