@@ -870,6 +870,17 @@ KCStoreItem* gcGame::findStoreItem(const std::string& name)
     gcPlayer* profile = player();
     if (!profile)
         return nullptr;
+    // An offer of packs is over once none of the packs it sells is locked
+    // (bought, or opened by stars): the shop has nothing left to sell there.
+    bool sellsPacks = false, sellsLockedPack = false;
+    if (state->packs.loaded)
+        for (const KCPack& pack : state->packs.findGroup(KCPack::KIND_MAIN))
+            if (pack.properties.getString("inapp") == name) {
+                sellsPacks = true;
+                sellsLockedPack = sellsLockedPack || pack.properties.getBool("is_lock");
+            }
+    if (sellsPacks && !sellsLockedPack)
+        return nullptr;
     return state->storeItems.find(name, profile->getItemCount(name));
 }
 

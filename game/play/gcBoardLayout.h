@@ -57,8 +57,9 @@ public:
 
     // Effect templates by name ("square", "cross", "hint", ...).
     std::map<std::string, KEV::G_ANIMATION> animations;
-    // The cell size the cell animations are drawn for (0: not said); a
-    // board of other cells shows them scaled to its own.
+    // The cell size the cell animations and the clue numbers' places are
+    // made for (0: not said); a board of other cells shows the animations
+    // scaled to its own and its numbers moved to the middle of its lines.
     float animationCell = 0.0f;
     // Gameplay numbers ("open_delay", "end_level_time", ...).
     KCPropertyMap numbers;

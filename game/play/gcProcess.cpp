@@ -201,8 +201,15 @@ void gcProcess::layoutClues()
     if (!layout)
         return;
     const gcBoardLayout& l = *layout;
-    rowStyle.layout(clueTable.rowClues, l.left, l.top, l.shiftY, l.elH, l.rows, l.blockH);
-    columnStyle.layout(clueTable.columnClues, l.left, l.top, l.shiftX, l.elW, l.cols, l.blockW);
+    // The numbers' places along their lines are set for the cell size the
+    // cell pictures are drawn for; on a board of other cells they move by
+    // half the difference, to stay on the middle of their lines.
+    const float made = l.animationCell;
+    const float alongRows = made > 0.0f ? (float(l.elH) - made) * 0.5f : 0.0f;
+    const float alongColumns = made > 0.0f ? (float(l.elW) - made) * 0.5f : 0.0f;
+    rowStyle.layout(clueTable.rowClues, l.left, l.top + alongRows, l.shiftY, l.elH, l.rows, l.blockH);
+    columnStyle.layout(clueTable.columnClues, l.left + alongColumns, l.top, l.shiftX, l.elW, l.cols,
+                       l.blockW);
 }
 
 void gcProcess::attachSprites()

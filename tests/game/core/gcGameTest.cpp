@@ -150,6 +150,33 @@ TEST(GameCommands, RouteByTheirFirstWord)
     rig.state().eventHub.remove(&bought);
 }
 
+TEST(GameCommands, TheShopsPackOfferBoughtForCoinsOpensTheLockedPackAndEnds)
+{
+    GameRig rig;
+    ASSERT_TRUE(rig.initialised);
+    ASSERT_NE(rig.game->player(), nullptr);
+    KCPack* sold = nullptr;
+    for (KCPack& pack : rig.state().packs.findGroup(KCPack::KIND_MAIN))
+        if (pack.properties.getString("inapp") == "pack")
+            sold = &pack;
+    ASSERT_NE(sold, nullptr);
+    ASSERT_TRUE(sold->properties.getBool("is_lock"));
+    EXPECT_FALSE(sold->properties.getBool("is_open"));
+    EXPECT_NE(rig.game->findStoreItem("pack"), nullptr);
+    // Other purchase commands leave it locked.
+    rig.game->onCommand("gameplay::buy::refill_hint");
+    EXPECT_TRUE(sold->properties.getBool("is_lock"));
+
+    // As the shop sends it once the coins are paid.
+    rig.game->onCommand("gameplay::buy::pack");
+    EXPECT_FALSE(sold->properties.getBool("is_lock"));
+    EXPECT_TRUE(sold->properties.getBool("is_open"));
+    EXPECT_TRUE(sold->firstLevel()->properties.getBool("is_open"));
+    // Nothing left to sell: the offer is gone from the shop.
+    EXPECT_EQ(rig.game->findStoreItem("pack"), nullptr);
+    EXPECT_NE(rig.game->findStoreItem("life_refill"), nullptr);
+}
+
 TEST(GameCommands, PauseAndResumeReachTheRunningLevel)
 {
     GameRig rig;

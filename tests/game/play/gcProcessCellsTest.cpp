@@ -227,6 +227,31 @@ TEST(gcProcessCells, BonusCellsAreDrawnFromTheFilledCells)
     EXPECT_FLOAT_EQ(none.process.progress(), 1.0f);
 }
 
+TEST(gcProcessCells, ClueNumbersStayOnTheMiddleOfSmallerCells)
+{
+    // The same board as below, its clue places made for cells 8 pixels
+    // larger than its own: the numbers move 4 pixels back along their
+    // lines, and keep their distance from the board.
+    Board board;
+    LevelSpec spec = exampleLevel();
+    spec.picture = "#.#..#....";
+    ASSERT_TRUE(board.start(spec));
+    const int32_t rowY = board.process.clueTable.rowClues[0][0].textY;
+    const int32_t rowX = board.process.clueTable.rowClues[0][2].textX;
+    const int32_t colX = board.process.clueTable.columnClues[5][0].textX;
+    const int32_t colY = board.process.clueTable.columnClues[5][0].textY;
+
+    Board smaller;
+    smaller.layout.animationCell = 0.0f;
+    ASSERT_TRUE(smaller.start(spec));
+    smaller.layout.animationCell = float(smaller.layout.elH + 8);
+    smaller.process.layoutClues();
+    EXPECT_EQ(smaller.process.clueTable.rowClues[0][0].textY, rowY - 4);
+    EXPECT_EQ(smaller.process.clueTable.rowClues[0][2].textX, rowX);
+    EXPECT_EQ(smaller.process.clueTable.columnClues[5][0].textX, colX - 4);
+    EXPECT_EQ(smaller.process.clueTable.columnClues[5][0].textY, colY);
+}
+
 TEST(gcProcessCells, ClueNumbersStandBesideTheirLines)
 {
     // Row side: shift_first 10 15, interval 20; column side: 15 12, 18.
