@@ -63,7 +63,8 @@ public:
 // Defined with the screens (game/screens/gcWindowFactory.cpp): enters the
 // game's window types into the window-type registry and makes
 // gcWindowFactory::create the window manager's fallback creator. The
-// application's start-up calls it once, before the window list loads.
+// application's start-up hands it to the game object (gcGame::windowTypes),
+// whose init calls it before any window loads.
 void gcRegisterWindowTypes(KCWindowManager& windows);
 // Defined with the tutorial (game/screens/gcTutorialController.cpp): builds
 // the step lists (gcTutorialController::load with the packs, the window
