@@ -78,7 +78,7 @@ TEST(GameStartUp, InitWiresWhatTheLevelScreenNeeds)
     EXPECT_NE(play.bonusTemplate.style.font, nullptr);
     EXPECT_EQ(play.bonusTemplate.text, L"+%d");
 
-    ASSERT_TRUE(rig.game->startLevel("pack01.02_house"));
+    ASSERT_TRUE(rig.game->startLevel("pack01.07_house"));
     EXPECT_TRUE(rig.game->boardView.coins.shown);
     EXPECT_NE(rig.game->boardView.coins.style.font, nullptr);
     // The end sweep and a cell pulse are built: the commands start animators.
