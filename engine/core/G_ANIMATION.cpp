@@ -1,4 +1,5 @@
 #include "engine/core/G_ANIMATION.h"
+#include "engine/platform/KCRedraw.h"
 
 #include <pugixml.hpp>
 
@@ -169,6 +170,7 @@ int G_ANIMATION::update(float dt)
 {
     if (!playing || dt == 0.0f)
         return 0;
+    requestRedraw(); // a playing animation changes the picture
     if (startDelay > 0.0f) {
         startDelay -= dt;
         return 0;

@@ -1,4 +1,5 @@
 #include "engine/core/KCBotList.h"
+#include "engine/platform/KCRedraw.h"
 
 #include <algorithm>
 #include <utility>
@@ -87,6 +88,8 @@ int32_t KCBotList::update()
 {
     if (m_live == 0 || m_locked || m_ticking)
         return 0;
+    // Animators move the picture while they run.
+    requestRedraw();
     Pass pass(*this);
     m_ticking = true;
     struct Ticking {

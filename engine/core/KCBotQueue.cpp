@@ -1,4 +1,5 @@
 #include "engine/core/KCBotQueue.h"
+#include "engine/platform/KCRedraw.h"
 
 #include <utility>
 
@@ -26,6 +27,8 @@ int32_t KCBotQueue::update()
 {
     if (m_objects.empty() || m_running)
         return 0;
+    // Animators move the picture while they run.
+    requestRedraw();
     while (!m_objects.empty()) {
         KEV::KC_BASE* object = m_objects.front();
         m_running = object;

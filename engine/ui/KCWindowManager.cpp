@@ -1,4 +1,5 @@
 #include "engine/ui/KCWindowManager.h"
+#include "engine/platform/KCRedraw.h"
 
 #include <algorithm>
 #include <utility>
@@ -248,6 +249,11 @@ void KCWindowManager::runDeferredOpens()
 
 void KCWindowManager::update()
 {
+    // A window that opened or closed changes the picture, whoever asked for it.
+    if (m_stackVersion != m_drawnStackVersion) {
+        m_drawnStackVersion = m_stackVersion;
+        requestRedraw();
+    }
     {
         BusyScope scope(*this);
         const std::vector<KCWindow*> stack = m_shown;
@@ -271,6 +277,10 @@ void KCWindowManager::update()
         }
     }
     runDeferredOpens();
+    if (m_stackVersion != m_drawnStackVersion) {
+        m_drawnStackVersion = m_stackVersion;
+        requestRedraw();
+    }
 }
 
 template <class Step>
