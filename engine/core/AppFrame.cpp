@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 KCPropertyMap* g_commandLine = nullptr;
 
@@ -63,9 +64,12 @@ void reportDrawnFrames(uint64_t total)
     if (lastWrite != 0 && now - lastWrite < 250)
         return;
     lastWrite = now;
-    if (std::FILE* file = std::fopen(path, "w")) {
+    // Written aside and renamed, so that a reader never sees a half file.
+    const std::string aside = std::string(path) + ".new";
+    if (std::FILE* file = std::fopen(aside.c_str(), "w")) {
         std::fprintf(file, "%llu\n", static_cast<unsigned long long>(total));
         std::fclose(file);
+        std::rename(aside.c_str(), path);
     }
 }
 

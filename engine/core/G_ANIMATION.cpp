@@ -170,7 +170,6 @@ int G_ANIMATION::update(float dt)
 {
     if (!playing || dt == 0.0f)
         return 0;
-    requestRedraw(); // a playing animation changes the picture
     if (startDelay > 0.0f) {
         startDelay -= dt;
         return 0;
@@ -179,7 +178,11 @@ int G_ANIMATION::update(float dt)
     if (phase <= 1.0f)
         return 0;
 
+    // The picture changes when the frame shown does, not on every tick.
+    const float shownU = vertexStorage[0].u, shownV = vertexStorage[0].v;
     setFrame(currentFrame);
+    if (vertexStorage[0].u != shownU || vertexStorage[0].v != shownV)
+        requestRedraw();
     currentFrame += step;
 
     const int64_t last = frameCount - 1;

@@ -27,12 +27,12 @@ int32_t KCBotQueue::update()
 {
     if (m_objects.empty() || m_running)
         return 0;
-    // Animators move the picture while they run.
-    requestRedraw();
     while (!m_objects.empty()) {
         KEV::KC_BASE* object = m_objects.front();
         m_running = object;
         m_runningDropped = false;
+        if (object->movesPicture())
+            requestRedraw(); // the animator moves the picture while it runs
         struct Running {
             KEV::KC_BASE*& running;
             ~Running() { running = nullptr; }

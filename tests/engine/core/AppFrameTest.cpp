@@ -7,6 +7,7 @@
 #include "engine/core/G_ANIMATION.h"
 #include "engine/core/KCBot.h"
 #include "engine/core/KCBotList.h"
+#include "engine/core/KS_TRANSFORM3_AUTO.h"
 #include "engine/core/KC_PARTICLE_SYSTEM.h"
 #include "engine/core/KCPropertyMap.h"
 #include "engine/core/KCThreads.h"
@@ -350,7 +351,13 @@ TEST_F(LoopFixture, AFrameIsDrawnOnlyWhenSomethingChangedThePicture)
 {
     KCMainWindow window; // no window opened: only its message handling
     KCBotList bots;
+    KEV::KS_TRANSFORM3_AUTO moved;
+    const float from[3] = {0.0f, 0.0f, 0.0f}, to[3] = {10.0f, 0.0f, 0.0f};
     KEV::G_ANIMATION playing, stopped;
+    playing.frameCount = 4;
+    playing.gridColumns = 4;
+    playing.cellWidth = 0.25f;
+    playing.speed = 100.0f; // a frame every 10 ms
     playing.playing = true;
     KEV::KC_PARTICLE_SYSTEM particles;
     particles.active = true;
@@ -371,9 +378,11 @@ TEST_F(LoopFixture, AFrameIsDrawnOnlyWhenSomethingChangedThePicture)
         {"the window was exposed", [&] { window.handleMessage({KCWindowMessage::Exposed}); }, true},
         {"the window gained the focus", [&] { window.handleMessage({KCWindowMessage::FocusGained}); }, true},
         {"the window lost the focus", [&] { window.handleMessage({KCWindowMessage::FocusLost}); }, true},
-        {"an animator runs", [&] { bots.add(new KCBot_Tick(10.0f, 0.0f)); bots.update(); }, true},
+        {"an animator runs", [&] { bots.add(new KCBot_Move(&moved, from, to, 10.0f, 0.0f)); bots.update(); }, true},
         {"an empty animator list ticks", [&] { bots.clear(); bots.update(); }, false},
-        {"an animation plays", [&] { playing.update(0.016f); }, true},
+        {"a timer waits", [&] { bots.add(new KCBot_Tick(10.0f, 0.0f)); bots.update(); bots.clear(); }, false},
+        {"an animation plays", [&] { playing.update(0.016f); playing.update(0.016f); }, true},
+        {"an animation plays between two frames", [&] { playing.update(0.001f); }, false},
         {"a stopped animation ticks", [&] { stopped.update(0.016f); }, false},
         {"a particle system emits", [&] { particles.update(0.016f); }, true},
         {"a spent particle system ticks", [&] { spent.update(0.016f); }, false},
@@ -415,7 +424,9 @@ TEST_F(LoopFixture, AnAnimatorIsDrawnWhileItRunsAndOnceWhenItEnds)
     settings.running = 1;
     engineStep();
     engineStep(); // idle
-    bots.add(new KCBot_Tick(0.040f, 0.0f)); // a few slots of 16 ms
+    KEV::KS_TRANSFORM3_AUTO moved;
+    const float from[3] = {0.0f, 0.0f, 0.0f}, to[3] = {10.0f, 0.0f, 0.0f};
+    bots.add(new KCBot_Move(&moved, from, to, 0.040f, 0.0f)); // a few slots of 16 ms
     for (int i = 0; i < 8; ++i) {
         clock.advance(16);
         engineStep();
