@@ -183,15 +183,18 @@ class Game:
         shutil.rmtree(self.home, ignore_errors=True)
 
 
-def drag_rows(display, x0, y0, cell, cols, rows):
-    """Strokes along rows of the board, one pointer step per cell, at a hand's pace."""
+def drag_rows(display, x0, y0, cell, cols, rows, button=1, passes=1):
+    """Strokes along rows of the board, one pointer step per cell at a hand's
+    pace, back and forth `passes` times before the button goes up."""
     words = []
     for r in range(rows):
         y = y0 + r * cell
-        words += ["mousemove", x0, y, "mousedown", "1"]
-        for c in range(1, cols):
-            words += ["sleep", "0.03", "mousemove", x0 + c * cell, y]
-        words += ["mouseup", "1", "sleep", "0.3"]
+        words += ["mousemove", x0, y, "mousedown", button]
+        for p in range(passes):
+            steps = range(1, cols) if p % 2 == 0 else range(cols - 2, -1, -1)
+            for c in steps:
+                words += ["sleep", "0.03", "mousemove", x0 + c * cell, y]
+        words += ["mouseup", button, "sleep", "0.3"]
     display.xdo(*words)
 
 
@@ -238,8 +241,11 @@ def game_session(display):
         game.open_first_level()
         time.sleep(1.0)
         idle_level = cpu_over(game.proc.pid, IDLE_SECONDS)
-        # 10x10 board of 32-pixel cells from (440, 325)
-        dragging = cpu_over(game.proc.pid, 0, lambda: drag_rows(display, 456, 341, 32, 10, 6))
+        # The first level: 10x10 cells of 32 pixels from (440, 325); its fourth
+        # row is empty, so strokes of crosses (right button) there are all
+        # right and the level goes on.
+        dragging = cpu_over(game.proc.pid, 0, lambda: [drag_rows(display, 456, 437, 32, 10, 1, 3, 4)
+                                                       for _ in range(2)])
         return dict(start_wall=start_wall, start_cpu=start_cpu, rss=rss, idle_title=idle_title,
                     idle_level=idle_level, dragging=dragging)
     finally:
