@@ -53,17 +53,19 @@ void endAllThreads()
 }
 
 // The bench reads how many frames were drawn from the file named by
-// KEV_FRAME_COUNTER, rewritten at most once a second.
+// KEV_FRAME_COUNTER, rewritten when it changed, at most four times a second.
 void reportDrawnFrames(uint64_t total)
 {
     static const char* path = std::getenv("KEV_FRAME_COUNTER");
     static uint32_t lastWrite = 0;
-    if (!path || !*path)
+    static uint64_t written = ~uint64_t{0};
+    if (!path || !*path || total == written)
         return;
     const uint32_t now = timeGetTime();
     if (lastWrite != 0 && now - lastWrite < 250)
         return;
     lastWrite = now;
+    written = total;
     // Written aside and renamed, so that a reader never sees a half file.
     const std::string aside = std::string(path) + ".new";
     if (std::FILE* file = std::fopen(aside.c_str(), "w")) {
@@ -266,8 +268,8 @@ void engineDrawStep()
     if (drawn) {
         g_renderer->endFrame();
         ++settings.framesDrawn;
-        reportDrawnFrames(settings.framesDrawn);
     }
+    reportDrawnFrames(settings.framesDrawn);
 }
 
 int32_t engineStep()
