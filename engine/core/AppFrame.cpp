@@ -9,11 +9,15 @@
 #include "engine/core/KCResourceManager.h"
 #include "engine/core/KCThreads.h"
 #include "engine/platform/KCInput.h"
+#include "engine/platform/KCClock.h"
 #include "engine/platform/KCMainWindow.h"
+#include "engine/platform/KCRedraw.h"
 #include "engine/platform/KCRenderer.h"
 #include "engine/platform/KCSoundDevice.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 KCPropertyMap* g_commandLine = nullptr;
 
@@ -48,6 +52,29 @@ void endAllThreads()
     stopAllThreads();
 }
 
+// The bench reads how many frames were drawn from the file named by
+// KEV_FRAME_COUNTER, rewritten when it changed, at most four times a second.
+void reportDrawnFrames(uint64_t total)
+{
+    static const char* path = std::getenv("KEV_FRAME_COUNTER");
+    static uint32_t lastWrite = 0;
+    static uint64_t written = ~uint64_t{0};
+    if (!path || !*path || total == written)
+        return;
+    const uint32_t now = timeGetTime();
+    if (lastWrite != 0 && now - lastWrite < 250)
+        return;
+    lastWrite = now;
+    written = total;
+    // Written aside and renamed, so that a reader never sees a half file.
+    const std::string aside = std::string(path) + ".new";
+    if (std::FILE* file = std::fopen(aside.c_str(), "w")) {
+        std::fprintf(file, "%llu\n", static_cast<unsigned long long>(total));
+        std::fclose(file);
+        std::rename(aside.c_str(), path);
+    }
+}
+
 template <class T>
 void deleteSingleton(T*& pointer)
 {
@@ -62,6 +89,7 @@ void timerInit()
     KCAppSettings& settings = appSettings();
     settings = KCAppSettings{};
     settings.loopTimer.reset();
+    resetRedraw();
     g_input = nullptr;
     g_mainWindow = nullptr;
     g_renderer = nullptr;
@@ -197,29 +225,51 @@ void engineDrawStep()
 {
     KCAppSettings& settings = appSettings();
     // The draw cap runs on real time (the loop timer's step of this pass), and
-    // the game timer ticks only for a frame that is drawn: each frame's step
-    // is the real time since the previous drawn frame, so game time follows
-    // real time whichever of the two caps holds the loop back.
+    // the game timer ticks once per frame slot: each slot's step is the real
+    // time since the previous one, so game time follows real time whichever
+    // of the two caps holds the loop back, and whether or not the slot's
+    // picture is drawn.
     settings.drawAccumulator += settings.loopTimer.step;
     if (settings.drawCap != 0) {
         const double due = (settings.drawCounter + 1) * (1.0 / settings.drawCap);
         if (due > settings.drawAccumulator)
             return;
     }
-    if (!g_renderer || g_renderer->beginFrame() != 1)
+    if (!g_renderer)
         return;
+    // A slot whose picture nothing changed still steps the game (its update
+    // runs in the frame hook) but draws and presents nothing: the previous
+    // picture stays on screen.
+    const bool drawn = takeRedraw();
+    if (drawn) {
+        if (g_renderer->beginFrame() != 1) {
+            requestRedraw(); // still owed once the device is back
+            return;
+        }
+    } else if (!g_renderer->deviceReady()) {
+        return;
+    }
 
     ++settings.drawCounter;
+    if (drawn)
+        ++settings.drawnCounter;
     if (settings.drawAccumulator >= 1.0f) {
-        settings.framesPerSecond = settings.drawCounter;
+        settings.framesPerSecond = settings.drawnCounter;
         settings.drawAccumulator = 0.0f;
         settings.drawCounter = 0;
+        settings.drawnCounter = 0;
     }
 
     if (g_frameTimer)
         timerUpdate(*g_frameTimer);
+    setFrameIsDrawn(drawn);
     callHook(g_appHooks.hookFrame);
-    g_renderer->endFrame();
+    setFrameIsDrawn(true);
+    if (drawn) {
+        g_renderer->endFrame();
+        ++settings.framesDrawn;
+    }
+    reportDrawnFrames(settings.framesDrawn);
 }
 
 int32_t engineStep()

@@ -1,4 +1,5 @@
 #include "engine/core/G_ANIMATION.h"
+#include "engine/platform/KCRedraw.h"
 
 #include <pugixml.hpp>
 
@@ -177,7 +178,11 @@ int G_ANIMATION::update(float dt)
     if (phase <= 1.0f)
         return 0;
 
+    // The picture changes when the frame shown does, not on every tick.
+    const float shownU = vertexStorage[0].u, shownV = vertexStorage[0].v;
     setFrame(currentFrame);
+    if (vertexStorage[0].u != shownU || vertexStorage[0].v != shownV)
+        requestRedraw();
     currentFrame += step;
 
     const int64_t last = frameCount - 1;

@@ -2,6 +2,9 @@
 
 #include "engine/platform/KCClock.h"
 
+#include <algorithm>
+#include <cmath>
+
 KCAppSettings& appSettings()
 {
     static KCAppSettings settings;
@@ -15,7 +18,16 @@ bool KCAppSettings::limitFrameRate()
         return false;
     const double due = (updateCounter + 1) * (1.0 / updateCap);
     if (due > updateAccumulator) {
-        sleepMs(static_cast<uint32_t>((due - updateAccumulator) * 1000.0));
+        // The slot is due once the loop timer's millisecond clock has moved on
+        // by the rest of it, rounded up: sleep until that very moment on the
+        // microsecond clock. A wait rounded down instead ends a fraction of a
+        // millisecond early and the loop would spin on the clock for the rest.
+        const double restMs = std::ceil((due - updateAccumulator) * 1000.0 - 1e-6);
+        const uint64_t waitUs = uint64_t(std::max(1.0, restMs)) * 1000u;
+        const uint64_t now = clockMicroseconds();
+        const uint64_t sinceTick =
+            uint64_t(static_cast<uint32_t>(now / 1000u) - loopTimer.previousTime) * 1000u + now % 1000u;
+        sleepMicroseconds(waitUs > sinceTick ? waitUs - sinceTick : 0);
         return true;
     }
     return false;

@@ -17,15 +17,17 @@ struct KCAppSettings {
     int32_t desktopHeight = 0;
     int32_t width = 1024;
     int32_t height = 768;
-    int32_t framesPerSecond = 0;    // drawn frames in the last second
+    int32_t framesPerSecond = 0;    // drawn frames in the last second (slots whose picture changed)
     int32_t drawCap = 60;           // frames per second, 0 = no cap
     int32_t updatesPerSecond = 0;   // executed updates in the last second
     int32_t updateCap = 0;          // updates per second, 0 = no cap
     float drawAccumulator = 0.0f;   // seconds
     float updateAccumulator = 0.0f; // seconds
     KCFrameTimer loopTimer;         // real time between passes; no output, no clamp
-    int32_t drawCounter = 0;
+    int32_t drawCounter = 0;        // frame slots stepped in this second
     int32_t updateCounter = 0;
+    int32_t drawnCounter = 0;       // frames drawn in this second
+    uint64_t framesDrawn = 0;       // frames drawn since the start
     KCThreadRecord* soundThread = nullptr;
 
     // The update limiter: ticks the loop timer and adds its real step to the

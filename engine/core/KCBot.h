@@ -29,6 +29,7 @@ class KCBot;
 class KCTimer : public KEV::KC_BASE {
 public:
     KCTimer(KCBot* owner, void (*callback)(KCBot*), float delay);
+    bool movesPicture() const override { return false; } // a wait shows nothing
     int32_t onMessage(int32_t message, uint32_t arg1, uint32_t arg2, uint32_t arg3,
                       void* data) override;
 
@@ -188,6 +189,7 @@ public:
 class KCBot_Tick : public KCBot {
 public:
     KCBot_Tick(float endTime, float delay);
+    bool movesPicture() const override { return false; } // a wait shows nothing
     int32_t tick(float dt) override;
     void finish() override;
 

@@ -1,4 +1,5 @@
 #include "engine/core/KCBotList.h"
+#include "engine/platform/KCRedraw.h"
 
 #include <algorithm>
 #include <utility>
@@ -88,6 +89,8 @@ int32_t KCBotList::update()
     if (m_live == 0 || m_locked || m_ticking)
         return 0;
     Pass pass(*this);
+    // Animators move the picture while they run.
+    bool moving = false;
     m_ticking = true;
     struct Ticking {
         bool& flag;
@@ -108,6 +111,10 @@ int32_t KCBotList::update()
             ++m_unsorted;
         if (!passesFilter(m_filterMode, m_tickFilter, object->tickGroup))
             continue;
+        if (!moving && object->movesPicture()) {
+            moving = true;
+            requestRedraw();
+        }
 
         const int32_t result = object->onMessage(KEV::MSG_TICK, 0, 0, 0, nullptr);
         // The next object is compared with this one's key as it stands after

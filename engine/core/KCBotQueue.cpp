@@ -1,4 +1,5 @@
 #include "engine/core/KCBotQueue.h"
+#include "engine/platform/KCRedraw.h"
 
 #include <utility>
 
@@ -30,6 +31,8 @@ int32_t KCBotQueue::update()
         KEV::KC_BASE* object = m_objects.front();
         m_running = object;
         m_runningDropped = false;
+        if (object->movesPicture())
+            requestRedraw(); // the animator moves the picture while it runs
         struct Running {
             KEV::KC_BASE*& running;
             ~Running() { running = nullptr; }

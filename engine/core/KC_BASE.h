@@ -52,6 +52,12 @@ public:
     virtual int32_t onMessage(int32_t message, uint32_t arg1, uint32_t arg2, uint32_t arg3,
                               void* data);
 
+    // Whether ticking the object may change the picture. A list that ticks
+    // such an object asks for the next frame to be drawn; timers, sleeps and
+    // the containers that live as long as their window say no (what they
+    // set off asks for itself).
+    virtual bool movesPicture() const { return true; }
+
     std::string name = "nonamed";
     std::string lastName = "nolastname";
     std::vector<uint32_t> words;

@@ -9,6 +9,8 @@ class KC_BOT_SLEEP : public KC_BASE {
 public:
     // The record is copied; null means no callback.
     KC_BOT_SLEEP(const KCAppCallback* callback, float seconds);
+    // waiting shows nothing.
+    bool movesPicture() const override { return false; }
     int32_t onMessage(int32_t message, uint32_t arg1, uint32_t arg2, uint32_t arg3,
                       void* data) override;
 

@@ -1,4 +1,5 @@
 #include "engine/core/KC_PARTICLE_SYSTEM.h"
+#include "engine/platform/KCRedraw.h"
 
 #include <algorithm>
 #include <cmath>
@@ -279,6 +280,9 @@ void KC_PARTICLE_SYSTEM::update()
 
 void KC_PARTICLE_SYSTEM::update(float dt)
 {
+    // Live particles move; an active system is about to emit.
+    if (m_live || active)
+        requestRedraw();
     for (KS_PARTICLE* p = m_live; p;) {
         KS_PARTICLE* next = p->next;
         if (p->life < 0.0f) {

@@ -47,6 +47,8 @@ public:
     KCPages& operator=(const KCPages&) = delete;
 
     // ---- virtual operations ------------------------------------------------------
+    // lives as long as its window; its slide and items ask for themselves.
+    bool movesPicture() const override { return false; }
     int32_t onMessage(int32_t message, uint32_t arg1, uint32_t arg2, uint32_t arg3,
                       void* data) override;
     virtual void draw();

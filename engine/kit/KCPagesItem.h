@@ -40,6 +40,10 @@ public:
     KCPagesItem(const KCPagesItem&) = delete;
     KCPagesItem& operator=(const KCPagesItem&) = delete;
 
+    // lives as long as its list; what moves in it asks for itself.
+
+    bool movesPicture() const override { return false; }
+
     int32_t onMessage(int32_t message, uint32_t arg1, uint32_t arg2, uint32_t arg3,
                       void* data) override;
 

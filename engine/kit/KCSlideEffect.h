@@ -36,6 +36,8 @@ public:
     KCSlideEffect& operator=(const KCSlideEffect&) = delete;
 
     // 1 tick, 47 press, 48 release (-109 when it ended a drag), 49 move.
+    // its animations ask for themselves while the page slides.
+    bool movesPicture() const override { return false; }
     int32_t onMessage(int32_t message, uint32_t arg1, uint32_t arg2, uint32_t arg3,
                       void* data) override;
 

@@ -88,6 +88,15 @@ public:
         glBindSampler(0, m_sampler);
         GLint extensions = 0;
         glGetIntegerv(GL_NUM_EXTENSIONS, &extensions);
+        // A software rasteriser emulates anisotropic filtering at a cost of
+        // many texture reads per pixel, for nothing a flat, unmipmapped
+        // sprite shows: there the anisotropic filter is the linear one, as
+        // on a device without it.
+        const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        const bool software = renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe") ||
+                                           std::strstr(renderer, "Software Rasterizer"));
+        if (software)
+            extensions = 0;
         for (GLint i = 0; i < extensions; ++i) {
             const char* name = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
             if (name && std::strcmp(name, "GL_EXT_texture_filter_anisotropic") == 0)

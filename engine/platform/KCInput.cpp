@@ -1,5 +1,7 @@
 #include "engine/platform/KCInput.h"
 
+#include "engine/platform/KCRedraw.h"
+
 #include "engine/core/KCAppHooks.h"
 
 
@@ -100,6 +102,7 @@ void KCInput::setText(char32_t character)
 
 void KCInput::onKeyDown(int32_t key, char32_t character)
 {
+    requestRedraw();
     lastKey = key;
     const int slot = key & 0xFF;
     if (slot != kCapsSlot) {
@@ -117,6 +120,7 @@ void KCInput::onKeyDown(int32_t key, char32_t character)
 
 void KCInput::onKeyUp(int32_t key)
 {
+    requestRedraw();
     if ((key & 0xFF) != kCapsSlot)
         keys[key & 0xFF] = 255;
     callHookWith(g_appHooks.hookKeyUp, key);
@@ -124,6 +128,7 @@ void KCInput::onKeyUp(int32_t key)
 
 void KCInput::onMouseMove(int32_t x, int32_t y)
 {
+    requestRedraw();
     mouse.prevX = mouse.x;
     mouse.prevY = mouse.y;
     mouse.x = x;

@@ -5,6 +5,7 @@
 #include "engine/platform/KCDisplayWatch.h"
 #include "engine/platform/KCInput.h"
 #include "engine/platform/KCMessageBox.h"
+#include "engine/platform/KCRedraw.h"
 
 #include <SDL.h>
 
@@ -153,6 +154,15 @@ bool translateEvent(const SDL_Event& event, KCWindowMessage& message)
         case SDL_WINDOWEVENT_FOCUS_GAINED: message.type = KCWindowMessage::FocusGained; return true;
         case SDL_WINDOWEVENT_FOCUS_LOST: message.type = KCWindowMessage::FocusLost; return true;
         case SDL_WINDOWEVENT_CLOSE: message.type = KCWindowMessage::Close; return true;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            // The picture on screen was lost or no longer fits: draw it again.
+            message.type = KCWindowMessage::Exposed;
+            return true;
         default: return false;
         }
     case SDL_QUIT:
@@ -244,6 +254,7 @@ void KCMainWindow::setMode(int32_t newWidth, int32_t newHeight, bool newFullscre
     height = newHeight;
     fullscreen = newFullscreen;
     nativeResolution = newNative;
+    requestRedraw();
     if (fullscreen) {
         style = kStylePopup;
         exStyle = kExStyleTopmost;
@@ -341,10 +352,15 @@ void KCMainWindow::handleMessage(const KCWindowMessage& message)
             g_input->onMouseMove(x, y);
         }
         break;
+    case KCWindowMessage::Exposed:
+        requestRedraw();
+        break;
     case KCWindowMessage::FocusGained:
+        requestRedraw();
         callHook(g_appHooks.hookFocusGained);
         break;
     case KCWindowMessage::FocusLost:
+        requestRedraw();
         callHook(g_appHooks.hookFocusLost);
         break;
     case KCWindowMessage::Close:

@@ -7,7 +7,7 @@ struct SDL_Window;
 
 // A window event after translation: the messages the window side handles.
 struct KCWindowMessage {
-    enum Type { KeyDown, KeyUp, MouseMove, ButtonDown, ButtonUp, FocusGained, FocusLost, Close };
+    enum Type { KeyDown, KeyUp, MouseMove, ButtonDown, ButtonUp, FocusGained, FocusLost, Close, Exposed };
     Type type = KeyDown;
     int32_t key = 0;           // virtual key, or mouse button 1, 2, 4
     char32_t character = 0;    // what the key types on the layout without Shift (0: none known)

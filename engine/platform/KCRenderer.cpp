@@ -1,4 +1,5 @@
 #include "engine/platform/KCRenderer.h"
+#include "engine/platform/KCRedraw.h"
 
 #include <climits>
 #include <cmath>
@@ -189,9 +190,15 @@ bool KCRenderer::resetDevice()
     m_backend->setDefaultStates();
     m_backend->bindTexture(0);
     setProjectionMatrix();
+    requestRedraw(); // the device lost its picture
     if (onDeviceReset)
         onDeviceReset();
     return true;
+}
+
+bool KCRenderer::deviceReady()
+{
+    return m_ready && !m_inFrame && m_backend->deviceState() == KCRenderBackend::DeviceOk;
 }
 
 int KCRenderer::beginFrame()

@@ -87,6 +87,8 @@ public:
     // at init, and set by the window that knows it.
     void setDesktopSize(int width, int height);
 
+    // Whether a frame could begin now (the device is there and not lost).
+    bool deviceReady();
     // 1 ready, -1 lost or not ready, -110 just reset, 0 when the scene did not begin.
     int beginFrame();
     // Flushes, ends the scene and presents; -1 when no frame was begun, else 1.

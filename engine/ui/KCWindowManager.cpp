@@ -1,4 +1,5 @@
 #include "engine/ui/KCWindowManager.h"
+#include "engine/platform/KCRedraw.h"
 
 #include "engine/core/KCThreads.h"
 
@@ -257,6 +258,11 @@ void KCWindowManager::runDeferredOpens()
 
 void KCWindowManager::update()
 {
+    // A window that opened or closed changes the picture, whoever asked for it.
+    if (m_stackVersion != m_drawnStackVersion) {
+        m_drawnStackVersion = m_stackVersion;
+        requestRedraw();
+    }
     {
         BusyScope scope(*this);
         const std::vector<KCWindow*> stack = m_shown;
@@ -280,6 +286,10 @@ void KCWindowManager::update()
         }
     }
     runDeferredOpens();
+    if (m_stackVersion != m_drawnStackVersion) {
+        m_drawnStackVersion = m_stackVersion;
+        requestRedraw();
+    }
 }
 
 template <class Step>

@@ -121,4 +121,5 @@ private:
     int m_busy = 0;
     // Counts changes of the stack, so that a walk can tell it changed under it.
     uint32_t m_stackVersion = 0;
+    uint32_t m_drawnStackVersion = ~0u; // the stack the last request was made for
 };

@@ -1,4 +1,5 @@
 #include "engine/ui/KC_BASESLIDER.h"
+#include "engine/platform/KCRedraw.h"
 
 #include <algorithm>
 #include <cmath>
@@ -102,6 +103,8 @@ void KC_BASESLIDER::setValue(float v)
 {
     v = std::min(v, maximum);
     v = std::max(v, minimum);
+    if (value != v)
+        requestRedraw();
     value = v;
     placeRunner();
     fireCallback(onValueChanged);

@@ -1,4 +1,5 @@
 #include "engine/ui/KC_GUI_BUTTON5.h"
+#include "engine/platform/KCRedraw.h"
 
 #include "engine/core/FrameTime.h"
 #include "engine/ui/GuiSupport.h"
@@ -24,6 +25,8 @@ void KC_GUI_BUTTON5::showFrame()
 
 void KC_GUI_BUTTON5::setState(int32_t value)
 {
+    if (state != value)
+        requestRedraw();
     state = value;
     showFrame();
 }

@@ -1,4 +1,5 @@
 #include "engine/ui/KC_GUI_CHECKBOX5.h"
+#include "engine/platform/KCRedraw.h"
 
 #include "engine/ui/GuiSupport.h"
 
@@ -39,6 +40,7 @@ void KC_GUI_CHECKBOX5::setSize(int32_t w, int32_t h)
 
 void KC_GUI_CHECKBOX5::setChecked(bool checked, bool)
 {
+    requestRedraw();
     state = checked ? CHECKED : UNCHECKED;
     showFrame(state);
 }

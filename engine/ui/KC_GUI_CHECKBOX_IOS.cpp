@@ -1,4 +1,5 @@
 #include "engine/ui/KC_GUI_CHECKBOX_IOS.h"
+#include "engine/platform/KCRedraw.h"
 
 #include "engine/core/KCBot.h"
 #include "engine/ui/GuiSupport.h"
@@ -26,6 +27,7 @@ void KC_GUI_CHECKBOX_IOS::onSlideEnded(void* self)
 
 void KC_GUI_CHECKBOX_IOS::setChecked(bool value, bool instant)
 {
+    requestRedraw();
     // An instant set comes from the program (a level start, a window shown),
     // not from the player: it must win over a slide still under way, or the
     // switch would keep showing a state the program just replaced.

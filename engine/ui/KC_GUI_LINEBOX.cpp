@@ -1,4 +1,5 @@
 #include "engine/ui/KC_GUI_LINEBOX.h"
+#include "engine/platform/KCRedraw.h"
 
 #include <pugixml.hpp>
 
@@ -179,6 +180,8 @@ KC_GUI_EVENT* KC_GUI_LINEBOX::update()
     if (keepFocus)
         hot = true;
     if (!hot) {
+        if (caretShown)
+            requestRedraw();
         caretShown = false;
         return nullptr;
     }
@@ -187,6 +190,7 @@ KC_GUI_EVENT* KC_GUI_LINEBOX::update()
     if (blinkTimer <= 0.0f) {
         blinkTimer = blinkInterval;
         caretShown = !caretShown;
+        requestRedraw(); // the caret blinks
     }
     return nullptr;
 }

@@ -1,4 +1,5 @@
 #include "engine/ui/KC_GUI_OBJECT.h"
+#include "engine/platform/KCRedraw.h"
 
 #include <cmath>
 
@@ -96,6 +97,8 @@ int32_t KC_GUI_OBJECT::groupKey() const
 
 void KC_GUI_OBJECT::setPosition(float x, float y, float z)
 {
+    if (transform->position[0] != x || transform->position[1] != y || transform->position[2] != z)
+        requestRedraw();
     transform->position[0] = x;
     transform->position[1] = y;
     transform->position[2] = z;
@@ -105,6 +108,8 @@ void KC_GUI_OBJECT::setSize(int32_t, int32_t) {}
 
 void KC_GUI_OBJECT::setEnabled(bool on)
 {
+    if (enabled != on)
+        requestRedraw();
     enabled = on;
     for (auto& child : children)
         child->setEnabled(on);
@@ -197,6 +202,8 @@ void KC_GUI_OBJECT::drawTree()
 
 void KC_GUI_OBJECT::setVisible(bool on)
 {
+    if (visible != on)
+        requestRedraw();
     visible = on;
     for (auto& child : children)
         child->setVisible(on);
@@ -204,6 +211,8 @@ void KC_GUI_OBJECT::setVisible(bool on)
 
 void KC_GUI_OBJECT::setAlpha(float value)
 {
+    if (alpha != value)
+        requestRedraw();
     alpha = value;
     for (auto& child : children)
         child->setAlpha(value);
@@ -212,6 +221,8 @@ void KC_GUI_OBJECT::setAlpha(float value)
 
 void KC_GUI_OBJECT::setHot(bool on)
 {
+    if (hot != on)
+        requestRedraw();
     hot = on;
     for (auto& child : children)
         child->setHot(on);

@@ -1,4 +1,5 @@
 #include "engine/ui/KC_GUI_WLABEL.h"
+#include "engine/platform/KCRedraw.h"
 
 #include <algorithm>
 
@@ -62,6 +63,9 @@ void KC_GUI_WLABEL::setText(const std::string& utf8)
 
 void KC_GUI_WLABEL::setText(const std::wstring& text)
 {
+    // A shown text that changes changes the picture.
+    if (text != m_text)
+        requestRedraw();
     m_text = text;
     // A longer text needs a larger batch: the font is laid out again.
     if (created && static_cast<int>(m_text.size()) + 1 > font.capacity())

@@ -31,6 +31,10 @@ public:
         name = "bot_sleep_template";
     }
 
+    // waiting shows nothing.
+
+    bool movesPicture() const override { return false; }
+
     int32_t onMessage(int32_t message, uint32_t, uint32_t, uint32_t, void* data) override
     {
         if (message == MSG_SET_CALLBACK) {

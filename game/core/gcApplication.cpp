@@ -15,6 +15,7 @@
 #include "engine/core/KCResourceManager.h"
 #include "engine/core/Utilities.h"
 #include "engine/platform/KCMainWindow.h"
+#include "engine/platform/KCRedraw.h"
 #include "engine/platform/KCRenderer.h"
 #include "game/core/gcGame.h"
 #include "game/core/gcGameData.h"
@@ -159,9 +160,16 @@ int32_t onAppFrame(int32_t)
         running->gameState().soundManager.update();
     }
 
+    // The loading picture moves all the time; the game's picture is drawn
+    // only in the slots where something changed it.
+    if (gamePhase == 0)
+        requestRedraw();
+    const bool drawn = frameIsDrawn();
+
     if (gamePhase == 0) {
         if (loaderScreen) {
-            loaderScreen->draw();
+            if (drawn)
+                loaderScreen->draw();
             if (loaderScreen->isFinished()) {
                 if (loaderScreen->threadExitCode() < 0) {
                     // The main loop ends after this pass, with the full
@@ -178,11 +186,12 @@ int32_t onAppFrame(int32_t)
                 deleteLoaderScreen();
             }
         }
-    } else if (running) {
+    } else if (running && drawn) {
         running->draw();
     }
 
-    data.drawBorders();
+    if (drawn)
+        data.drawBorders();
     return 1;
 }
 

@@ -98,17 +98,21 @@ void gcBoardView::Ear::layout(float length)
 void gcBoardView::Ear::draw()
 {
     background.draw();
-    float p = 0.0f;
-    for (int32_t i = 0; i <= lineCount; ++i) {
-        if (i == 0 || (blockSize != 0 && i % blockSize == 0)) {
-            p -= float(shift);
-            stickBlock.transform->position[0] = p;
-            stickBlock.draw();
-            p -= float(shift);
-            p += float(cellSize);
-        } else {
-            stick.transform->position[0] = p;
-            stick.draw();
+    // The plain separators, then the block ones: each kind in one batch
+    // (they never overlap), not a texture switch at every block.
+    for (KEV::G_SPRITE* kind : {&stick, &stickBlock}) {
+        const bool blockKind = kind == &stickBlock;
+        float p = 0.0f;
+        for (int32_t i = 0; i <= lineCount; ++i) {
+            const bool atBlock = i == 0 || (blockSize != 0 && i % blockSize == 0);
+            if (atBlock)
+                p -= float(shift);
+            if (atBlock == blockKind) {
+                kind->transform->position[0] = p;
+                kind->draw();
+            }
+            if (atBlock)
+                p -= float(shift);
             p += float(cellSize);
         }
     }

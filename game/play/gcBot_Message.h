@@ -19,6 +19,7 @@ void gcSendGameCommand(const std::string& text);
 class gcBot_Message : public KCBot {
 public:
     gcBot_Message(const std::string& text, float delay);
+    bool movesPicture() const override { return false; } // a wait shows nothing
     void start() override;
     int32_t tick(float dt) override;
     void finish() override;

@@ -238,10 +238,15 @@ void gcClueTable::build(const gcElementList* cellList, int32_t cols, int32_t row
         rowClues.push_back(buildLine(Line{cells, width, height, true, r}));
     for (int32_t c = 0; c < cols; ++c)
         columnClues.push_back(buildLine(Line{cells, width, height, false, c}));
+    for (gcClueLines* lines : {&rowClues, &columnClues})
+        for (gcClueLine& line : *lines)
+            for (gcClue& c : line)
+                c.text = std::to_wstring(c.length);
 }
 
 void gcClueTable::clear()
 {
+    m_animating.clear();
     rowClues.clear();
     columnClues.clear();
     cells = nullptr;
@@ -273,16 +278,44 @@ void gcClueTable::updateCrossed(int32_t row, int32_t column)
         crossLine(rowLine, rowClues[size_t(row)]);
         again = crossLine(columnLine, columnClues[size_t(column)]);
     } while (again);
+    watchLine(rowClues[size_t(row)]);
+    watchLine(columnClues[size_t(column)]);
+}
+
+void gcClueTable::watchLine(gcClueLine& line)
+{
+    for (gcClue& c : line)
+        if (c.crossed && c.crossAnimation.playing &&
+            std::find(m_animating.begin(), m_animating.end(), &c) == m_animating.end())
+            m_animating.push_back(&c);
+}
+
+void gcClueTable::updateCrosses()
+{
+    size_t kept = 0;
+    for (gcClue* c : m_animating) {
+        if (c->crossed)
+            c->crossAnimation.update();
+        if (c->crossed && c->crossAnimation.playing)
+            m_animating[kept++] = c;
+    }
+    m_animating.resize(kept);
 }
 
 void gcClueTable::uncrossCells(const gcElementList& list)
 {
+    // A clue stands for cells of its own line only: the cell's row and
+    // column are all there is to look at.
     for (const gcElement* cell : list) {
         if (!cell)
             continue;
-        for (gcClueLines* lines : {&rowClues, &columnClues})
-            for (gcClueLine& line : *lines)
-                for (gcClue& c : line)
+        gcClueLine* lines[2] = {
+            cell->row >= 0 && size_t(cell->row) < rowClues.size() ? &rowClues[size_t(cell->row)] : nullptr,
+            cell->column >= 0 && size_t(cell->column) < columnClues.size() ? &columnClues[size_t(cell->column)]
+                                                                           : nullptr};
+        for (gcClueLine* line : lines)
+            if (line)
+                for (gcClue& c : *line)
                     if (c.crossed && c.contains(cell->column, cell->row))
                         c.uncross();
     }
@@ -334,6 +367,7 @@ void gcClueStyle::layout(gcClueLines& clueLines, float ax, float ay, int32_t shi
         for (auto it = line.rbegin(); it != line.rend(); ++it) {
             it->textX = rowSide ? away : p;
             it->textY = rowSide ? p : away;
+            it->text = std::to_wstring(it->length);
             it->crossAnimation = crossTemplate;
             it->crossAnimation.transform->position[0] += float(it->textX);
             it->crossAnimation.transform->position[1] += float(it->textY);
@@ -353,7 +387,7 @@ void gcClueStyle::drawNumbers() const
     for (const gcClueLine& line : *lines)
         for (const gcClue& c : line) {
             font->color = c.crossed ? crossedColor : plainColor;
-            font->print(float(c.textX), float(c.textY), L"%i", int(c.length));
+            font->drawText(float(c.textX), float(c.textY), c.text);
         }
     font->alignment = savedAlignment;
 }

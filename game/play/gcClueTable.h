@@ -21,8 +21,10 @@ struct gcClue {
     int32_t length = 0;
     KEV::G_ANIMATION crossAnimation;
     bool crossed = false;
-    // Where the number is printed (game pixels), set by the side's layout.
+    // Where the number is printed (game pixels), set by the side's layout,
+    // and the number as printed, formatted once there.
     int32_t textX = 0, textY = 0;
+    std::wstring text;
 
     void cross();
     void uncross();
@@ -54,6 +56,10 @@ public:
     // row and that column.
     void updateCrossed(int32_t row, int32_t column);
     void uncrossCells(const gcElementList& cells);
+    // Ticks the crosses still animating (only those: a frame costs nothing
+    // for the clues that are not moving).
+    void updateCrosses();
+    size_t animatingCrosses() const { return m_animating.size(); }
 
     gcClueLines rowClues;
     gcClueLines columnClues;
@@ -62,7 +68,10 @@ public:
     const gcElementList* cells = nullptr;
 
 private:
+    void watchLine(gcClueLine& line);
+
     KCEventList* m_hub;
+    std::vector<gcClue*> m_animating;
 };
 
 // How one side of the clues looks and where its numbers stand: the row side

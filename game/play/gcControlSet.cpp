@@ -48,12 +48,37 @@ std::vector<gcControl_Base*> gcControlSet::snapshot() const
     return out;
 }
 
+bool gcControlSet::orderMatches() const
+{
+    if (m_order.size() != controls.size())
+        return false;
+    size_t i = 0;
+    for (const auto& entry : controls)
+        if (m_order[i++] != entry.second.get())
+            return false;
+    return true;
+}
+
 template <class Step>
 int gcControlSet::walk(Step step)
 {
     Walk scope(*this);
-    for (gcControl_Base* control : snapshot())
-        if (const int result = step(*control))
+    // The walk goes over the controls as it found them. Their list is kept
+    // from walk to walk (a walk runs every frame) and made again only when
+    // the controls changed; while a walk runs it stays as it is, and a walk
+    // inside it that finds the controls replaced takes a list of its own.
+    if (!orderMatches()) {
+        if (m_walks > 1) {
+            for (gcControl_Base* control : snapshot())
+                if (const int result = step(*control))
+                    return result;
+            return 0;
+        }
+        m_order = snapshot();
+    }
+    const std::vector<gcControl_Base*>& order = m_order;
+    for (size_t i = 0; i < order.size(); ++i)
+        if (const int result = step(*order[i]))
             return result;
     return 0;
 }

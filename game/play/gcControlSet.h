@@ -77,8 +77,10 @@ private:
     std::vector<gcControl_Base*> snapshot() const;
     template <class Step>
     int walk(Step step);
+    bool orderMatches() const;
 
     gcControlLinks m_links;
     int m_walks = 0;
     std::vector<std::unique_ptr<gcControl_Base>> m_retired;
+    std::vector<gcControl_Base*> m_order; // the walk's list, kept between walks
 };

@@ -1,5 +1,7 @@
 #include "game/play/gcElement.h"
 
+#include <algorithm>
+
 #include "engine/core/KCBot.h"
 #include "game/play/gcBoardLayout.h"
 
@@ -57,12 +59,16 @@ bool gcElement::open(GEElement::Type tool, void* target, gcOpenCallback callback
     timer->endCallback = {this, &onOpenTimer};
     queue.add(timer);
     correct = (type == tool);
+    if (watch)
+        watch->wake(this);
     return true;
 }
 
 void gcElement::onOpened()
 {
     opened = true;
+    if (watch)
+        watch->wake(this);
     if (type == GEElement::FILL)
         gcShowEndFrame(square);
     else if (type == GEElement::CROSS)
@@ -96,6 +102,8 @@ void gcElement::playSelection(const KEV::G_ANIMATION& tmpl)
 {
     hangUnder(selection, tmpl, transform);
     gcShowEndFrame(selection);
+    if (watch)
+        watch->wake(this);
 }
 
 void gcElement::releaseSprites()
@@ -104,12 +112,51 @@ void gcElement::releaseSprites()
     cross.releaseTexture();
 }
 
-void gcElement::update()
+bool gcElement::update()
 {
     queue.update();
     square.update();
     cross.update();
     selection.update();
+    return busy();
+}
+
+// ---------------------------------------------------------------- watch
+
+void gcElementWatch::wake(gcElement* cell)
+{
+    if (!cell->awake) {
+        cell->awake = true;
+        awake.push_back(cell);
+    }
+    if (!cell->touched) {
+        cell->touched = true;
+        const auto before = [this](const gcElement* a, const gcElement* b) {
+            return a->row * columns + a->column < b->row * columns + b->column;
+        };
+        touched.insert(std::lower_bound(touched.begin(), touched.end(), cell, before), cell);
+    }
+}
+
+void gcElementWatch::update()
+{
+    // A cell woken during the pass is ticked in the same pass.
+    for (size_t i = 0; i < awake.size(); ++i)
+        awake[i]->update();
+    size_t kept = 0;
+    for (gcElement* cell : awake) {
+        if (cell->busy())
+            awake[kept++] = cell;
+        else
+            cell->awake = false;
+    }
+    awake.resize(kept);
+}
+
+void gcElementWatch::clear()
+{
+    awake.clear();
+    touched.clear();
 }
 
 GEElement::Type gcElement::parseTool(const std::string& token)

@@ -23,6 +23,21 @@ struct GEElement {
 
 using gcElementList = std::vector<gcElement*>;
 
+// The cells of a board that have something to do. A cell joins `awake`
+// when an open is scheduled or an animation of it starts, and leaves it when
+// all is done, so that a frame costs nothing for the cells nobody touched;
+// `touched` keeps, in board order, every cell that ever had something to
+// show (the only ones the board draws).
+struct gcElementWatch {
+    gcElementList awake;
+    gcElementList touched;
+    int32_t columns = 0;
+    void wake(gcElement* cell);
+    // Ticks the awake cells and lets the idle ones go.
+    void update();
+    void clear();
+};
+
 // Called when a cell has revealed itself: (target, cell, correct).
 using gcOpenCallback = void (*)(void* target, gcElement* cell, bool correct);
 
@@ -49,8 +64,10 @@ public:
     // Puts the square and cross animations on the shared empty texture.
     void releaseSprites();
 
-    // Ticks the open timer and the three animations.
-    void update();
+    // Ticks the open timer and the three animations; whether any of them
+    // is still running.
+    bool update();
+    bool busy() const { return !queue.empty() || square.playing || cross.playing || selection.playing; }
 
     // 101 for exactly "cross", else 100.
     static GEElement::Type parseTool(const std::string& token);
@@ -73,6 +90,10 @@ public:
     KEV::G_ANIMATION square;
     KEV::G_ANIMATION cross;
     KEV::G_ANIMATION selection;
+    // Told when the cell gets something to do (none: nobody watches).
+    gcElementWatch* watch = nullptr;
+    bool awake = false;
+    bool touched = false;
 
     // Centre of the cell in game pixels.
     float centreX() const { return transform.position[0]; }

@@ -99,6 +99,7 @@ void gcProcess::clear()
     // The history and the animators point at cells: they go first.
     commands.clear();
     bots.clear();
+    m_watch.clear();
     for (gcElement* cell : m_lists[LIST_ALL])
         delete cell;
     for (auto& entry : m_lists)
@@ -125,6 +126,7 @@ bool gcProcess::createCells(const pugi::xml_node& gElements)
 
     gcElementList& all = m_lists[LIST_ALL];
     gcElementList& filled = m_lists[LIST_FILLED];
+    m_watch.columns = l.cols;
     const float firstX = l.originX + float(l.elW) * 0.5f;
     float x = firstX;
     float y = l.originY + float(l.elH) * 0.5f;
@@ -134,6 +136,7 @@ bool gcProcess::createCells(const pugi::xml_node& gElements)
         if (n.type() != pugi::node_element)
             continue;
         auto* cell = new gcElement(GEElement::Type(readType(n)), r, c);
+        cell->watch = &m_watch;
         cell->width = l.elW;
         cell->height = l.elH;
         cell->transform.position[0] = x;
@@ -230,24 +233,22 @@ void gcProcess::releaseSprites()
 
 void gcProcess::update()
 {
-    rowStyle.updateCrosses();
-    columnStyle.updateCrosses();
+    clueTable.updateCrosses();
     bots.update();
-    const gcElementList& all = m_lists[LIST_ALL];
-    for (size_t i = 0; i < all.size(); ++i)
-        all[i]->update();
+    m_watch.update();
 }
 
 void gcProcess::draw()
 {
-    const gcElementList& all = m_lists[LIST_ALL];
-    for (gcElement* cell : all)
+    // Only the cells that ever showed something (in board order).
+    const gcElementList& shown = m_watch.touched;
+    for (gcElement* cell : shown)
         if (cell->opened && cell->type == GEElement::FILL)
             cell->square.draw();
-    for (gcElement* cell : all)
+    for (gcElement* cell : shown)
         if (cell->opened && cell->type != GEElement::FILL)
             cell->cross.draw();
-    for (gcElement* cell : all)
+    for (gcElement* cell : shown)
         if (cell->selection.playing)
             cell->selection.draw();
     drawStroke();

@@ -115,6 +115,8 @@ public:
     void onOpenUndone(gcElementList* cells);
 
     gcElementList& list(int32_t key) { return m_lists[key]; }
+    // The cells with something to do, and those that ever showed something.
+    const gcElementWatch& watch() const { return m_watch; }
     const gcElementList& list(int32_t key) const { return m_lists.at(key); }
 
     // The game's fonts, for the clue numbers.
@@ -145,6 +147,7 @@ private:
     void drawStroke();
 
     std::map<int32_t, gcElementList> m_lists;
+    gcElementWatch m_watch;
     KCEventList* m_hub;
     const KCFonts* m_fonts = nullptr;
     std::string m_clueStyleDocument;

@@ -4,11 +4,17 @@
 #include "engine/core/FrameTime.h"
 #include "engine/core/KCAppHooks.h"
 #include "engine/core/KCAppSettings.h"
+#include "engine/core/G_ANIMATION.h"
+#include "engine/core/KCBot.h"
+#include "engine/core/KCBotList.h"
+#include "engine/core/KS_TRANSFORM3_AUTO.h"
+#include "engine/core/KC_PARTICLE_SYSTEM.h"
 #include "engine/core/KCPropertyMap.h"
 #include "engine/core/KCThreads.h"
 #include "engine/platform/KCClock.h"
 #include "engine/platform/KCInput.h"
 #include "engine/platform/KCMainWindow.h"
+#include "engine/platform/KCRedraw.h"
 #include "engine/platform/KCRecordingBackend.h"
 #include "engine/platform/KCRenderer.h"
 #include "engine/platform/KCSoundDevice.h"
@@ -16,6 +22,7 @@
 #include <SDL.h>
 
 #include <functional>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
@@ -203,6 +210,7 @@ TEST_F(LoopFixture, HookOrderOfTheUpdateAndDrawSteps)
     int frames = 0;
     probe.onFrame = [&] {
         clock.advance(10);
+        requestRedraw(); // the probe's picture changes every frame
         if (++frames == 2)
             settings.running = 0;
     };
@@ -221,7 +229,10 @@ TEST_F(LoopFixture, UpdateLimiterSleepsTheRestOfTheSlotAndDoesNothingElse)
     settings.updateCap = 60;
     clock.advance(10); // update accumulator 0.010 after this pass
     engineUpdateStep();
-    EXPECT_EQ(clock.sleptMs(), 6u); // 1/60 - 0.010 = 6.67 ms, truncated
+    // 1/60 - 0.010 = 6.67 ms: the millisecond clock shows the slot due when
+    // it reads 7 ms on, and the one sleep lasts exactly until then.
+    EXPECT_EQ(clock.sleptUs(), 7000u);
+    EXPECT_EQ(clock.sleepCalls(), 1);
     EXPECT_EQ(settings.updateCounter, 0);
     EXPECT_TRUE(probe.log.empty());
     clock.advance(1);
@@ -274,6 +285,7 @@ TEST_F(LoopFixture, GameTimeFollowsRealTimeAtCapsOf60)
         };
         probe.onFrame = [&] {
             clock.advance(c.frameWorkMs);
+            requestRedraw(); // a picture that moves: every frame is drawn
             if (clock.now() - start >= 1000)
                 settings.running = 0;
         };
@@ -327,6 +339,179 @@ TEST_F(LoopFixture, DisplayModeSwitchesOnlyOnChange)
     EXPECT_GT(backend->resets, resets);
     EXPECT_EQ(backend->lastResetWidth, 1920);
     EXPECT_EQ(backend->lastResetHeight, 1080);
+}
+
+
+// ---- a frame is drawn only when the picture changed ---------------------------------
+
+// One frame slot after another (no caps): the frame hook runs in every slot,
+// so the game steps, but a picture is presented only in a slot that
+// something asked for, and only once per request.
+TEST_F(LoopFixture, AFrameIsDrawnOnlyWhenSomethingChangedThePicture)
+{
+    KCMainWindow window; // no window opened: only its message handling
+    KCBotList bots;
+    KEV::KS_TRANSFORM3_AUTO moved;
+    const float from[3] = {0.0f, 0.0f, 0.0f}, to[3] = {10.0f, 0.0f, 0.0f};
+    KEV::G_ANIMATION playing, stopped;
+    playing.frameCount = 4;
+    playing.gridColumns = 4;
+    playing.cellWidth = 0.25f;
+    playing.speed = 100.0f; // a frame every 10 ms
+    playing.playing = true;
+    KEV::KC_PARTICLE_SYSTEM particles;
+    particles.active = true;
+    KEV::KC_PARTICLE_SYSTEM spent;
+    spent.active = false;
+    // A query asked once per slot (it answers once for each time it is set).
+    bool sourceRuns = false;
+    const int source = addRedrawSource([&] { return std::exchange(sourceRuns, false); });
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool drawn;
+    } cases[] = {
+        {"nothing happened", [] {}, false},
+        {"a key went down", [] { g_input->onKeyDown('A'); }, true},
+        {"a key went up", [] { g_input->onKeyUp('A'); }, true},
+        {"the mouse moved", [] { g_input->onMouseMove(3, 4); }, true},
+        {"the window was exposed", [&] { window.handleMessage({KCWindowMessage::Exposed}); }, true},
+        {"the window gained the focus", [&] { window.handleMessage({KCWindowMessage::FocusGained}); }, true},
+        {"the window lost the focus", [&] { window.handleMessage({KCWindowMessage::FocusLost}); }, true},
+        {"an animator runs", [&] { bots.add(new KCBot_Move(&moved, from, to, 10.0f, 0.0f)); bots.update(); }, true},
+        {"an empty animator list ticks", [&] { bots.clear(); bots.update(); }, false},
+        {"a timer waits", [&] { bots.add(new KCBot_Tick(10.0f, 0.0f)); bots.update(); bots.clear(); }, false},
+        {"an animation plays", [&] { playing.update(0.016f); playing.update(0.016f); }, true},
+        {"an animation plays between two frames", [&] { playing.update(0.001f); }, false},
+        {"a stopped animation ticks", [&] { stopped.update(0.016f); }, false},
+        {"a particle system emits", [&] { particles.update(0.016f); }, true},
+        {"a spent particle system ticks", [&] { spent.update(0.016f); }, false},
+        {"a source says something runs", [&] { sourceRuns = true; }, true},
+    };
+    settings.drawCap = 0;
+    settings.running = 1;
+    engineStep(); // the first picture
+    for (const Case& c : cases) {
+        engineStep(); // whatever the previous case left is drawn
+        const int presents = backend->presents;
+        const size_t frames = probe.frameSteps.size();
+        c.change();
+        clock.advance(16);
+        engineStep();
+        EXPECT_EQ(backend->presents - presents, c.drawn ? 1 : 0) << c.what;
+        EXPECT_EQ(probe.frameSteps.size(), frames + 1) << c.what << ": the game steps in every slot";
+        // A request is drawn once, not again.
+        clock.advance(16);
+        engineStep();
+        EXPECT_EQ(backend->presents - presents, c.drawn ? 1 : 0) << c.what;
+    }
+    removeRedrawSource(source);
+}
+
+// The frame hook knows whether its picture is drawn; an animator ticked in
+// one slot's step is drawn in the next, every slot while it runs and once
+// more in the state it ends in.
+TEST_F(LoopFixture, AnAnimatorIsDrawnWhileItRunsAndOnceWhenItEnds)
+{
+    KCBotList bots;
+    std::vector<bool> drawn, ran;
+    probe.onFrame = [&] {
+        drawn.push_back(frameIsDrawn());
+        ran.push_back(!bots.empty());
+        bots.update();
+    };
+    settings.drawCap = 0;
+    settings.running = 1;
+    engineStep();
+    engineStep(); // idle
+    KEV::KS_TRANSFORM3_AUTO moved;
+    const float from[3] = {0.0f, 0.0f, 0.0f}, to[3] = {10.0f, 0.0f, 0.0f};
+    bots.add(new KCBot_Move(&moved, from, to, 0.040f, 0.0f)); // a few slots of 16 ms
+    for (int i = 0; i < 8; ++i) {
+        clock.advance(16);
+        engineStep();
+    }
+    ASSERT_EQ(drawn.size(), ran.size());
+    int ticks = 0, presents = 0;
+    for (size_t k = 0; k < drawn.size(); ++k) {
+        // A slot is drawn exactly when the one before ran the animator (or it is the first).
+        EXPECT_EQ(drawn[k], k == 0 || ran[k - 1]) << k;
+        ticks += ran[k] ? 1 : 0;
+        presents += drawn[k] ? 1 : 0;
+    }
+    EXPECT_GE(ticks, 3);
+    EXPECT_FALSE(ran.back());
+    EXPECT_FALSE(drawn.back());
+    EXPECT_EQ(backend->presents, presents);
+    EXPECT_TRUE(bots.empty());
+    EXPECT_TRUE(frameIsDrawn()) << "outside the frame hook everything draws";
+}
+
+TEST_F(LoopFixture, APictureOwedWhileTheDeviceIsLostIsDrawnWhenItComesBack)
+{
+    settings.drawCap = 0;
+    settings.running = 1;
+    engineStep();
+    backend->device = KCRenderBackend::DeviceLost;
+    g_input->onMouseMove(1, 1);
+    engineStep();
+    engineStep();
+    EXPECT_EQ(backend->presents, 1);
+    backend->device = KCRenderBackend::DeviceOk;
+    engineStep();
+    EXPECT_EQ(backend->presents, 2);
+}
+
+// Nothing changes for a second: one picture, yet the game's steps still
+// add up to the real time that passed.
+TEST_F(LoopFixture, GameTimeFollowsRealTimeWhileNothingIsDrawn)
+{
+    settings.updateCap = 60;
+    settings.drawCap = 60;
+    clock.setSleepOverheadMs(1);
+    const uint32_t start = clock.now();
+    probe.onFrame = [&] {
+        if (clock.now() - start >= 1000)
+            settings.running = 0;
+    };
+    runMainLoop();
+    float sum = 0.0f;
+    for (float step : probe.frameSteps)
+        sum += step;
+    EXPECT_NEAR(sum, static_cast<float>(clock.now() - start) / 1000.0f, 0.0005f);
+    EXPECT_GE(probe.frameSteps.size(), 58u);
+    EXPECT_EQ(backend->presents, 1);
+    EXPECT_LE(settings.framesPerSecond, 1);
+}
+
+// The limiter sleeps for what is left of the slot on the microsecond clock:
+// never a sleep of nothing (a spin), about one sleep per slot, however the
+// real clock falls between the millisecond ticks.
+TEST_F(LoopFixture, TheLimiterSleepsTheRealRestAndNeverSpins)
+{
+    struct Case {
+        uint64_t frameWorkUs; // time the game takes inside a frame
+        uint32_t overheadMs;  // a sleep lasts this much longer than asked
+    } cases[] = {{0, 0}, {400, 0}, {3000, 0}, {16900, 0}, {250, 1}};
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        settings.updateCap = 60;
+        settings.drawCap = 60;
+        clock.setSleepOverheadMs(c.overheadMs);
+        const uint32_t start = clock.now();
+        const int sleepsBefore = clock.sleepCalls(), zeroBefore = clock.zeroSleeps();
+        probe.onFrame = [&] {
+            clock.advanceUs(c.frameWorkUs);
+            if (clock.now() - start >= 2000)
+                settings.running = 0;
+        };
+        runMainLoop();
+        const size_t slots = probe.frameSteps.size();
+        EXPECT_GE(slots, c.frameWorkUs > 16667 ? 100u : 116u) << c.frameWorkUs;
+        EXPECT_EQ(clock.zeroSleeps() - zeroBefore, 0) << c.frameWorkUs;
+        EXPECT_LE(static_cast<size_t>(clock.sleepCalls() - sleepsBefore), slots + 4) << c.frameWorkUs;
+    }
 }
 
 } // namespace

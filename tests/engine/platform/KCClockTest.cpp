@@ -20,3 +20,25 @@ TEST(KCClock, ManualClockReplacesTimeAndSleep)
     const uint32_t b = timeGetTime();
     EXPECT_LE(b - a, 1000u);
 }
+
+TEST(KCClock, TheMicrosecondClockAndSleepRunOnTheSameTime)
+{
+    KCManualClock clock(7);
+    EXPECT_EQ(clockMicroseconds(), 7000u);
+    sleepMicroseconds(1500);
+    EXPECT_EQ(clockMicroseconds(), 8500u);
+    EXPECT_EQ(timeGetTime(), 8u); // the millisecond clock is the same time, truncated
+    sleepMicroseconds(0);
+    EXPECT_EQ(clock.sleptUs(), 1500u);
+    EXPECT_EQ(clock.sleepCalls(), 2);
+    EXPECT_EQ(clock.zeroSleeps(), 1);
+}
+
+TEST(KCClock, TheRealMicrosecondSleepWaitsAboutAsLongAsAsked)
+{
+    const uint64_t a = clockMicroseconds();
+    sleepMicroseconds(2500);
+    const uint64_t slept = clockMicroseconds() - a;
+    EXPECT_GE(slept, 2500u);
+    EXPECT_LT(slept, 2000000u); // no timing promise beyond "it came back"
+}

@@ -3,6 +3,9 @@
 #include "engine/core/KCLocalization.h"
 #include "engine/platform/KCMessageBox.h"
 #include "engine/ui/KC_GUI_WLABEL.h"
+#include "engine/platform/KCRedraw.h"
+
+#include <functional>
 
 using namespace wintest;
 
@@ -266,4 +269,37 @@ TEST_F(WindowTest, DestroyAllEmptiesEverythingSilently)
     EXPECT_TRUE(manager.windowQueue().empty());
     EXPECT_TRUE(log.empty());
     frame();
+}
+
+// What the screen shows changes: a window opening or closing, a shown text,
+// a widget shown, hidden, moved or faded. The same value set again is no
+// change and asks for no picture.
+TEST_F(WindowTest, ChangesOfWhatIsShownAskForAPicture)
+{
+    plain("W1", "");
+    manager.update();
+    KEV::KC_GUI_WLABEL label(1, "", "", "");
+    label.setText(std::wstring(L"12"));
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool asks;
+    } cases[] = {
+        {"nothing", [] {}, false},
+        {"a window opens", [&] { manager.open("W1"); manager.update(); }, true},
+        {"the shown windows tick", [&] { manager.update(); }, false},
+        {"a label's text changes", [&] { label.setText(std::wstring(L"13")); }, true},
+        {"a label's text is set again", [&] { label.setText(std::wstring(L"13")); }, false},
+        {"a widget is hidden", [&] { label.setVisible(false); }, true},
+        {"a hidden widget is hidden again", [&] { label.setVisible(false); }, false},
+        {"a widget moves", [&] { label.setPosition(4.0f, 5.0f, 0.0f); }, true},
+        {"a widget fades", [&] { label.setAlpha(0.5f); }, true},
+        {"a widget is set to where it is", [&] { label.setPosition(4.0f, 5.0f, 0.0f); }, false},
+    };
+    for (const Case& c : cases) {
+        takeRedraw();
+        c.change();
+        EXPECT_EQ(redrawPending(), c.asks) << c.what;
+    }
+    takeRedraw();
 }

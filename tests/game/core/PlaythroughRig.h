@@ -28,6 +28,7 @@
 #include "engine/platform/KCClock.h"
 #include "engine/platform/KCInput.h"
 #include "engine/platform/KCMessageBox.h"
+#include "engine/platform/KCRedraw.h"
 #include "engine/platform/KCRenderer.h"
 #include "engine/ui/KCGuiContainer.h"
 #include "engine/ui/KC_GUI_BUTTON5.h"
@@ -278,6 +279,9 @@ inline Player* g_player = nullptr;
 
 inline int32_t drivenFrame(int32_t)
 {
+    // The player reads the picture at any frame: every frame is drawn, as
+    // if something on screen moved all the time.
+    requestRedraw();
     onAppFrame(0);
     g_renderer->flush();
     if (gamePhase == 1)

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "GameRig.h"
+#include "engine/platform/KCRedraw.h"
 #include "engine/core/AppFrame.h"
 #include "engine/core/KCAppHooks.h"
 #include "engine/core/KCAppSettings.h"
@@ -31,6 +32,8 @@ RunRecord* g_run = nullptr;
 // The game's own frame, and a picture of it while loading and once the game runs.
 int32_t capturingFrame(int32_t)
 {
+    // Every frame is drawn, so that any of them can be read.
+    requestRedraw();
     onAppFrame(0);
     // What the frame queued reaches the picture before it is read.
     g_renderer->flush();

@@ -1,0 +1,46 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+
+// Whether the screen needs a new picture. The main loop runs the game's step
+// at every frame slot, but draws and presents the frame only when something
+// asked for it since the last drawn frame; otherwise the previous picture
+// stays on screen and the frame costs next to nothing.
+//
+// Who asks:
+// - whatever changes what is shown: input, the window being exposed, resized
+//   or focused, a window opening or closing, a label or value whose shown
+//   text changes;
+// - whatever moves: an animator, effect, particle system or playing
+//   animation asks again on every tick it runs, so the picture follows it for
+//   as long as it runs and once more for the state it stops in;
+// - a running query (addRedrawSource) that says whether something it knows
+//   of is moving, asked once per slot.
+//
+// A request made during a slot's step is drawn in the next slot.
+
+// Asks for the next frame to be drawn. Safe from any thread.
+void requestRedraw();
+
+// Registers a query asked once per frame slot; true draws the frame. The
+// returned id removes it again.
+int addRedrawSource(std::function<bool()> running);
+void removeRedrawSource(int id);
+
+// The draw step: whether this slot's frame is drawn (a pending request, or a
+// source that runs), and clears the request.
+bool takeRedraw();
+
+// Inside the frame hook: whether the frame being stepped is drawn. The hook
+// updates the game every slot and draws only when this holds.
+bool frameIsDrawn();
+void setFrameIsDrawn(bool drawn);
+
+// How many requests were made so far (tests watch it).
+uint64_t redrawRequestCount();
+
+// A pending request, without taking it.
+bool redrawPending();
+
+// Back to the start: one frame pending (the first picture), no sources.
+void resetRedraw();
