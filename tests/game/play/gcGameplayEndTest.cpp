@@ -184,16 +184,16 @@ TEST(GameplayWin, MusicDucksWhileTheWinSoundPlays)
     rig.game.sounds.loadGroup(group.first_child());
     KCSoundGroup* music = rig.game.sounds.findGroup("music");
     ASSERT_NE(music, nullptr);
-    rig.game.sounds.setGroupVolume(music, 50.0f);
+    rig.game.sounds.setGroupVolume(music, 0.5f);
     ASSERT_TRUE(rig.start(Rig::level(5, 1, "###..")));
     rig.pointAt(0, 0);
     rig.press(L);
     rig.pointAt(2, 0);
     rig.release(L);
     rig.frames(3);
-    EXPECT_FLOAT_EQ(music->volume, 10.0f);
+    EXPECT_FLOAT_EQ(music->volume, 0.1f);
     rig.frames(2);  // no "levelwin" data: its length is 0
-    EXPECT_FLOAT_EQ(music->volume, 50.0f);
+    EXPECT_FLOAT_EQ(music->volume, 0.5f);
 }
 
 // ---- errors and loss ------------------------------------------------------------
