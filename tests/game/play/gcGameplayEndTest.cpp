@@ -155,6 +155,22 @@ TEST(GameplayWin, TheLastLevelOpensTheNextPack)
     }
 }
 
+TEST(GameplayWin, ATutorialWinOffersTheStarRuleToTheMainPacks)
+{
+    // The main packs hold 3 stars, enough for the second main pack; a win
+    // in the tutorial pack is what offers them the rule.
+    Rig rig;
+    rig.game.edition.setString("pack_logic_stars", "1");
+    rig.game.packList.packs[0]->levels[0].setUInt("stars", 3);
+    rig.game.packList.pack = 2;
+    rig.game.packList.level = 0;
+    ASSERT_TRUE(rig.start(Rig::level(5, 1, "###..")));
+    rig.stroke(L, 0, 0, 2, 0);
+    playtest::TestPack& main = *rig.game.packList.packs[1];
+    EXPECT_TRUE(main.props.getBool("is_open"));
+    EXPECT_FALSE(main.props.getBool("is_lock"));
+}
+
 TEST(GameplayWin, TutorialCountsNoWrongCellAndWinsOnlyByARightStroke)
 {
     Rig rig;
