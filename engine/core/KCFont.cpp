@@ -138,12 +138,22 @@ const KCFontGlyph* KCFont::glyph(uint32_t code) const
 
 int KCFont::lineWidth(std::wstring_view text) const
 {
+    // The width the layout gives the line: advances and kerning alike.
     int64_t width = 0;
+    uint32_t previous = 0;
+    bool hasPrevious = false;
     for (wchar_t c : text) {
         if (c == L'\n')
             break;
-        if (const KCFontGlyph* g = glyph(static_cast<uint32_t>(c)))
-            width += g->xAdvance;
+        const KCFontGlyph* g = glyph(static_cast<uint32_t>(c));
+        if (!g)
+            continue;
+        if (hasPrevious)
+            if (auto k = g->kerning.find(previous); k != g->kerning.end())
+                width += k->second;
+        width += g->xAdvance;
+        previous = static_cast<uint32_t>(c);
+        hasPrevious = true;
     }
     return clampToInt(static_cast<double>(width));
 }
@@ -171,13 +181,14 @@ int KCFont::layout(std::wstring_view text)
         const KCFontGlyph* g = glyph(code);
         if (!g)
             continue;
-        int kerning = 0;
+        // A kerning pair moves the pen, not this glyph alone: the glyphs
+        // after the pair keep their spacing to it.
         if (hasPrevious) {
             auto k = g->kerning.find(previous);
             if (k != g->kerning.end())
-                kerning = k->second;
+                penX += static_cast<float>(k->second);
         }
-        const float x = penX + static_cast<float>(kerning) + static_cast<float>(g->xOffset);
+        const float x = penX + static_cast<float>(g->xOffset);
         const float y = penY + static_cast<float>(g->yOffset);
         const float w = static_cast<float>(g->width);
         const float h = static_cast<float>(g->height);

@@ -38,11 +38,20 @@ void loadProgress(const pugi::xml_node& list, KCPlayer::Progress& progress)
 
 } // namespace
 
+float KCPlayer::volumeFromStored(double stored)
+{
+    if (!(stored > 0.0))
+        return 0.0f;
+    if (stored > 1.0)
+        stored /= 100.0;
+    return stored > 1.0 ? 1.0f : static_cast<float>(stored);
+}
+
 void KCPlayer::loadXml(const pugi::xml_node& element)
 {
     name = utf8ToWide(element.attribute("name").value());
-    soundVolume = static_cast<float>(kit::parseDouble(element.attribute("sound_volume").value()));
-    musicVolume = static_cast<float>(kit::parseDouble(element.attribute("music_volume").value()));
+    soundVolume = volumeFromStored(kit::parseDouble(element.attribute("sound_volume").value()));
+    musicVolume = volumeFromStored(kit::parseDouble(element.attribute("music_volume").value()));
     passedTutorial = kit::readFlag(element.attribute("passed_tutorial"));
     gameCursor = kit::readFlag(element.attribute("game_cursor"));
 
@@ -83,8 +92,10 @@ void KCPlayer::read(std::istream& in)
     std::string utf8;
     if (binary::readText(in, utf8))
         name = utf8ToWide(utf8);
-    binary::readF32(in, soundVolume);
-    binary::readF32(in, musicVolume);
+    if (binary::readF32(in, soundVolume))
+        soundVolume = volumeFromStored(soundVolume);
+    if (binary::readF32(in, musicVolume))
+        musicVolume = volumeFromStored(musicVolume);
     uint8_t flag = 0;
     if (binary::readU8(in, flag))
         passedTutorial = flag != 0;

@@ -40,14 +40,20 @@ public:
     int32_t getItemCount(const std::string& item) const;
     void setPackProperties(const std::string& pack, const KCPropertyMap& properties);
     void setLevelProperties(const std::string& level, const KCPropertyMap& properties);
+    // A stored volume as a gain: files written on the old scale of 0 to 100
+    // hold values above 1 and are read on that scale; anything else is a gain
+    // already. The result is always within 0 to 1 (0 for what is no number).
+    static float volumeFromStored(double stored);
     std::string nameUtf8() const { return KEV::kit::wideToUtf8(name); }
 
     ItemCounts items;
     Progress packProgress;
     Progress levelProgress;
     std::wstring name;
-    float soundVolume = 50.0f;
-    float musicVolume = 50.0f;
+    // Volumes are gains from 0 (silent) to 1 (full), as the sliders set them
+    // and the sound groups take them.
+    float soundVolume = 0.5f;
+    float musicVolume = 0.5f;
     bool passedTutorial = false;
     bool gameCursor = true;
 };

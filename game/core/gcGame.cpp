@@ -44,6 +44,8 @@ const std::pair<const char*, const char*> kScenePairs[] = {
 const char* const kTitleWindows[] = {"Title", "Title_Top"};
 const char* const kMainWindows[] = {"Options", "Confirm_Exit", "Players", "Packs",
                                     "Sidebar",  "Trophy",       "Levels"};
+// The hearts, coins and stars stand beside every menu scene.
+const char* const kBarWindows[] = {"Tokka", "Stars", "Heart"};
 
 const char* const kArchivePassword = "QxquygohaLjUrmhkxy";
 const char* const kAllTrophies = "achievements_txt_alltrophies_name";
@@ -449,6 +451,8 @@ bool gcGame::preloadWindows()
             acquire(name);
     for (const char* name : kMainWindows)
         acquire(name);
+    for (const char* name : kBarWindows)
+        acquire(name);
     return true;
 }
 
@@ -587,8 +591,10 @@ void gcGame::leaveGameplay()
     KCWindowManager& windows = state->windowManager;
     windows.open("Back", 1);
     windows.open("Sidebar", 1);
-    for (const char* name : {"Tokka", "Stars", "Heart"})
-        if (KCWindow* window = windows.find(name); window && window->loaded)
+    // A bar whose pictures a level start let go is taken up again by the
+    // open: the player must always see the hearts that play spends.
+    for (const char* name : kBarWindows)
+        if (windows.find(name))
             windows.open(name, 1);
 }
 
@@ -931,6 +937,8 @@ void gcGame::shutdown()
             windows.unload(name);
     for (const char* name : kMainWindows)
         windows.unload(name);
+    for (const char* name : kBarWindows)
+        windows.unload(name);
 
     for (const auto& window : windows.allWindows()) {
         if (!window->loaded)
@@ -1060,9 +1068,7 @@ void gcGame::showPurchaseSuccess(void* context)
 
 void gcGame::refillHearts(gcPlayer& profile)
 {
-    profile.health.refillQueue.clear();
-    while (profile.health.addLife()) {
-    }
+    profile.health.refill();
 }
 
 void gcGame::applyPurchase(void* context, int32_t)

@@ -78,6 +78,14 @@ bool gcHealth::addLife()
     return true;
 }
 
+void gcHealth::refill()
+{
+    refillQueue.clear();
+    while (addLife()) {
+    }
+    update();
+}
+
 int64_t gcHealth::followClock()
 {
     const int64_t time = now();

@@ -18,6 +18,8 @@ public:
     // Gives a heart back up to the maximum, dropping the oldest refill time;
     // false at the maximum.
     bool addLife();
+    // Every heart back at once (a bought refill): nothing is left to wait for.
+    void refill();
     // Turns refill times whose period has passed into hearts (all of them
     // after a long absence) and computes the countdown to the next one.
     // Returns the increment flag: true while a heart is refilling.

@@ -31,7 +31,7 @@ namespace {
 
 constexpr float kFinishDelay = 3.0f;       // after the end effect, before the finish window
 constexpr float kLossWindowDelay = 2.0f;   // show delay of the loss windows
-constexpr float kWinMusicVolume = 10.0f;   // the music ducks to this while "levelwin" plays
+constexpr float kWinMusicVolume = 0.1f;    // the music ducks to this while "levelwin" plays
 constexpr int32_t kRefillHints = 4;
 
 const char* const kFinishWindow = "GP_Finish";
@@ -1015,7 +1015,9 @@ void gcGameplay::openNextLevels()
             first->setBool("is_open", true);
         return;
     }
-    const std::vector<gcIPack*> group = packs->findGroup(pack->kind());
+    // The main packs' stars open main packs, whichever pack was won: a
+    // tutorial win offers them the rule as well.
+    const std::vector<gcIPack*> group = packs->findGroup(0);
     int32_t stars = 0;
     for (gcIPack* each : group)
         stars += each->getStars();

@@ -24,6 +24,11 @@ public:
         if (gcGame* game = gcGame::instance())
             game->markTutorialPassed();
     }
+    void showTutorialList() override
+    {
+        if (gcGame* game = gcGame::instance())
+            game->showTutorial();
+    }
 };
 
 } // namespace
@@ -179,10 +184,13 @@ void gcTutorialController::startFirstLevel()
     // the player has just left.
     if (m_game)
         m_game->markTutorialPassed();
-    if (m_game && !first.empty())
-        m_game->startLevel(first);
+    const bool started = m_game && !first.empty() && m_game->startLevel(first);
     hideCurrentStep();
     m_tutorialName.clear();
+    // A level that did not start may have ended the one that ran: the
+    // player is not left on an empty board.
+    if (!started && m_game)
+        m_game->showTutorialList();
 }
 
 void gcTutorialController::onWindowText(const std::string& text)

@@ -21,6 +21,9 @@ public:
     virtual bool startLevel(const std::string& levelName) = 0;
     // The player left the tutorial for the game: it is not offered again.
     virtual void markTutorialPassed() = 0;
+    // Where a player lands when the level the tutorial leaves for does not
+    // start: the tutorial list, with any level left behind closed.
+    virtual void showTutorialList() {}
 };
 
 // The single owner of the tutorial's step order: each tutorial level's
@@ -60,7 +63,8 @@ public:
     // Hides the current step window at once (no close effect) and forgets it.
     void hideCurrentStep();
     // Leaves the tutorial for the first level of the first main pack; the
-    // player counts as having had the tutorial.
+    // player counts as having had the tutorial. When that level does not
+    // start, the player is taken to the tutorial list instead.
     void startFirstLevel();
     // A text event of the window manager ("open.", "close.", "click."): the
     // current step advances when one of its actions is that very text.

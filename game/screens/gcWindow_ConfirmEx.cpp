@@ -1,5 +1,6 @@
 #include "game/screens/gcWindow_ConfirmEx.h"
 
+#include "engine/core/Convert.h"
 #include "engine/core/KCFont.h"
 #include "engine/core/KCPropertyMap.h"
 #include "engine/ui/KCWindowManager.h"
@@ -21,6 +22,8 @@ void gcWindow_ConfirmEx::onSettings(const pugi::xml_node& node)
     KCPropertyMap settings;
     settings.load(node);
     fontName = settings.getString("font_extra_text");
+    if (settings.find("color_extra_text"))
+        color = parseHexColor(settings.getString("color_extra_text"));
 }
 
 void gcWindow_ConfirmEx::onResourcesLoaded()
@@ -34,9 +37,12 @@ void gcWindow_ConfirmEx::draw()
     if (!font || extraText.empty())
         return;
     const int alignment = font->alignment;
+    const uint32_t fontColor = font->color;
     font->alignment = 4;
+    font->color = color;
     // The text is drawn as it stands: a name is never read as a format.
     font->print(windowTransform->position[0] + offset[0], windowTransform->position[1] + offset[1],
                 extraText.c_str());
     font->alignment = alignment;
+    font->color = fontColor;
 }

@@ -13,6 +13,7 @@
 #include "game/screens/gcIScreenGame.h"
 #include "game/screens/gcScreens.h"
 #include "game/screens/gcScreensSupport.h"
+#include "game/screens/gcTutorialController.h"
 #include "game/screens/gcWindowFactory.h"
 
 namespace {
@@ -122,6 +123,12 @@ void gcWindow_GameFinish::onShow()
     if (gcIScreenGame* game = gcScreens::game())
         game->showAd("finish_window");
     gcScreens::sendCommand("gameplay::pause");
+    // A tutorial panel still up would cover the result: the level's lesson
+    // is over once its result shows. The tutorial keeps its level, so that
+    // playing again starts its steps anew.
+    if (gcIScreenGame* game = gcScreens::game())
+        if (auto* tutorial = dynamic_cast<gcTutorialController*>(game->tutorial()))
+            tutorial->hideCurrentStep();
     scriptedBots.clear();
     fillMoney();
 }

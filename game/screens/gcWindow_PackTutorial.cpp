@@ -19,6 +19,8 @@ void gcWindow_PackTutorial::registerType()
 void gcWindow_PackTutorial::onShow()
 {
     open("Tutorial_Title");
+    // A lesson won since the list was last shown counts on its card now.
+    fillCards();
 }
 
 void gcWindow_PackTutorial::onHide()

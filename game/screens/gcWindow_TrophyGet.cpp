@@ -51,8 +51,6 @@ void gcWindow_TrophyGet::onGuiLoaded(const pugi::xml_node&)
 {
     image = widgetAs<KEV::KC_GUI_IMAGE>(gui.get(), ID_IMAGE);
     label = widgetAs<KEV::KC_GUI_WLABEL>(gui.get(), ID_BONUS);
-    if (label)
-        descriptionFormat = label->text();
 }
 
 void gcWindow_TrophyGet::onShow()
@@ -64,6 +62,11 @@ void gcWindow_TrophyGet::onShow()
         description = localised(trophy->description);
         setPicture(image, trophy->openImage.textureName());
         if (label) {
+            // The label's text is the format once the window manager has
+            // localised it, which is after the widgets were loaded: it is
+            // taken at the first announcement.
+            if (descriptionFormat.empty())
+                descriptionFormat = label->text();
             wchar_t buffer[200];
             formatWString(buffer, 200, descriptionFormat.c_str(), trophy->bonus);
             label->setText(std::wstring(buffer));

@@ -271,7 +271,7 @@ TEST_F(Configuration, SoundBankNamesEveryGameSoundAndEachDecodes)
     ASSERT_NE(music, nullptr);
     for (const char* name : {"btnclick", "buyclick", "click", "control", "fulltileclick",
                              "emptytileclick", "errorclick", "levelwin", "levelloose", "levelshow",
-                             "hint", "star_one", "success_purchase_open"})
+                             "hint", "star_one", "star_two", "star_three", "success_purchase_open"})
         EXPECT_NE(sounds->find(name), nullptr) << name;
     EXPECT_GE(music->sounds.size(), 1u);
     for (KCSoundGroup* group : {sounds, music})
@@ -353,7 +353,7 @@ TEST_F(Configuration, DefaultPlayerStartsWithHeartsMistakesMoneyAndTheFirstLevel
     EXPECT_EQ(player.health.count, 5);
     EXPECT_GT(player.health.period, 0);
     EXPECT_EQ(player.statistics.getInt("money"), 100);
-    EXPECT_FLOAT_EQ(player.musicVolume, 50.0f);
+    EXPECT_FLOAT_EQ(player.musicVolume, 0.5f);
     // The levels it opens exist.
     for (const std::string& pack : folder.packFolders())
         folder.manager().mount(pack);

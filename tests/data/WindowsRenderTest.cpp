@@ -227,6 +227,66 @@ TEST_F(RenderedWindows, LevelGridWithStarsAndLocks)
     EXPECT_LT(number.r, 120) << "the level's number, in ink, over its card";
 }
 
+// The rightmost column with ink in rows [top, bottom); -1 when none.
+int rightmostInk(const kevtest::Frame& frame, int top, int bottom)
+{
+    for (int x = frame.width - 1; x >= 0; --x)
+        for (int y = top; y < bottom; ++y) {
+            const Rgb c = rgbOf(frame.argb(x, y));
+            if (c.r + c.g + c.b > 3 * 96)
+                return x;
+        }
+    return -1;
+}
+
+TEST_F(RenderedWindows, KernedLineKeepsTheAdvancesAfterThePair)
+{
+    // "T" before "w" is a kerned pair in the game's fonts: the pair pulls "w"
+    // closer and everything after it with it, so the line ends where the
+    // advances and the one kerning amount put it, with no gap opening behind
+    // the pair. Each font draws the word, and two lines below it its last
+    // letter alone at the pen position the advances give it.
+    struct Drawn {
+        const char* name;
+        float y;
+        int line;
+        int expectedWidth;
+    };
+    std::vector<Drawn> drawn;
+    ASSERT_EQ(renderer->beginFrame(), 1);
+    float y = 60.0f;
+    for (const char* name : {"normal", "bold_large"}) {
+        SCOPED_TRACE(name);
+        KCFont* font = fonts.find(name);
+        ASSERT_NE(font, nullptr);
+        const KCFontGlyph* t = font->glyph('T');
+        const KCFontGlyph* w = font->glyph('w');
+        const KCFontGlyph* o = font->glyph('o');
+        ASSERT_TRUE(t && w && o);
+        const auto pair = w->kerning.find('T');
+        ASSERT_NE(pair, w->kerning.end()) << "the font kerns \"Tw\"";
+        ASSERT_LT(pair->second, 0);
+        font->color = 0xFFFFFFFFu;
+        font->alignment = 0;
+        const float line = static_cast<float>(font->lineHeight);
+        font->drawText(100, y, L"Two");
+        font->drawText(100.0f + static_cast<float>(t->xAdvance + pair->second + w->xAdvance), y + 2 * line, L"o");
+        drawn.push_back({name, y, static_cast<int>(line), t->xAdvance + pair->second + w->xAdvance + o->xAdvance});
+        y += 4 * line;
+    }
+    const kevtest::Frame frame = capture("windows_kerning");
+    for (const Drawn& d : drawn) {
+        SCOPED_TRACE(d.name);
+        const int top = static_cast<int>(d.y);
+        const int word = rightmostInk(frame, top, top + d.line);
+        const int alone = rightmostInk(frame, top + 2 * d.line, top + 3 * d.line);
+        ASSERT_GT(alone, 100);
+        EXPECT_EQ(word, alone) << "the \"o\" after the kerned pair sits one advance after \"w\"";
+        // And the layout's own width of the word agrees.
+        EXPECT_EQ(fonts.find(d.name)->lineWidth(L"Two"), d.expectedWidth);
+    }
+}
+
 } // namespace
 
 namespace {

@@ -305,6 +305,21 @@ std::vector<std::string> makeSounds(const std::string& folder)
         chime(t, 0.0f, 91, 0.5f, 0.25f);
         sounds.emplace_back("star_one", t.normalised(0.55f));
     }
+    // The second and third finish stars ring a step higher each, so that a
+    // three-star result climbs.
+    {
+        Track t(0.6f);
+        chime(t, 0.0f, 88, 0.6f, 0.6f);
+        chime(t, 0.0f, 95, 0.5f, 0.25f);
+        sounds.emplace_back("star_two", t.normalised(0.55f));
+    }
+    {
+        Track t(0.8f);
+        chime(t, 0.0f, 91, 0.8f, 0.6f);
+        chime(t, 0.0f, 96, 0.7f, 0.3f);
+        chime(t, 0.06f, 103, 0.5f, 0.15f);
+        sounds.emplace_back("star_three", t.normalised(0.55f));
+    }
     {
         Track t(0.4f);
         chime(t, 0.0f, 83, 0.12f, 0.5f);

@@ -73,8 +73,9 @@ TEST(KCFont, LoadReadsTheLayout)
     EXPECT_FLOAT_EQ(q->bottom, 0.75f);
     EXPECT_EQ(t.font.glyph('B')->kerning.at('A'), -2);
     EXPECT_EQ(t.font.glyph('z'), nullptr);
-    EXPECT_EQ(t.font.lineWidth(L"AB\nA"), 16);
-    EXPECT_EQ(t.font.lineWidth(L"AzB"), 16);
+    EXPECT_EQ(t.font.lineWidth(L"AB\nA"), 14);
+    EXPECT_EQ(t.font.lineWidth(L"AzB"), 14);
+    EXPECT_EQ(t.font.lineWidth(L"BA"), 16);
 
     KCFont other;
     EXPECT_FALSE(other.load(nullptr, t.font.texture));
@@ -90,14 +91,16 @@ TEST(KCFont, LayoutWithAlignmentAndKerning)
         Corners corners;
     };
     const std::vector<Case> cases = {
-        // Kerning moves "B" only; the "A" behind it keeps its advance.
-        {0, L"ABA", {{0, 1}, {8, 0}, {16, 1}}},
+        // Kerning moves the pen: "B" and everything after it come closer,
+        // so the "A" behind keeps its distance to "B" (B's advance).
+        {0, L"ABA", {{0, 1}, {8, 0}, {14, 1}}},
         {0, L"BA", {{1, 0}, {7, 1}}},
         // A character without a glyph is skipped; the kerning pair still holds.
         {0, L"AzB", {{0, 1}, {8, 0}}},
-        // Each line is centred by its own width, the block's middle at 0.
-        {4, L"AB\nA", {{-8, -9}, {0, -10}, {-4.5f, 1}}},
-        {8, L"AB\nA", {{-16, -19}, {-8, -20}, {-9, -9}}},
+        // Each line is centred by its own width (kerning counted), the
+        // block's middle at 0.
+        {4, L"AB\nA", {{-7, -9}, {1, -10}, {-4.5f, 1}}},
+        {8, L"AB\nA", {{-14, -19}, {-6, -20}, {-9, -9}}},
         {2, L"A", {{-9, 1}}},
         {6, L"A", {{0, -9}}},
         // Kerning pairs do not reach across a line break.

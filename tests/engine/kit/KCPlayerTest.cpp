@@ -10,7 +10,7 @@ KCPlayer fullPlayer()
 {
     KCPlayer p;
     p.name = L"Анна \U0001F600";
-    p.soundVolume = 35.5f;
+    p.soundVolume = 0.355f;
     p.musicVolume = 0.0f;
     p.passedTutorial = true;
     p.gameCursor = false;
@@ -41,11 +41,42 @@ TEST(KCPlayer, NewProfileDefaults)
 {
     const KCPlayer p;
     EXPECT_TRUE(p.name.empty());
-    EXPECT_EQ(p.soundVolume, 50.0f);
-    EXPECT_EQ(p.musicVolume, 50.0f);
+    EXPECT_EQ(p.soundVolume, 0.5f);
+    EXPECT_EQ(p.musicVolume, 0.5f);
     EXPECT_FALSE(p.passedTutorial);
     EXPECT_TRUE(p.gameCursor);
     EXPECT_EQ(p.getItemCount("life"), 0);
+}
+
+TEST(KCPlayer, StoredVolumesOfEitherScaleLoadAsGains)
+{
+    // Files of the old scale (0 to 100) and of the gains (0 to 1) both load
+    // as the player meant them; what is out of range or no number is held
+    // to the range.
+    const std::vector<std::pair<const char*, float>> cases = {
+        {"0.5", 0.5f}, {"1", 1.0f},    {"0", 0.0f},     {"50", 0.5f},  {"100", 1.0f},
+        {"35.5", 0.355f}, {"250", 1.0f}, {"-3", 0.0f}, {"abc", 0.0f}, {"", 0.0f},
+    };
+    for (const auto& [stored, gain] : cases) {
+        pugi::xml_document doc;
+        pugi::xml_node e = doc.append_child("player");
+        e.append_attribute("sound_volume").set_value(stored);
+        e.append_attribute("music_volume").set_value(stored);
+        KCPlayer p;
+        p.loadXml(e);
+        EXPECT_FLOAT_EQ(p.soundVolume, gain) << stored;
+        EXPECT_FLOAT_EQ(p.musicVolume, gain) << stored;
+    }
+    // The binary form reads the same way.
+    KCPlayer old;
+    old.soundVolume = 80.0f;
+    old.musicVolume = 0.25f;
+    std::stringstream stream;
+    old.write(stream);
+    KCPlayer back;
+    back.read(stream);
+    EXPECT_FLOAT_EQ(back.soundVolume, 0.8f);
+    EXPECT_FLOAT_EQ(back.musicVolume, 0.25f);
 }
 
 TEST(KCPlayer, XmlRoundTripKeepsEveryField)
@@ -58,7 +89,7 @@ TEST(KCPlayer, XmlRoundTripKeepsEveryField)
     back.loadXml(doc.child("player"));
     EXPECT_EQ(back.name, original.name);
     EXPECT_EQ(back.nameUtf8(), "Анна \xF0\x9F\x98\x80");
-    EXPECT_EQ(back.soundVolume, 35.5f);
+    EXPECT_EQ(back.soundVolume, 0.355f);
     EXPECT_EQ(back.musicVolume, 0.0f);
     EXPECT_TRUE(back.passedTutorial);
     EXPECT_FALSE(back.gameCursor);
@@ -70,11 +101,11 @@ TEST(KCPlayer, XmlRoundTripKeepsEveryField)
 TEST(KCPlayer, XmlLayout)
 {
     KCPlayer p = fullPlayer();
-    p.soundVolume = 50.0f;
+    p.soundVolume = 0.5f;
     pugi::xml_document doc;
     pugi::xml_node e = doc.append_child("player");
     p.saveXml(e);
-    EXPECT_STREQ(e.attribute("sound_volume").value(), "50");
+    EXPECT_STREQ(e.attribute("sound_volume").value(), "0.5");
     EXPECT_STREQ(e.attribute("music_volume").value(), "0");
     EXPECT_STREQ(e.attribute("passed_tutorial").value(), "true");
     EXPECT_STREQ(e.attribute("game_cursor").value(), "false");
@@ -146,7 +177,7 @@ TEST(KCPlayer, ReadingItemsAndProgress)
     KCPlayer p;
     p.loadXml(doc.first_child());
     EXPECT_EQ(p.name, L"Bob");
-    EXPECT_EQ(p.soundVolume, 20.5f);
+    EXPECT_FLOAT_EQ(p.soundVolume, 0.205f);  // stored on the scale of 0 to 100
     EXPECT_EQ(p.musicVolume, 0.0f);
     // A later duplicate replaces the earlier one; any element after the first
     // "item" counts; missing name and count read as empty and 0.
@@ -176,12 +207,13 @@ TEST(KCPlayer, BinaryRoundTripAndLayout)
 {
     KCPlayer original = fullPlayer();
     original.name = L"Zoë";
+    original.soundVolume = 0.5f;
     original.items = {{"b", 2}, {"a", -1}};
     std::stringstream stream;
     original.write(stream);
     const std::string bytes = stream.str();
     const std::string expected = std::string("\x04\0\0\0Zo\xC3\xAB", 8) +
-                                 std::string("\0\0\x0E\x42", 4) +  // 35.5f
+                                 std::string("\0\0\0\x3F", 4) +  // 0.5f
                                  std::string("\0\0\0\0", 4) + std::string("\x01\x00", 2) +
                                  std::string("\x02\0\0\0", 4) + std::string("\x01\0\0\0a", 5) +
                                  std::string("\xFF\xFF\xFF\xFF", 4) +
@@ -191,7 +223,7 @@ TEST(KCPlayer, BinaryRoundTripAndLayout)
     KCPlayer back;
     back.read(stream);
     EXPECT_EQ(back.name, original.name);
-    EXPECT_EQ(back.soundVolume, 35.5f);
+    EXPECT_EQ(back.soundVolume, 0.5f);
     EXPECT_EQ(back.musicVolume, 0.0f);
     EXPECT_TRUE(back.passedTutorial);
     EXPECT_FALSE(back.gameCursor);
@@ -207,7 +239,7 @@ TEST(KCPlayer, BinaryReadOfDamagedRecordStopsSafely)
     p.name = L"kept";
     p.read(stream);
     EXPECT_EQ(p.name, L"kept");
-    EXPECT_EQ(p.soundVolume, 50.0f);
+    EXPECT_EQ(p.soundVolume, 0.5f);
     EXPECT_TRUE(stream.fail());
 }
 

@@ -35,6 +35,9 @@
 #include "engine/ui/KC_GUI_OBJECT.h"
 #include "engine/core/KCQuad.h"
 #include "game/play/gcControl_ButtonHint.h"
+#include "game/play/gcControl_ButtonPause.h"
+#include "engine/ui/KC_GUI_WLABEL.h"
+#include "engine/core/WideText.h"
 #include "game/screens/gcPagedWindow.h"
 #include "game/screens/gcWindow_Level.h"
 #include "game/screens/gcTutorialController.h"
@@ -386,6 +389,75 @@ inline int pixelsNear(const kevtest::Frame& frame, int left, int top, int right,
             count += near ? 1 : 0;
         }
     return count;
+}
+
+// ---- helpers over the live board and the shown windows ------------------------
+
+// The runs of the running level's filled cells that are still closed, row by
+// row, the longest first: a stroke over them never crosses a cell that is
+// open already (by a hint, or by an earlier stroke) nor one still opening.
+inline std::deque<Player::Run> closedRuns(Player& p)
+{
+    std::vector<Player::Run> runs;
+    const gcBoardLayout& board = p.game()->gameplay.layout;
+    const gcProcess& process = p.game()->gameplay.process;
+    const auto wanted = [&](int c, int r) {
+        const gcElement* cell = process.cellAt(c, r);
+        return cell && cell->type == GEElement::FILL && !cell->opened && !cell->isPending();
+    };
+    for (int r = 0; r < board.rows; ++r)
+        for (int c = 0; c < board.cols;) {
+            if (!wanted(c, r)) {
+                ++c;
+                continue;
+            }
+            int end = c;
+            while (end + 1 < board.cols && wanted(end + 1, r))
+                ++end;
+            runs.push_back({r, c, end});
+            c = end + 1;
+        }
+    std::stable_sort(runs.begin(), runs.end(),
+                     [](const Player::Run& a, const Player::Run& b) { return a.to - a.from > b.to - b.from; });
+    return {runs.begin(), runs.end()};
+}
+
+// A label of a shown window; null (and a failure) when there is none.
+inline KEV::KC_GUI_WLABEL* labelOf(Player& p, const std::string& window, int32_t id)
+{
+    KCWindow* shown = p.windows().findShown(window);
+    auto* found = shown && shown->gui && shown->gui->root
+                      ? dynamic_cast<KEV::KC_GUI_WLABEL*>(shown->gui->root->findChild(id))
+                      : nullptr;
+    if (!found)
+        p.fail("no label " + std::to_string(id) + " in " + window);
+    return found;
+}
+inline std::string labelText(Player& p, const std::string& window, int32_t id)
+{
+    KEV::KC_GUI_WLABEL* label = labelOf(p, window, id);
+    return label ? wideToUtf8(label->text()) : std::string();
+}
+
+// The middle of the board's pause button.
+inline Point pauseButton(Player& p)
+{
+    for (const auto& [key, control] : p.game()->controls.controls)
+        if (auto* pause = dynamic_cast<gcControl_ButtonPause*>(control.get()); pause && pause->button)
+            return Player::centreOf(*pause->button);
+    p.fail("no pause button");
+    return {};
+}
+
+// The middle of a widget of a card of a paged list.
+inline Point cardWidget(Player& p, KCPagesItem& card, int32_t id)
+{
+    KEV::KC_GUI_OBJECT* found = card.gui && card.gui->root ? card.gui->root->findChild(id) : nullptr;
+    if (!found) {
+        p.fail("no widget " + std::to_string(id) + " on a card");
+        return {};
+    }
+    return Player::centreOf(*found);
 }
 
 } // namespace playtest

@@ -309,11 +309,11 @@ TEST(GamePlayers, AChangeOfPlayerTakesItsVolumesAndReportsItsPropertyChanges)
     ASSERT_TRUE(rig.initialised);
     gcPlayer* ann = rig.game->addPlayer(L"Ann");
     ASSERT_NE(ann, nullptr);
-    ann->musicVolume = 12.0f;
-    ann->soundVolume = 34.0f;
+    ann->musicVolume = 0.12f;
+    ann->soundVolume = 0.34f;
     ASSERT_TRUE(rig.state().playerManager.setCurrent(ann));
-    EXPECT_FLOAT_EQ(rig.groupVolume("music"), 12.0f);
-    EXPECT_FLOAT_EQ(rig.groupVolume("sounds"), 34.0f);
+    EXPECT_FLOAT_EQ(rig.groupVolume("music"), 0.12f);
+    EXPECT_FLOAT_EQ(rig.groupVolume("sounds"), 0.34f);
 
     PropertyEvents events;
     rig.state().eventHub.add(&events);

@@ -24,8 +24,8 @@ gcPlayer fullPlayer()
 {
     gcPlayer p;
     p.name = L"Player One";
-    p.soundVolume = 70.0f;
-    p.musicVolume = 35.5f;
+    p.soundVolume = 0.7f;
+    p.musicVolume = 0.355f;
     p.passedTutorial = true;
     p.gameCursor = false;
     p.items = {{"life", 5}, {"hint", 2}};

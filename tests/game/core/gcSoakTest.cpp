@@ -6,6 +6,7 @@
 // report ends the process; the seed is printed first so that a failing run
 // can be repeated with KEV_SOAK_SEED. KEV_SOAK_SECONDS sets the length.
 #include "PlaythroughRig.h"
+#include "engine/platform/KCRedraw.h"
 
 #include "engine/core/KCAppSettings.h"
 #include "game/core/gcApplication.h"
@@ -308,7 +309,10 @@ int32_t soakFrame(int32_t)
     if (g_renderer)
         g_renderer->flush();
     const bool playing = gamePhase == 1;
-    if (playing && g_renderer && g_renderer->drawCalls() == callsBefore)
+    // Slots in which nothing changed are stepped but not drawn; a drawn
+    // frame must draw something.
+    const bool drawn = frameIsDrawn();
+    if (playing && drawn && g_renderer && g_renderer->drawCalls() == callsBefore)
         ++record.emptyFrames;
 
     const SoakClock::time_point now = SoakClock::now();

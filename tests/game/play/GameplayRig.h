@@ -34,7 +34,7 @@ public:
     std::map<std::string, int32_t> items;
     KCPropertyMap stats;
     int32_t heartCount = 3;
-    float music = 50.0f;
+    float music = 0.5f;
 };
 
 class TestPack : public gcIPack {

@@ -159,6 +159,22 @@ TEST(GameplayWin, TheLastLevelOpensTheNextPack)
     }
 }
 
+TEST(GameplayWin, ATutorialWinOffersTheStarRuleToTheMainPacks)
+{
+    // The main packs hold 3 stars, enough for the second main pack; a win
+    // in the tutorial pack is what offers them the rule.
+    Rig rig;
+    rig.game.edition.setString("pack_logic_stars", "1");
+    rig.game.packList.packs[0]->levels[0].setUInt("stars", 3);
+    rig.game.packList.pack = 2;
+    rig.game.packList.level = 0;
+    ASSERT_TRUE(rig.start(Rig::level(5, 1, "###..")));
+    rig.stroke(L, 0, 0, 2, 0);
+    playtest::TestPack& main = *rig.game.packList.packs[1];
+    EXPECT_TRUE(main.props.getBool("is_open"));
+    EXPECT_FALSE(main.props.getBool("is_lock"));
+}
+
 TEST(GameplayWin, TutorialCountsNoWrongCellAndWinsOnlyByARightStroke)
 {
     Rig rig;
@@ -188,16 +204,16 @@ TEST(GameplayWin, MusicDucksWhileTheWinSoundPlays)
     rig.game.sounds.loadGroup(group.first_child());
     KCSoundGroup* music = rig.game.sounds.findGroup("music");
     ASSERT_NE(music, nullptr);
-    rig.game.sounds.setGroupVolume(music, 50.0f);
+    rig.game.sounds.setGroupVolume(music, 0.5f);
     ASSERT_TRUE(rig.start(Rig::level(5, 1, "###..")));
     rig.pointAt(0, 0);
     rig.press(L);
     rig.pointAt(2, 0);
     rig.release(L);
     rig.frames(3);
-    EXPECT_FLOAT_EQ(music->volume, 10.0f);
+    EXPECT_FLOAT_EQ(music->volume, 0.1f);
     rig.frames(2);  // no "levelwin" data: its length is 0
-    EXPECT_FLOAT_EQ(music->volume, 50.0f);
+    EXPECT_FLOAT_EQ(music->volume, 0.5f);
 }
 
 // ---- errors and loss ------------------------------------------------------------

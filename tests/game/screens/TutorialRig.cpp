@@ -110,7 +110,7 @@ void TutorialRig::show(uint32_t index)
 bool TutorialRig::startLevel(const std::string& levelName)
 {
     gameCalls.push_back(levelName);
-    return true;
+    return startSucceeds;
 }
 
 void TutorialRig::markTutorialPassed() { gameCalls.push_back("passed"); }

@@ -47,6 +47,9 @@ public:
 
     bool startLevel(const std::string& levelName) override;
     void markTutorialPassed() override;
+    void showTutorialList() override { gameCalls.push_back("tutorial list"); }
+    // What startLevel answers.
+    bool startSucceeds = true;
 
     void frames(int count, float dt = 0.1f) { rig.frames(count, dt); }
     // A fill stroke from cell (c0, 0) to (c1, 0), then the cells open.
@@ -66,7 +69,8 @@ public:
     gcTutorialController tutorial;
     Strings commands;
     // What the tutorial asked of the game, in order: the names of the
-    // levels it started, "passed" when it marked the tutorial passed.
+    // levels it started, "passed" when it marked the tutorial passed,
+    // "tutorial list" when it sent the player there.
     Strings gameCalls;
 };
 

@@ -162,23 +162,32 @@ TEST(TutorialController, RestartingTheLevelShowsTheFirstStepAgain)
 
 TEST(TutorialController, StartGameButtonLeavesForTheFirstMainLevelBehindTheFade)
 {
-    TutorialRig t;
-    const std::string button =
-        R"(<BUTTON5 ID="6" TEXTURE="button.png"><POSITION>0 0</POSITION></BUTTON5>)";
-    ASSERT_TRUE(t.load({{"S0", "", param("button_start_game", "6"), "", button}}));
-    t.show(0);
-    t.click(10, 10);
-    EXPECT_TRUE(t.gameCalls.empty());
-    EXPECT_TRUE(t.rig.game.windows.find("Fade_Transition")->shown);
+    // Whether the level starts or not, the tutorial is left; a level that
+    // does not start sends the player to the tutorial list.
+    for (const bool starts : {true, false}) {
+        SCOPED_TRACE(starts ? "the level starts" : "the level does not start");
+        TutorialRig t;
+        t.startSucceeds = starts;
+        const std::string button =
+            R"(<BUTTON5 ID="6" TEXTURE="button.png"><POSITION>0 0</POSITION></BUTTON5>)";
+        ASSERT_TRUE(t.load({{"S0", "", param("button_start_game", "6"), "", button}}));
+        t.show(0);
+        t.click(10, 10);
+        EXPECT_TRUE(t.gameCalls.empty());
+        EXPECT_TRUE(t.rig.game.windows.find("Fade_Transition")->shown);
 
-    // The fade's shown callback does the rest.
-    t.frames(3);
-    // Marked before the level starts, so that it does not offer the
-    // tutorial just left.
-    EXPECT_EQ(t.gameCalls, (Strings{"passed", "pack01.first"}));
-    EXPECT_FALSE(t.shown("S0"));
-    EXPECT_EQ(t.tutorial.currentStep(), nullptr);
-    EXPECT_EQ(t.tutorial.tutorialName(), "");
-    EXPECT_FALSE(t.shown("Fade_Transition"));
-    EXPECT_FALSE(t.rig.game.windows.find("Fade_Transition")->shownCallback);
+        // The fade's shown callback does the rest.
+        t.frames(3);
+        // Marked before the level starts, so that it does not offer the
+        // tutorial just left.
+        if (starts)
+            EXPECT_EQ(t.gameCalls, (Strings{"passed", "pack01.first"}));
+        else
+            EXPECT_EQ(t.gameCalls, (Strings{"passed", "pack01.first", "tutorial list"}));
+        EXPECT_FALSE(t.shown("S0"));
+        EXPECT_EQ(t.tutorial.currentStep(), nullptr);
+        EXPECT_EQ(t.tutorial.tutorialName(), "");
+        EXPECT_FALSE(t.shown("Fade_Transition"));
+        EXPECT_FALSE(t.rig.game.windows.find("Fade_Transition")->shownCallback);
+    }
 }
