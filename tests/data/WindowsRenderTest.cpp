@@ -4,7 +4,7 @@
 // checks a few pixels of each.
 #include <gtest/gtest.h>
 
-#include <SDL2/SDL.h>
+#include <SDL.h>
 #include <pugixml.hpp>
 
 #include <cstdio>

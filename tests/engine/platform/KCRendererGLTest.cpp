@@ -4,7 +4,7 @@
 // in the test output folder.
 #include <gtest/gtest.h>
 
-#include <SDL2/SDL.h>
+#include <SDL.h>
 
 #include <cstdlib>
 #include <memory>

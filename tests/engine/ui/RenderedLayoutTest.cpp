@@ -3,7 +3,7 @@
 // output folder.
 #include <gtest/gtest.h>
 
-#include <SDL2/SDL.h>
+#include <SDL.h>
 #include <pugixml.hpp>
 
 #include <cstdio>
