@@ -1,4 +1,4 @@
-#include "engine/core/AppFrame.h"
+#include "engine/frame/AppFrame.h"
 #include "game/core/gcApplication.h"
 #include "game/core/gcGame.h"
 #include "game/core/gcGameData.h"

@@ -2,8 +2,8 @@
 
 #include "engine/core/KCResourceManager.h"
 #include "engine/core/KC_PARTICLE_SYSTEM.h"
-#include "engine/core/KS_TRANSFORM3_AUTO.h"
-#include "engine/platform/KCRenderer.h"
+#include "engine/base/KS_TRANSFORM3_AUTO.h"
+#include "engine/core/KCRenderer.h"
 
 namespace KEV::drawable {
 

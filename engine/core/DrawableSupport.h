@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/platform/KCVertex.h"
+#include "engine/base/KCVertex.h"
 
 namespace pugi {
 class xml_document;

@@ -3,7 +3,7 @@
 #include <pugixml.hpp>
 
 #include "engine/core/DrawableSupport.h"
-#include "engine/core/FrameTime.h"
+#include "engine/base/FrameTime.h"
 #include "engine/core/Convert.h"
 
 namespace KEV {

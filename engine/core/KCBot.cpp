@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/Convert.h"
-#include "engine/core/FrameTime.h"
+#include "engine/base/FrameTime.h"
 #include "engine/core/G_ANIMATION.h"
 #include "engine/core/KCPropertyMap.h"
 

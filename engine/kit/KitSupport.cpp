@@ -1,6 +1,6 @@
 #include "engine/kit/KitSupport.h"
 
-#include "engine/core/WideText.h"
+#include "engine/base/WideText.h"
 #include "engine/core/ClassicLocale.h"
 
 #include <bit>

@@ -1,8 +1,8 @@
 #include "engine/platform/KCMainWindow.h"
 
-#include "engine/core/WideText.h"
-#include "engine/core/KCAppHooks.h"
-#include "engine/platform/KCInput.h"
+#include "engine/base/WideText.h"
+#include "engine/base/KCAppHooks.h"
+#include "engine/base/KCInput.h"
 
 #include <SDL.h>
 

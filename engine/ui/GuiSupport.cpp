@@ -8,8 +8,8 @@
 
 #include "engine/core/Convert.h"
 #include "engine/core/KCResourceManager.h"
-#include "engine/platform/KCInput.h"
-#include "engine/platform/KCRenderer.h"
+#include "engine/base/KCInput.h"
+#include "engine/core/KCRenderer.h"
 
 namespace KEV::gui {
 

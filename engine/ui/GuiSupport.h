@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/KCQuad.h"
-#include "engine/core/KS_TRANSFORM3_AUTO.h"
+#include "engine/base/KS_TRANSFORM3_AUTO.h"
 
 namespace pugi {
 class xml_node;

@@ -3,7 +3,7 @@
 #include <pugixml.hpp>
 
 #include "engine/core/Convert.h"
-#include "engine/core/FrameTime.h"
+#include "engine/base/FrameTime.h"
 #include "engine/core/G_SPRITE.h"
 #include "engine/core/KCAppSettings.h"
 #include "engine/core/KCBot.h"

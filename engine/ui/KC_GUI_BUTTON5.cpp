@@ -1,6 +1,6 @@
 #include "engine/ui/KC_GUI_BUTTON5.h"
 
-#include "engine/core/FrameTime.h"
+#include "engine/base/FrameTime.h"
 #include "engine/ui/GuiSupport.h"
 
 namespace KEV {

@@ -4,8 +4,8 @@
 
 #include "engine/core/Convert.h"
 #include "engine/core/DrawableSupport.h"
-#include "engine/core/FrameTime.h"
-#include "engine/platform/KCInput.h"
+#include "engine/base/FrameTime.h"
+#include "engine/base/KCInput.h"
 #include "engine/ui/GuiSupport.h"
 
 namespace KEV {

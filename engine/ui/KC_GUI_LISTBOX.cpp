@@ -6,8 +6,8 @@
 
 #include "engine/core/Convert.h"
 #include "engine/core/DrawableSupport.h"
-#include "engine/core/WideText.h"
-#include "engine/platform/KCInput.h"
+#include "engine/base/WideText.h"
+#include "engine/base/KCInput.h"
 #include "engine/ui/GuiSupport.h"
 
 namespace KEV {

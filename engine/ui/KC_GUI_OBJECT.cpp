@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/platform/KCInput.h"
+#include "engine/base/KCInput.h"
 
 namespace KEV {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/WideText.h"
+#include "engine/base/WideText.h"
 #include "engine/ui/GuiSupport.h"
 
 #include "engine/core/DrawableSupport.h"

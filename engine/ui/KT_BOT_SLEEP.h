@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "engine/core/FrameTime.h"
+#include "engine/base/FrameTime.h"
 #include "engine/core/KC_BASE.h"
 
 // A callback record that can name an object: {context, name, function taking

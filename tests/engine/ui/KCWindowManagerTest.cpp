@@ -1,7 +1,7 @@
 #include "WindowRig.h"
 
 #include "engine/core/KCLocalization.h"
-#include "engine/platform/KCMessageBox.h"
+#include "engine/base/KCMessageBox.h"
 #include "engine/ui/KC_GUI_WLABEL.h"
 
 using namespace wintest;

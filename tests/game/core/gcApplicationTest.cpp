@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "GameRig.h"
-#include "engine/core/KCAppHooks.h"
+#include "engine/base/KCAppHooks.h"
 #include "engine/core/KCAppSettings.h"
 #include "engine/core/KCFileLayer.h"
 #include "engine/core/KCResourceManager.h"

@@ -12,7 +12,7 @@
 
 #include <pugixml.hpp>
 
-#include "engine/core/FrameTime.h"
+#include "engine/base/FrameTime.h"
 #include "engine/core/KCAppSettings.h"
 #include "engine/kit/KCAdRegistry.h"
 #include "engine/kit/KCStoreConfig.h"
