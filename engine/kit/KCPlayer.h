@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/base/WideText.h"
 #include "engine/core/KCPropertyMap.h"
 #include "engine/kit/KitSupport.h"
 
@@ -40,7 +41,7 @@ public:
     int32_t getItemCount(const std::string& item) const;
     void setPackProperties(const std::string& pack, const KCPropertyMap& properties);
     void setLevelProperties(const std::string& level, const KCPropertyMap& properties);
-    std::string nameUtf8() const { return KEV::kit::wideToUtf8(name); }
+    std::string nameUtf8() const { return ::wideToUtf8(name); }
 
     ItemCounts items;
     Progress packProgress;
