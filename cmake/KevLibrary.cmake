@@ -11,6 +11,10 @@ function(kev_add_layer name)
     # A layer links only the layers under it; scripts/check-layers.sh (run
     # by the tests) refuses an include of a layer above.
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    # The engine compiles without a name that hides another.
+    if(name MATCHES "^kev_")
+        target_compile_options(${name} PRIVATE -Wshadow)
+    endif()
 endfunction()
 
 # One test executable per layout folder, run through CTest. Files listed

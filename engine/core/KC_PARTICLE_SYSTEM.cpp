@@ -128,13 +128,13 @@ int particleRandomInt(int a, int b)
 
 // ---- KC_PARTICLE_SYSTEM ---------------------------------------------------------
 
-KC_PARTICLE_SYSTEM::KC_PARTICLE_SYSTEM(KCTexture* texture)
+KC_PARTICLE_SYSTEM::KC_PARTICLE_SYSTEM(KCTexture* textureIn)
 {
     particleTemplate.color = packColor(startColor);
     particleTemplate.life = 1.0f;
     particleTemplate.lifetime = 2.0f;
     std::copy(velocity, velocity + 3, particleTemplate.velocity);
-    setTexture(texture);
+    setTexture(textureIn);
 }
 
 KC_PARTICLE_SYSTEM::KC_PARTICLE_SYSTEM(const KC_PARTICLE_SYSTEM& other)
@@ -364,7 +364,7 @@ void KC_PARTICLE_SYSTEM::draw()
 
 // ---- KC_PARTICLE_SYSTEM_EX -----------------------------------------------------
 
-KC_PARTICLE_SYSTEM_EX::KC_PARTICLE_SYSTEM_EX(KCTexture* texture) : KC_PARTICLE_SYSTEM(texture)
+KC_PARTICLE_SYSTEM_EX::KC_PARTICLE_SYSTEM_EX(KCTexture* textureIn) : KC_PARTICLE_SYSTEM(textureIn)
 {
     startSize = 4.0f;
     endSize = 20.0f;

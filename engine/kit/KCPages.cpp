@@ -353,12 +353,12 @@ int32_t KCPages::onKeyDown(int32_t key)
 {
     if (!isPointerKey(key))
         return 0;
-    const uint32_t word = static_cast<uint32_t>(key);
-    m_slideEffect.onMessage(MSG_POINTER_DOWN, word, 0, 0, nullptr);
+    const uint32_t button = static_cast<uint32_t>(key);
+    m_slideEffect.onMessage(MSG_POINTER_DOWN, button, 0, 0, nullptr);
     size_t first = 0, last = 0;
     pageRange(currentPage, first, last);
     for (size_t i = first; i < last && i < items.size(); ++i)
-        if (items[i]->onMessage(MSG_POINTER_DOWN, word, 0, 0, nullptr) == RESULT_TAKEN)
+        if (items[i]->onMessage(MSG_POINTER_DOWN, button, 0, 0, nullptr) == RESULT_TAKEN)
             return RESULT_TAKEN;
     return 0;
 }
@@ -367,14 +367,14 @@ int32_t KCPages::onKeyUp(int32_t key)
 {
     if (!isPointerKey(key))
         return 0;
-    const uint32_t word = static_cast<uint32_t>(key);
-    if (m_slideEffect.onMessage(MSG_POINTER_UP, word, 0, 0, nullptr) == RESULT_TAKEN)
+    const uint32_t button = static_cast<uint32_t>(key);
+    if (m_slideEffect.onMessage(MSG_POINTER_UP, button, 0, 0, nullptr) == RESULT_TAKEN)
         return 0;
     size_t first = 0, last = 0;
     pageRange(currentPage, first, last);
     for (size_t i = first; i < last && i < items.size(); ++i) {
         KCPagesItem* item = items[i];
-        if (item->onMessage(MSG_POINTER_UP, word, 0, 0, nullptr) != RESULT_TAKEN)
+        if (item->onMessage(MSG_POINTER_UP, button, 0, 0, nullptr) != RESULT_TAKEN)
             continue;
         if (delegate)
             delegate->onItemClick(item);

@@ -60,8 +60,8 @@ pugi::xml_document* acquireDocument(const std::string& resourceName)
 
 } // namespace
 
-KCWindowManager::KCWindowManager(KCLocalization* localisation, FallbackCreator fallback)
-    : localisation(localisation), fallbackCreator(fallback)
+KCWindowManager::KCWindowManager(KCLocalization* localisationIn, FallbackCreator fallback)
+    : localisation(localisationIn), fallbackCreator(fallback)
 {
 }
 

@@ -26,7 +26,7 @@ namespace KEV {
 template <class T>
 class KT_BOT_SLEEP : public KC_BASE {
 public:
-    KT_BOT_SLEEP(T* target, const T& value, float seconds) : target(target), value(value), remaining(seconds)
+    KT_BOT_SLEEP(T* targetIn, const T& valueIn, float seconds) : target(targetIn), value(valueIn), remaining(seconds)
     {
         name = "bot_sleep_template";
     }
