@@ -13,9 +13,6 @@ pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
 pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 
-# libstb-dev ships headers under /usr/include/stb and a shared library.
-find_path(STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb REQUIRED)
-find_library(STB_LIBRARY stb REQUIRED)
-add_library(kev_stb INTERFACE)
-target_include_directories(kev_stb INTERFACE ${STB_INCLUDE_DIR})
-target_link_libraries(kev_stb INTERFACE ${STB_LIBRARY})
+# libstb-dev's pkg-config file puts /usr/include/stb on the include path:
+# stb headers are included by their plain names (<stb_image.h>).
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)

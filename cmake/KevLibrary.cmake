@@ -7,7 +7,14 @@ function(kev_add_layer name)
         set(_srcs ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
     endif()
     add_library(${name} STATIC ${_srcs})
+    # Headers are included by their path from the root ("engine/core/...").
+    # A layer links only the layers under it; scripts/check-layers.sh (run
+    # by the tests) refuses an include of a layer above.
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    # The engine compiles without a name that hides another.
+    if(name MATCHES "^kev_")
+        target_compile_options(${name} PRIVATE -Wshadow)
+    endif()
 endfunction()
 
 # One test executable per layout folder, run through CTest. Files listed

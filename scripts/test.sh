@@ -6,6 +6,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
+./scripts/check-layers.sh
 BUILD=${KEV_TEST_BUILD_DIR:-build-tests}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEV_SANITIZE=ON -DKEV_BUILD_TESTS=ON
 cmake --build "$BUILD"

@@ -1,6 +1,6 @@
 #include "engine/core/BotSupport.h"
 
-#include "engine/core/FrameTime.h"
+#include "engine/base/FrameTime.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Pieces shared by the engine animators (the KEV::KC_BOT_ family).
-#include "engine/core/KCAppCallback.h"
+#include "engine/base/KCAppCallback.h"
 #include "engine/core/KC_BASE.h"
 
 #include <cstdint>

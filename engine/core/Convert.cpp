@@ -1,7 +1,7 @@
 #include "engine/core/Convert.h"
 
 #include "engine/core/ClassicLocale.h"
-#include "engine/platform/KCVertex.h"
+#include "engine/base/KCVertex.h"
 
 #include <cerrno>
 #include <charconv>
@@ -250,24 +250,6 @@ void setVertexColor(KCVertex* vertices, int count, uint32_t color)
         return;
     for (int i = 0; i < count; ++i)
         vertices[i].color = color;
-}
-
-// ---- callbacks ---------------------------------------------------------------------
-
-std::unique_ptr<KCAppCallback> createCallbackRecord(int32_t (*fn)(int32_t))
-{
-    auto record = std::make_unique<KCAppCallback>();
-    record->fn = fn;
-    return record;
-}
-
-int32_t invokeCallback(const KCAppCallback* record, int32_t argument)
-{
-    if (!record)
-        return -108;
-    if (!record->fn)
-        return 0;
-    return record->fn(argument != 0 ? argument : record->arg);
 }
 
 // ---- geometry ----------------------------------------------------------------------

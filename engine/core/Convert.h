@@ -1,10 +1,11 @@
 #pragma once
 // Text, value and colour conversions shared by every description reader,
-// plus colour packing, callback records and a little 2-D geometry. Numbers
+// plus colour packing and a little 2-D geometry (callback records are in
+// KCAppCallback.h, included here for the readers that make them). Numbers
 // are read and written in the classic "C" form whatever the process locale.
-#include "engine/core/KCAppCallback.h"
+#include "engine/base/KCAppCallback.h"
 #include "engine/core/KS_COLORf.h"
-#include "engine/core/KS_TRANSFORM3_AUTO.h"
+#include "engine/base/KS_TRANSFORM3_AUTO.h"
 #include "engine/core/KS_VECTOR2.h"
 
 #include <array>
@@ -72,13 +73,6 @@ bool stringToBool(const std::string& text);
 // trunc(c * 255 + 0.5); alpha in the top byte, blue in the lowest.
 uint32_t packColorFloat(const KEV::KS_COLORf& color);
 void setVertexColor(KCVertex* vertices, int count, uint32_t color);
-
-// ---- callbacks ---------------------------------------------------------------------
-
-std::unique_ptr<KCAppCallback> createCallbackRecord(int32_t (*fn)(int32_t));
-// -108 for no record, 0 for no function, else the function's result; an
-// argument of 0 means "use the record's own argument".
-int32_t invokeCallback(const KCAppCallback* record, int32_t argument);
 
 // ---- geometry ----------------------------------------------------------------------
 

@@ -2,53 +2,10 @@
 
 #include "engine/core/KCResourceManager.h"
 #include "engine/core/KC_PARTICLE_SYSTEM.h"
-#include "engine/core/KS_TRANSFORM3_AUTO.h"
-#include "engine/platform/KCRenderer.h"
+#include "engine/base/KS_TRANSFORM3_AUTO.h"
+#include "engine/core/KCRenderer.h"
 
 namespace KEV::drawable {
-
-KCTexture* defaultTexture()
-{
-    return g_renderer ? g_renderer->defaultTexture() : nullptr;
-}
-
-float textureWidth(const KCTexture* texture)
-{
-    return texture ? static_cast<float>(texture->width) : 0.0f;
-}
-
-float textureHeight(const KCTexture* texture)
-{
-    return texture ? static_cast<float>(texture->height) : 0.0f;
-}
-
-KCTexture* acquireTexture(const std::string& name)
-{
-    if (!g_resourceManager)
-        return nullptr;
-    KCResource* resource = g_resourceManager->getByName(name);
-    if (!resource)
-        return nullptr;
-    KCTexture* texture = g_resourceManager->loadTexture(resource);
-    if (!texture || texture == defaultTexture())
-        return nullptr;
-    ++resource->refCount;
-    return texture;
-}
-
-void addTextureReference(KCTexture* texture)
-{
-    if (!g_resourceManager || !texture || texture == defaultTexture())
-        return;
-    if (KCResource* resource = g_resourceManager->getByHandle(texture))
-        ++resource->refCount;
-}
-
-void releaseTexture(KCTexture* texture)
-{
-    if (g_resourceManager && texture && texture != defaultTexture())
-        g_resourceManager->releaseTextureByHandle(texture);
-}
 
 pugi::xml_document* acquireXml(const std::string& name)
 {
@@ -65,22 +22,6 @@ void releaseXml(pugi::xml_document* document)
 {
     if (g_resourceManager && document)
         g_resourceManager->releaseByHandle(document);
-}
-
-bool readFlag(const char* text)
-{
-    if (!text)
-        return false;
-    switch (text[0]) {
-    case '1':
-    case 't':
-    case 'T':
-    case 'y':
-    case 'Y':
-        return true;
-    default:
-        return false;
-    }
 }
 
 void setWorldTransform(const KS_TRANSFORM3_AUTO* block)

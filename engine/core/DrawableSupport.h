@@ -2,7 +2,9 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/platform/KCVertex.h"
+#include "engine/base/KCVertex.h"
+#include "engine/core/TextureReferences.h"
+#include "engine/core/XmlValues.h"
 
 namespace pugi {
 class xml_document;
@@ -18,26 +20,20 @@ struct KS_PARTICLE;
 // (tests of other layers), where textures stay absent.
 namespace drawable {
 
-// The renderer's default texture, which stands for "no texture"; null
-// without a renderer.
-KCTexture* defaultTexture();
-float textureWidth(const KCTexture* texture);
-float textureHeight(const KCTexture* texture);
-
-// The named texture with one reference taken, or null when it cannot be had.
-KCTexture* acquireTexture(const std::string& name);
-// One more reference on the resource behind a texture already held.
-void addTextureReference(KCTexture* texture);
-// Gives one reference back (never for the default texture).
-void releaseTexture(KCTexture* texture);
+// Textures by name, counted (TextureReferences.h).
+using textures::defaultTexture;
+using textures::textureWidth;
+using textures::textureHeight;
+using textures::acquireTexture;
+using textures::addTextureReference;
+using textures::releaseTexture;
 
 // The named XML document with one reference taken, or null.
 pugi::xml_document* acquireXml(const std::string& name);
 void releaseXml(pugi::xml_document* document);
 
-// A flag of a description: true when the text begins with '1', 't', 'T',
-// 'y' or 'Y'.
-bool readFlag(const char* text);
+// A flag of a description (XmlValues.h).
+using ::readFlag;
 
 // World matrix := identity, then the block's world transform (parent chain
 // included); identity alone for a null block.

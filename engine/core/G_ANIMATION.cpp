@@ -1,10 +1,10 @@
 #include "engine/core/G_ANIMATION.h"
-#include "engine/platform/KCRedraw.h"
+#include "engine/base/KCRedraw.h"
 
 #include <pugixml.hpp>
 
 #include "engine/core/DrawableSupport.h"
-#include "engine/core/FrameTime.h"
+#include "engine/base/FrameTime.h"
 #include "engine/core/Convert.h"
 
 namespace KEV {

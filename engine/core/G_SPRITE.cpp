@@ -6,7 +6,7 @@
 #include "engine/core/DrawableSupport.h"
 #include "engine/core/Convert.h"
 #include "engine/core/Utilities.h"
-#include "engine/platform/KCInput.h"
+#include "engine/base/KCInput.h"
 
 namespace KEV {
 

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/core/KS_TRANSFORM3_AUTO.h"
-#include "engine/platform/KCVertex.h"
+#include "engine/base/KS_TRANSFORM3_AUTO.h"
+#include "engine/base/KCVertex.h"
 
 namespace pugi {
 class xml_node;

@@ -1,6 +1,6 @@
 #include "engine/core/KCAppSettings.h"
 
-#include "engine/platform/KCClock.h"
+#include "engine/base/KCClock.h"
 
 #include <algorithm>
 #include <cmath>

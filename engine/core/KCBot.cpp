@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/Convert.h"
-#include "engine/core/FrameTime.h"
+#include "engine/base/FrameTime.h"
 #include "engine/core/G_ANIMATION.h"
 #include "engine/core/KCPropertyMap.h"
 
@@ -58,8 +58,8 @@ struct MoveDescription {
 
 // ---- KCTimer -----------------------------------------------------------------
 
-KCTimer::KCTimer(KCBot* owner, void (*callback)(KCBot*), float delay)
-    : owner(owner), callback(callback), delay(delay)
+KCTimer::KCTimer(KCBot* ownerIn, void (*callbackIn)(KCBot*), float delayIn)
+    : owner(ownerIn), callback(callbackIn), delay(delayIn)
 {
 }
 
@@ -83,9 +83,9 @@ int32_t KCTimer::onMessage(int32_t message, uint32_t, uint32_t, uint32_t, void*)
 
 // ---- KCBot ---------------------------------------------------------------------
 
-KCBot::KCBot(float delay) : delay(delay)
+KCBot::KCBot(float delayIn) : delay(delayIn)
 {
-    m_list.add(new KCTimer(this, &KCBot::onDelayElapsed, delay));
+    m_list.add(new KCTimer(this, &KCBot::onDelayElapsed, delayIn));
 }
 
 KCBot::~KCBot()
@@ -118,15 +118,15 @@ int32_t KCBot::onMessage(int32_t message, uint32_t, uint32_t, uint32_t, void*)
 
 // ---- KCBot_Move ------------------------------------------------------------------
 
-KCBot_Move::KCBot_Move(KEV::KS_TRANSFORM3_AUTO* target, const float beginPoint[3],
-                       const float endPoint[3], float time, float delay)
-    : KCBot(delay), target(target), time(time)
+KCBot_Move::KCBot_Move(KEV::KS_TRANSFORM3_AUTO* targetIn, const float beginPoint[3],
+                       const float endPoint[3], float timeIn, float delayIn)
+    : KCBot(delayIn), target(targetIn), time(timeIn)
 {
     copy3(begin, beginPoint);
     copy3(end, endPoint);
-    if (target) {
-        target->position[0] = begin[0];
-        target->position[1] = begin[1];
+    if (targetIn) {
+        targetIn->position[0] = begin[0];
+        targetIn->position[1] = begin[1];
     }
 }
 
@@ -165,9 +165,9 @@ KCBot_Move* KCBot_Move::create(const KCPropertyMap& description, KEV::KS_TRANSFO
 
 // ---- KCBot_MoveLoop ----------------------------------------------------------------
 
-KCBot_MoveLoop::KCBot_MoveLoop(KEV::KS_TRANSFORM3_AUTO* target, const float beginPoint[3],
-                               const float endPoint[3], float time, float delay, float stepDelay)
-    : KCBot(delay), target(target), time(time), stepDelay(stepDelay)
+KCBot_MoveLoop::KCBot_MoveLoop(KEV::KS_TRANSFORM3_AUTO* targetIn, const float beginPoint[3],
+                               const float endPoint[3], float timeIn, float delayIn, float stepDelayIn)
+    : KCBot(delayIn), target(targetIn), time(timeIn), stepDelay(stepDelayIn)
 {
     copy3(begin, beginPoint);
     copy3(end, endPoint);
@@ -223,8 +223,8 @@ KCBot_MoveLoop* KCBot_MoveLoop::create(const KCPropertyMap& description,
 
 // ---- KCBot_Animation ----------------------------------------------------------------
 
-KCBot_Animation::KCBot_Animation(KEV::G_ANIMATION* animation, float delay)
-    : KCBot(delay), animation(animation)
+KCBot_Animation::KCBot_Animation(KEV::G_ANIMATION* animationIn, float delayIn)
+    : KCBot(delayIn), animation(animationIn)
 {
 }
 
@@ -252,7 +252,7 @@ KCBot_Animation* KCBot_Animation::create(const KCPropertyMap& description,
 
 // ---- KCBot_Tick ---------------------------------------------------------------------
 
-KCBot_Tick::KCBot_Tick(float endTime, float delay) : KCBot(delay), endTime(endTime) {}
+KCBot_Tick::KCBot_Tick(float endTimeIn, float delayIn) : KCBot(delayIn), endTime(endTimeIn) {}
 
 int32_t KCBot_Tick::tick(float dt)
 {
@@ -270,13 +270,13 @@ void KCBot_Tick::finish()
 
 // ---- KCBot_Blob -----------------------------------------------------------------------
 
-KCBot_Blob::KCBot_Blob(KEV::KS_TRANSFORM3_AUTO* target, float frequency, float decay,
-                       float startScale, float endScale, float delay, float time, float amplitude)
-    : KCBot(delay), target(target), frequency(frequency), decay(decay), startScale(startScale),
-      endScale(endScale), time(time), amplitude(amplitude)
+KCBot_Blob::KCBot_Blob(KEV::KS_TRANSFORM3_AUTO* targetIn, float frequencyIn, float decayIn,
+                       float startScaleIn, float endScaleIn, float delayIn, float timeIn, float amplitudeIn)
+    : KCBot(delayIn), target(targetIn), frequency(frequencyIn), decay(decayIn), startScale(startScaleIn),
+      endScale(endScaleIn), time(timeIn), amplitude(amplitudeIn)
 {
     name = "KCBot_Blob";
-    setScale(startScale, 1.0f);
+    setScale(startScaleIn, 1.0f);
 }
 
 void KCBot_Blob::setScale(float xy, float z)

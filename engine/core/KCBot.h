@@ -3,7 +3,7 @@
 
 #include "engine/core/KCBotList.h"
 #include "engine/core/KC_BASE.h"
-#include "engine/core/KS_TRANSFORM3_AUTO.h"
+#include "engine/base/KS_TRANSFORM3_AUTO.h"
 
 class KCPropertyMap;
 namespace KEV {
@@ -142,10 +142,10 @@ class KCBot_LerpTick : public KCBot {
 public:
     using ValueCallback = void (*)(void* context, const T* value);
 
-    KCBot_LerpTick(const T& startValue, const T& endValue, float time, float delay, void* context,
-                   ValueCallback onValue)
-        : KCBot(delay), startValue(startValue), endValue(endValue), time(time), context(context),
-          onValue(onValue), value(startValue)
+    KCBot_LerpTick(const T& startValueIn, const T& endValueIn, float timeIn, float delayIn, void* contextIn,
+                   ValueCallback onValueIn)
+        : KCBot(delayIn), startValue(startValueIn), endValue(endValueIn), time(timeIn), context(contextIn),
+          onValue(onValueIn), value(startValueIn)
     {
     }
 

@@ -1,5 +1,5 @@
 #include "engine/core/KCBotList.h"
-#include "engine/platform/KCRedraw.h"
+#include "engine/base/KCRedraw.h"
 
 #include <algorithm>
 #include <utility>

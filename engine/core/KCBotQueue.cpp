@@ -1,5 +1,5 @@
 #include "engine/core/KCBotQueue.h"
-#include "engine/platform/KCRedraw.h"
+#include "engine/base/KCRedraw.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #include "engine/core/KCFileLayer.h"
 
-#include "engine/core/KCAppHooks.h"
+#include "engine/base/KCAppHooks.h"
 #include "engine/core/KCPackedFile.h"
 #include "engine/core/KCResource.h"
 

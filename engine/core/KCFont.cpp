@@ -8,6 +8,7 @@
 #include "engine/core/DrawableSupport.h"
 #include "engine/core/KCResourceManager.h"
 #include "engine/core/Utilities.h"
+#include "engine/core/XmlValues.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ constexpr int kMetricLimit = 1 << 20;
 
 int intAttribute(const pugi::xml_node& node, const char* name)
 {
-    return std::clamp(parseIntPart(node.attribute(name).value()), -kMetricLimit, kMetricLimit);
+    return std::clamp(attributeInt(node.attribute(name)), -kMetricLimit, kMetricLimit);
 }
 
 // a / b, or 0 for a scale that would divide by zero.

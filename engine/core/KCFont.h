@@ -8,8 +8,8 @@
 
 #include "engine/core/Format.h"
 #include "engine/core/KCQuad.h"
-#include "engine/core/KS_TRANSFORM3_AUTO.h"
-#include "engine/platform/KCVertex.h"
+#include "engine/base/KS_TRANSFORM3_AUTO.h"
+#include "engine/base/KCVertex.h"
 
 namespace pugi {
 class xml_document;

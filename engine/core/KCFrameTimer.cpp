@@ -1,6 +1,6 @@
 #include "engine/core/KCFrameTimer.h"
 
-#include "engine/platform/KCClock.h"
+#include "engine/base/KCClock.h"
 
 KCFrameTimer* g_frameTimer = nullptr;
 

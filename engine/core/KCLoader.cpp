@@ -1,6 +1,6 @@
 #include "engine/core/KCLoader.h"
 
-#include "engine/core/KCThreads.h"
+#include "engine/base/KCThreads.h"
 
 namespace KEV {
 

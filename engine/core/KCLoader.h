@@ -13,7 +13,7 @@ class KC_LOADER {
 public:
     using Job = int32_t (*)(KC_LOADER* loader);
 
-    explicit KC_LOADER(Job job = nullptr) : job(job) {}
+    explicit KC_LOADER(Job jobIn = nullptr) : job(jobIn) {}
     // Ends the job (see endJob); a thread is never killed.
     virtual ~KC_LOADER();
     KC_LOADER(const KC_LOADER&) = delete;

@@ -19,43 +19,6 @@ bool isElement(pugi::xml_node node)
 
 } // namespace
 
-std::wstring utf8ToWide(const std::string& text)
-{
-    std::wstring out;
-    out.reserve(text.size());
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* end = p + text.size();
-    while (p < end) {
-        unsigned char lead = *p++;
-        if (lead < 0x80) {
-            out.push_back(wchar_t(lead));
-            continue;
-        }
-        int extra = lead >= 0xF0 && lead < 0xF5 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 && lead < 0xE0 ? 1 : -1;
-        if (lead >= 0xF5)
-            extra = -1;
-        uint32_t code = extra == 3 ? lead & 0x07u : extra == 2 ? lead & 0x0Fu : lead & 0x1Fu;
-        bool ok = extra > 0 && end - p >= extra;
-        for (int i = 0; ok && i < extra; ++i) {
-            if ((p[i] & 0xC0) != 0x80)
-                ok = false;
-            else
-                code = (code << 6) | (p[i] & 0x3Fu);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are malformed.
-        if (ok && ((extra == 2 && (code < 0x800 || (code >= 0xD800 && code < 0xE000))) ||
-                   (extra == 3 && (code < 0x10000 || code > 0x10FFFF))))
-            ok = false;
-        if (!ok) {
-            out.push_back(wchar_t(0xFFFD));
-            continue; // resynchronise at the next byte
-        }
-        p += extra;
-        out.push_back(wchar_t(code));
-    }
-    return out;
-}
-
 void KCLocalization::build(pugi::xml_node firstRow)
 {
     int32_t number = 0;

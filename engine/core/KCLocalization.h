@@ -6,8 +6,8 @@
 
 #include <pugixml.hpp>
 
-// Wide text from UTF-8; malformed sequences become U+FFFD.
-std::wstring utf8ToWide(const std::string& text);
+// The table hands out wide text too (utf8ToWide).
+#include "engine/base/WideText.h"
 
 // The key-to-text table built from the rows of the current language's
 // "strings.xml" spreadsheet (Excel 2003 XML: Workbook/Worksheet/Table/Row).

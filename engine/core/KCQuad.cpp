@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/platform/KCMatrix.h"
-#include "engine/platform/KCRenderer.h"
+#include "engine/base/KCMatrix.h"
+#include "engine/core/KCRenderer.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/KS_TRANSFORM3_AUTO.h"
-#include "engine/platform/KCTexture.h"
-#include "engine/platform/KCVertex.h"
+#include "engine/base/KS_TRANSFORM3_AUTO.h"
+#include "engine/base/KCTexture.h"
+#include "engine/base/KCVertex.h"
 
 // The engine's smallest drawable: one textured rectangle of four vertices
 // (0 top-left, 1 top-right, 2 bottom-right, 3 bottom-left, local positions

@@ -1,7 +1,7 @@
 #include "engine/core/KCResource.h"
 
-#include "engine/platform/KCRenderer.h"
-#include "engine/platform/KCSoundDevice.h"
+#include "engine/core/KCRenderer.h"
+#include "engine/base/KCSoundBank.h"
 
 #include <pugixml.hpp>
 
@@ -48,8 +48,8 @@ bool KCResource::unload()
         break;
     case KIND_SOUND:
         // The sound holds the file bytes; they go with it.
-        if (g_soundDevice)
-            g_soundDevice->removeSound(sound);
+        if (g_soundBank)
+            g_soundBank->removeSound(sound);
         sound = nullptr;
         break;
     case KIND_XML:

@@ -1,8 +1,8 @@
 #include "engine/core/KCResourceManager.h"
 
 #include "engine/core/KCFileLayer.h"
-#include "engine/platform/KCRenderer.h"
-#include "engine/platform/KCSoundDevice.h"
+#include "engine/core/KCRenderer.h"
+#include "engine/base/KCSoundBank.h"
 
 #include <pugixml.hpp>
 
@@ -305,12 +305,12 @@ KCSoundData* KCResourceManager::loadSound(KCResource* resource, bool streamed, i
         return nullptr;
     if (resource->kind == KCResource::KIND_SOUND)
         return resource->sound;
-    if (resource->loaded || !g_soundDevice)
+    if (resource->loaded || !g_soundBank)
         return nullptr;
     if (loadFileData(*resource) != LOAD_OK)
         return nullptr;
     // The sound keeps the file bytes it decodes from.
-    KCSoundData* sound = g_soundDevice->addSound(std::move(resource->raw), bufferCount, streamed);
+    KCSoundData* sound = g_soundBank->addSound(std::move(resource->raw), bufferCount, streamed);
     resource->freeData();
     if (!sound)
         return nullptr;

@@ -1,7 +1,7 @@
 #include "engine/core/KC_BOT_COLOR.h"
 
 #include "engine/core/Convert.h"
-#include "engine/platform/KCVertex.h"
+#include "engine/base/KCVertex.h"
 
 namespace KEV {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/BotSupport.h"
 #include "engine/core/KC_BASE.h"
-#include "engine/core/KS_TRANSFORM3_AUTO.h"
+#include "engine/base/KS_TRANSFORM3_AUTO.h"
 
 namespace KEV {
 

@@ -2,7 +2,7 @@
 #include "engine/core/BotSupport.h"
 #include "engine/core/Convert.h"
 #include "engine/core/KC_BASE.h"
-#include "engine/core/KS_TRANSFORM3_AUTO.h"
+#include "engine/base/KS_TRANSFORM3_AUTO.h"
 
 namespace KEV {
 

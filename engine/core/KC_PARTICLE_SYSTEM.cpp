@@ -1,5 +1,5 @@
 #include "engine/core/KC_PARTICLE_SYSTEM.h"
-#include "engine/platform/KCRedraw.h"
+#include "engine/base/KCRedraw.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 
 #include "engine/core/Convert.h"
 #include "engine/core/DrawableSupport.h"
-#include "engine/core/FrameTime.h"
+#include "engine/base/FrameTime.h"
 #include "engine/core/KS_COLORf.h"
 
 namespace KEV {
@@ -129,13 +129,13 @@ int particleRandomInt(int a, int b)
 
 // ---- KC_PARTICLE_SYSTEM ---------------------------------------------------------
 
-KC_PARTICLE_SYSTEM::KC_PARTICLE_SYSTEM(KCTexture* texture)
+KC_PARTICLE_SYSTEM::KC_PARTICLE_SYSTEM(KCTexture* textureIn)
 {
     particleTemplate.color = packColor(startColor);
     particleTemplate.life = 1.0f;
     particleTemplate.lifetime = 2.0f;
     std::copy(velocity, velocity + 3, particleTemplate.velocity);
-    setTexture(texture);
+    setTexture(textureIn);
 }
 
 KC_PARTICLE_SYSTEM::KC_PARTICLE_SYSTEM(const KC_PARTICLE_SYSTEM& other)
@@ -368,7 +368,7 @@ void KC_PARTICLE_SYSTEM::draw()
 
 // ---- KC_PARTICLE_SYSTEM_EX -----------------------------------------------------
 
-KC_PARTICLE_SYSTEM_EX::KC_PARTICLE_SYSTEM_EX(KCTexture* texture) : KC_PARTICLE_SYSTEM(texture)
+KC_PARTICLE_SYSTEM_EX::KC_PARTICLE_SYSTEM_EX(KCTexture* textureIn) : KC_PARTICLE_SYSTEM(textureIn)
 {
     startSize = 4.0f;
     endSize = 20.0f;

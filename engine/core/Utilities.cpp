@@ -1,7 +1,7 @@
 #include "engine/core/Utilities.h"
 
 #include "engine/core/Convert.h"
-#include "engine/platform/KCMessageBox.h"
+#include "engine/base/KCMessageBox.h"
 
 #include <cmath>
 #include <cstdio>

@@ -8,6 +8,7 @@
 #include "engine/core/Convert.h"
 #include "engine/core/DrawableSupport.h"
 #include "engine/core/Utilities.h"
+#include "engine/core/XmlValues.h"
 #include "engine/ui/KCGUI_PageNumber.h"
 #include "engine/ui/KCWindow.h"
 
@@ -18,12 +19,6 @@ namespace {
 bool isPointerKey(int32_t key)
 {
     return key == 1 || key == 2;
-}
-
-int32_t readBase10(const pugi::xml_attribute& attribute)
-{
-    const long value = std::strtol(attribute.value(), nullptr, 10);
-    return static_cast<int32_t>(std::clamp<long>(value, INT32_MIN, INT32_MAX));
 }
 
 int32_t saturate(int64_t value)
@@ -62,13 +57,13 @@ KCPages::~KCPages()
 void KCPages::load(const pugi::xml_node& element, const KCLocalization* table)
 {
     if (pugi::xml_attribute a = element.attribute("cols"))
-        setColumnsRows(readBase10(a), rows);
+        setColumnsRows(attributeInt(a), rows);
     if (pugi::xml_attribute a = element.attribute("rows"))
-        setColumnsRows(columns, readBase10(a));
+        setColumnsRows(columns, attributeInt(a));
     if (pugi::xml_attribute a = element.attribute("interval_x"))
-        intervalX = readBase10(a);
+        intervalX = attributeInt(a);
     if (pugi::xml_attribute a = element.attribute("interval_y"))
-        intervalY = readBase10(a);
+        intervalY = attributeInt(a);
     if (pugi::xml_attribute a = element.attribute("turn_type")) {
         turnType = parseTurnType(a.value());
         m_slideEffect.setType(turnType);
@@ -358,12 +353,12 @@ int32_t KCPages::onKeyDown(int32_t key)
 {
     if (!isPointerKey(key))
         return 0;
-    const uint32_t word = static_cast<uint32_t>(key);
-    m_slideEffect.onMessage(MSG_POINTER_DOWN, word, 0, 0, nullptr);
+    const uint32_t button = static_cast<uint32_t>(key);
+    m_slideEffect.onMessage(MSG_POINTER_DOWN, button, 0, 0, nullptr);
     size_t first = 0, last = 0;
     pageRange(currentPage, first, last);
     for (size_t i = first; i < last && i < items.size(); ++i)
-        if (items[i]->onMessage(MSG_POINTER_DOWN, word, 0, 0, nullptr) == RESULT_TAKEN)
+        if (items[i]->onMessage(MSG_POINTER_DOWN, button, 0, 0, nullptr) == RESULT_TAKEN)
             return RESULT_TAKEN;
     return 0;
 }
@@ -372,14 +367,14 @@ int32_t KCPages::onKeyUp(int32_t key)
 {
     if (!isPointerKey(key))
         return 0;
-    const uint32_t word = static_cast<uint32_t>(key);
-    if (m_slideEffect.onMessage(MSG_POINTER_UP, word, 0, 0, nullptr) == RESULT_TAKEN)
+    const uint32_t button = static_cast<uint32_t>(key);
+    if (m_slideEffect.onMessage(MSG_POINTER_UP, button, 0, 0, nullptr) == RESULT_TAKEN)
         return 0;
     size_t first = 0, last = 0;
     pageRange(currentPage, first, last);
     for (size_t i = first; i < last && i < items.size(); ++i) {
         KCPagesItem* item = items[i];
-        if (item->onMessage(MSG_POINTER_UP, word, 0, 0, nullptr) != RESULT_TAKEN)
+        if (item->onMessage(MSG_POINTER_UP, button, 0, 0, nullptr) != RESULT_TAKEN)
             continue;
         if (delegate)
             delegate->onItemClick(item);

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/KC_BASE.h"
-#include "engine/core/KS_TRANSFORM3_AUTO.h"
+#include "engine/base/KS_TRANSFORM3_AUTO.h"
 #include "engine/kit/KCPagesItem.h"
 #include "engine/kit/KCSlideEffect.h"
 #include "engine/ui/KCGuiContainer.h"

@@ -5,7 +5,7 @@
 
 #include "engine/core/KCPropertyMap.h"
 #include "engine/core/KC_BASE.h"
-#include "engine/core/KS_TRANSFORM3_AUTO.h"
+#include "engine/base/KS_TRANSFORM3_AUTO.h"
 #include "engine/ui/KCGuiContainer.h"
 
 namespace pugi {

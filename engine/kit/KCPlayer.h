@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/base/WideText.h"
 #include "engine/core/KCPropertyMap.h"
 #include "engine/kit/KitSupport.h"
 
@@ -44,7 +45,7 @@ public:
     // hold values above 1 and are read on that scale; anything else is a gain
     // already. The result is always within 0 to 1 (0 for what is no number).
     static float volumeFromStored(double stored);
-    std::string nameUtf8() const { return KEV::kit::wideToUtf8(name); }
+    std::string nameUtf8() const { return ::wideToUtf8(name); }
 
     ItemCounts items;
     Progress packProgress;

@@ -4,8 +4,8 @@
 
 #include "engine/core/KCFrameTimer.h"
 #include "engine/core/KC_BOT_TRANSFORM.h"
-#include "engine/platform/KCClock.h"
-#include "engine/platform/KCInput.h"
+#include "engine/base/KCClock.h"
+#include "engine/base/KCInput.h"
 
 using namespace KEV;
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/KCBotList.h"
 #include "engine/core/KC_BASE.h"
-#include "engine/core/KS_TRANSFORM3_AUTO.h"
+#include "engine/base/KS_TRANSFORM3_AUTO.h"
 
 // What a slide effect tells the paged list it moves.
 class KCSlideEffectDelegate {

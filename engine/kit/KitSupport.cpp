@@ -1,6 +1,5 @@
 #include "engine/kit/KitSupport.h"
 
-#include "engine/core/WideText.h"
 #include "engine/core/ClassicLocale.h"
 
 #include <bit>
@@ -16,11 +15,6 @@
 
 namespace KEV::kit {
 
-std::string wideToUtf8(const std::wstring& text)
-{
-    return ::wideToUtf8(text);
-}
-
 std::string formatG(double value)
 {
     // A stream's default float form is "%g" with six significant digits.
@@ -28,20 +22,6 @@ std::string formatG(double value)
     out.imbue(std::locale::classic());
     out << value;
     return out.str();
-}
-
-bool readFlag(const pugi::xml_attribute& attribute)
-{
-    switch (attribute.value()[0]) {
-    case '1':
-    case 't':
-    case 'T':
-    case 'y':
-    case 'Y':
-        return true;
-    default:
-        return false;
-    }
 }
 
 const char* flagText(bool value) { return value ? "true" : "false"; }

@@ -5,19 +5,18 @@
 #include <iosfwd>
 #include <string>
 
+#include "engine/core/XmlValues.h"
+
 namespace pugi {
 class xml_attribute;
 }
 
 namespace KEV::kit {
 
-// UTF-8 from wide text; values that are no Unicode scalar become U+FFFD.
-std::string wideToUtf8(const std::wstring& text);
-
 // The number as printf's "%g" writes it: 50.0 gives "50", 35.5 "35.5".
 std::string formatG(double value);
-// A flag attribute: true when its text begins with '1', 't', 'T', 'y' or 'Y'.
-bool readFlag(const pugi::xml_attribute& attribute);
+// A flag attribute (XmlValues.h: pugixml's as_bool).
+using ::readFlag;
 const char* flagText(bool value);  // "true" / "false"
 
 // The leading base-10 integer of a text (0 when none), saturating at the

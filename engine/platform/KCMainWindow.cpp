@@ -1,11 +1,11 @@
 #include "engine/platform/KCMainWindow.h"
 
-#include "engine/core/WideText.h"
-#include "engine/core/KCAppHooks.h"
+#include "engine/base/WideText.h"
+#include "engine/base/KCAppHooks.h"
 #include "engine/platform/KCDisplayWatch.h"
-#include "engine/platform/KCInput.h"
-#include "engine/platform/KCMessageBox.h"
-#include "engine/platform/KCRedraw.h"
+#include "engine/base/KCInput.h"
+#include "engine/base/KCMessageBox.h"
+#include "engine/base/KCRedraw.h"
 
 #include <SDL.h>
 

@@ -1,6 +1,6 @@
 #include "engine/platform/KCSoundData.h"
 
-#include "engine/core/FrameTime.h"
+#include "engine/base/FrameTime.h"
 #include "engine/platform/KCSoundDevice.h"
 
 #include <AL/al.h>

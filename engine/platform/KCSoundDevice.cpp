@@ -1,7 +1,7 @@
 #include "engine/platform/KCSoundDevice.h"
 
-#include "engine/core/KCThreads.h"
-#include "engine/platform/KCMessageBox.h"
+#include "engine/base/KCThreads.h"
+#include "engine/base/KCMessageBox.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -129,6 +129,7 @@ int startSoundDevice()
 {
     if (!g_soundDevice)
         g_soundDevice = new KCAudioDevice;
+    g_soundBank = g_soundDevice;
     const int result = g_soundDevice->init();
     if (result != 1)
         warnNoSoundDevice();
@@ -137,6 +138,7 @@ int startSoundDevice()
 
 void stopSoundDevice()
 {
+    g_soundBank = nullptr;
     delete g_soundDevice;
     g_soundDevice = nullptr;
 }

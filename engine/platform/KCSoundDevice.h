@@ -5,6 +5,7 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/base/KCSoundBank.h"
 #include "engine/platform/KCSoundData.h"
 
 // Guards the list of live sounds and every creation, start, stop and deletion
@@ -13,10 +14,10 @@
 extern std::recursive_mutex g_audioLock;
 
 // The OpenAL device and context, and the list of live sounds.
-class KCAudioDevice {
+class KCAudioDevice : public KCSoundBank {
 public:
     KCAudioDevice();
-    ~KCAudioDevice();
+    ~KCAudioDevice() override;
     KCAudioDevice(const KCAudioDevice&) = delete;
     KCAudioDevice& operator=(const KCAudioDevice&) = delete;
 
@@ -27,10 +28,10 @@ public:
 
     // Opens a sound from its Ogg bytes and keeps it in the live list; none
     // when the bytes are unreadable.
-    KCSoundData* addSound(std::vector<uint8_t> bytes, int bufferCount, bool whole);
+    KCSoundData* addSound(std::vector<uint8_t> bytes, int bufferCount, bool whole) override;
     KCSoundData* addSound(const void* bytes, size_t size, int bufferCount, bool whole);
     // Frees and deletes the sound: 1, or -1 when it is not in the list.
-    int removeSound(KCSoundData* sound);
+    int removeSound(KCSoundData* sound) override;
     // Releases the context and device and forgets the live list.
     void destroy();
 
@@ -54,12 +55,13 @@ using KCSoundDevice = KCAudioDevice;
 // The one sound device (null when none was created).
 extern KCAudioDevice* g_soundDevice;
 
-// Engine start-up: creates g_soundDevice and opens it. When no device opens
+// Engine start-up: creates g_soundDevice, installs it as g_soundBank and
+// opens it. When no device opens
 // the "Warning" message is shown and the game goes on silent. Returns the
 // result of opening.
 int startSoundDevice();
 // Engine tear-down (after the streaming thread has ended): closes OpenAL and
-// deletes g_soundDevice.
+// deletes g_soundDevice (g_soundBank with it).
 void stopSoundDevice();
 
 // The streaming thread. Every 10 ms it refills the streamed sounds of

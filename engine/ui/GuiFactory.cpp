@@ -8,7 +8,7 @@
 
 #include "engine/core/Convert.h"
 #include "engine/core/KCLocalization.h"
-#include "engine/core/WideText.h"
+#include "engine/base/WideText.h"
 #include "engine/ui/GuiSupport.h"
 #include "engine/ui/KCGuiContainer.h"
 #include "engine/ui/KC_GUI_WLABEL.h"

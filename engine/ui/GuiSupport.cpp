@@ -8,39 +8,20 @@
 
 #include "engine/core/Convert.h"
 #include "engine/core/KCResourceManager.h"
-#include "engine/platform/KCInput.h"
-#include "engine/platform/KCRenderer.h"
+#include "engine/base/KCInput.h"
+#include "engine/core/KCRenderer.h"
 
 namespace KEV::gui {
 
-KCTexture* defaultTexture()
-{
-    return g_renderer ? g_renderer->defaultTexture() : nullptr;
-}
-
-bool isDefaultTexture(const KCTexture* texture)
-{
-    return !texture || texture == defaultTexture();
-}
-
 KCTexture* acquireTexture(const std::string& name)
 {
-    if (g_resourceManager && !name.empty()) {
-        if (KCResource* resource = g_resourceManager->getByName(name)) {
-            KCTexture* texture = g_resourceManager->loadTexture(resource);
-            if (!isDefaultTexture(texture)) {
-                ++resource->refCount;
-                return texture;
-            }
-        }
-    }
-    return defaultTexture();
+    KCTexture* texture = name.empty() ? nullptr : textures::acquireTexture(name);
+    return texture ? texture : defaultTexture();
 }
 
 void releaseTexture(KCTexture*& texture)
 {
-    if (!isDefaultTexture(texture) && g_resourceManager)
-        g_resourceManager->releaseTextureByHandle(texture);
+    textures::releaseTexture(texture);
     texture = defaultTexture();
 }
 
@@ -49,16 +30,6 @@ bool retryTexture(KCTexture*& texture, const std::string& name)
     if (isDefaultTexture(texture))
         texture = acquireTexture(name);
     return !isDefaultTexture(texture);
-}
-
-float textureWidth(const KCTexture* texture)
-{
-    return texture ? static_cast<float>(texture->width) : 0.0f;
-}
-
-float textureHeight(const KCTexture* texture)
-{
-    return texture ? static_cast<float>(texture->height) : 0.0f;
 }
 
 int32_t textureKey(const KCTexture* texture)
@@ -175,19 +146,6 @@ float mouseY()
 bool hasAttribute(const pugi::xml_node& node, const char* name)
 {
     return static_cast<bool>(node.attribute(name));
-}
-
-bool readFlag(const char* text)
-{
-    if (!text)
-        return false;
-    const char c = text[0];
-    return c == '1' || c == 't' || c == 'T' || c == 'y' || c == 'Y';
-}
-
-int32_t readInt(const char* text)
-{
-    return text ? parseIntPart(text) : 0;
 }
 
 } // namespace KEV::gui

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "engine/core/KCQuad.h"
-#include "engine/core/KS_TRANSFORM3_AUTO.h"
+#include "engine/core/TextureReferences.h"
+#include "engine/core/XmlValues.h"
+#include "engine/base/KS_TRANSFORM3_AUTO.h"
 
 namespace pugi {
 class xml_node;
@@ -17,11 +19,11 @@ struct KCVertex;
 // the widget logic), where textures stay absent.
 namespace KEV::gui {
 
-// The renderer's default texture, which stands for "no texture"; null
-// without a renderer.
-KCTexture* defaultTexture();
-// True for the default texture and for null.
-bool isDefaultTexture(const KCTexture* texture);
+// The default texture, sizes (TextureReferences.h).
+using textures::defaultTexture;
+using textures::isDefaultTexture;
+using textures::textureWidth;
+using textures::textureHeight;
 // The named texture with one reference counted, or the default texture.
 KCTexture* acquireTexture(const std::string& name);
 // Gives the reference back (never for the default texture) and puts the
@@ -30,9 +32,6 @@ void releaseTexture(KCTexture*& texture);
 // Acquires when the slot still holds the default texture; true when it
 // holds a real texture afterwards.
 bool retryTexture(KCTexture*& texture, const std::string& name);
-
-float textureWidth(const KCTexture* texture);
-float textureHeight(const KCTexture* texture);
 
 // A stable key for grouping draws by texture: 0 for none or the default
 // texture, else a number given to the texture at its first request.
@@ -67,11 +66,9 @@ bool leftReleased();
 float mouseX();
 float mouseY();
 
-// Layout attributes and child texts.
+// Layout attributes and child texts (flags and numbers: XmlValues.h).
 bool hasAttribute(const pugi::xml_node& node, const char* name);
-// True when the text begins with '1', 't', 'T', 'y' or 'Y'.
-bool readFlag(const char* text);
-// A decimal id, as atoi reads it.
-int32_t readInt(const char* text);
+using ::readFlag;
+using ::readInt;
 
 } // namespace KEV::gui

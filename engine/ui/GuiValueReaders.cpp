@@ -5,7 +5,7 @@
 #include <pugixml.hpp>
 
 #include "engine/core/Convert.h"
-#include "engine/core/WideText.h"
+#include "engine/base/WideText.h"
 #include "engine/ui/GuiFactory.h"
 #include "engine/ui/GuiSupport.h"
 #include "engine/ui/KC_GUI_LINEBOX.h"

@@ -28,10 +28,10 @@ void addFade(KCBotList& list, KEV::KC_GUI_OBJECT* object, float from, float to, 
 
 // ---- show ------------------------------------------------------------------------
 
-KCBot_GuiShow::KCBot_GuiShow(KEV::KC_GUI_OBJECT* object, float time, float delay)
-    : KCBot(delay), object(object), time(time)
+KCBot_GuiShow::KCBot_GuiShow(KEV::KC_GUI_OBJECT* objectIn, float timeIn, float delayIn)
+    : KCBot(delayIn), object(objectIn), time(timeIn)
 {
-    show(object, false, 0.0f);
+    show(objectIn, false, 0.0f);
 }
 
 void KCBot_GuiShow::start()
@@ -57,8 +57,8 @@ KCBot_GuiShow* KCBot_GuiShow::create(const KCPropertyMap& description, KEV::KC_G
 
 // ---- hide ------------------------------------------------------------------------
 
-KCBot_GuiHide::KCBot_GuiHide(KEV::KC_GUI_OBJECT* object, float time, float delay)
-    : KCBot(delay), object(object), time(time)
+KCBot_GuiHide::KCBot_GuiHide(KEV::KC_GUI_OBJECT* objectIn, float timeIn, float delayIn)
+    : KCBot(delayIn), object(objectIn), time(timeIn)
 {
 }
 

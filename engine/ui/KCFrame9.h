@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/G_SPRITE.h"
-#include "engine/core/KS_TRANSFORM3_AUTO.h"
+#include "engine/base/KS_TRANSFORM3_AUTO.h"
 
 namespace pugi {
 class xml_node;

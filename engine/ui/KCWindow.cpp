@@ -3,13 +3,14 @@
 #include <pugixml.hpp>
 
 #include "engine/core/Convert.h"
-#include "engine/core/FrameTime.h"
+#include "engine/base/FrameTime.h"
 #include "engine/core/G_SPRITE.h"
 #include "engine/core/KCAppSettings.h"
 #include "engine/core/KCBot.h"
 #include "engine/core/KCResourceManager.h"
 #include "engine/core/KC_BOT_COLOR.h"
 #include "engine/core/KC_BOT_MOVE.h"
+#include "engine/core/XmlValues.h"
 #include "engine/ui/GuiFactory.h"
 #include "engine/ui/GuiSupport.h"
 #include "engine/ui/KCBot_GuiShow.h"
@@ -64,11 +65,6 @@ void layoutEdge(KS_TRANSFORM3_AUTO& edge, const KS_TRANSFORM3_AUTO& rest, int32_
     } else {
         edge.copyWhole(rest);
     }
-}
-
-float attributeFloat(const pugi::xml_attribute& attribute)
-{
-    return parseFloatPart(attribute.value());
 }
 
 void setBackgroundColor(KEV::G_SPRITE& sprite, uint32_t color)

@@ -7,7 +7,7 @@
 
 #include "engine/core/KCBotList.h"
 #include "engine/core/KCPropertyMap.h"
-#include "engine/core/KS_TRANSFORM3_AUTO.h"
+#include "engine/base/KS_TRANSFORM3_AUTO.h"
 #include "engine/ui/KCGuiContainer.h"
 #include "engine/ui/KT_BOT_SLEEP.h"
 

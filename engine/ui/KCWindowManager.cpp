@@ -1,7 +1,7 @@
 #include "engine/ui/KCWindowManager.h"
-#include "engine/platform/KCRedraw.h"
+#include "engine/base/KCRedraw.h"
 
-#include "engine/core/KCThreads.h"
+#include "engine/base/KCThreads.h"
 
 #include <algorithm>
 #include <utility>
@@ -63,8 +63,8 @@ pugi::xml_document* acquireDocument(const std::string& resourceName)
 
 } // namespace
 
-KCWindowManager::KCWindowManager(KCLocalization* localisation, FallbackCreator fallback)
-    : localisation(localisation), fallbackCreator(fallback)
+KCWindowManager::KCWindowManager(KCLocalization* localisationIn, FallbackCreator fallback)
+    : localisation(localisationIn), fallbackCreator(fallback)
 {
 }
 

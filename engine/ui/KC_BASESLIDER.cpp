@@ -1,5 +1,5 @@
 #include "engine/ui/KC_BASESLIDER.h"
-#include "engine/platform/KCRedraw.h"
+#include "engine/base/KCRedraw.h"
 
 #include <algorithm>
 #include <cmath>

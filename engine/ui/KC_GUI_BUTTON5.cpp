@@ -1,7 +1,7 @@
 #include "engine/ui/KC_GUI_BUTTON5.h"
-#include "engine/platform/KCRedraw.h"
+#include "engine/base/KCRedraw.h"
 
-#include "engine/core/FrameTime.h"
+#include "engine/base/FrameTime.h"
 #include "engine/ui/GuiSupport.h"
 
 namespace KEV {

@@ -1,5 +1,5 @@
 #include "engine/ui/KC_GUI_CHECKBOX5.h"
-#include "engine/platform/KCRedraw.h"
+#include "engine/base/KCRedraw.h"
 
 #include "engine/ui/GuiSupport.h"
 

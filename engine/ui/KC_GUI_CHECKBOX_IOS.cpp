@@ -1,5 +1,5 @@
 #include "engine/ui/KC_GUI_CHECKBOX_IOS.h"
-#include "engine/platform/KCRedraw.h"
+#include "engine/base/KCRedraw.h"
 
 #include "engine/core/KCBot.h"
 #include "engine/ui/GuiSupport.h"

@@ -1,12 +1,12 @@
 #include "engine/ui/KC_GUI_LINEBOX.h"
-#include "engine/platform/KCRedraw.h"
+#include "engine/base/KCRedraw.h"
 
 #include <pugixml.hpp>
 
 #include "engine/core/Convert.h"
 #include "engine/core/DrawableSupport.h"
-#include "engine/core/FrameTime.h"
-#include "engine/platform/KCInput.h"
+#include "engine/base/FrameTime.h"
+#include "engine/base/KCInput.h"
 #include "engine/ui/GuiSupport.h"
 
 namespace KEV {

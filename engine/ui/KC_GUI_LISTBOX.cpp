@@ -6,8 +6,8 @@
 
 #include "engine/core/Convert.h"
 #include "engine/core/DrawableSupport.h"
-#include "engine/core/WideText.h"
-#include "engine/platform/KCInput.h"
+#include "engine/base/WideText.h"
+#include "engine/base/KCInput.h"
 #include "engine/ui/GuiSupport.h"
 
 namespace KEV {
@@ -16,10 +16,10 @@ namespace {
 constexpr int32_t kAllRows = 99999;
 } // namespace
 
-KC_GUI_LISTBOX::KC_GUI_LISTBOX(int32_t id, std::string selectedRow, std::string panelName,
+KC_GUI_LISTBOX::KC_GUI_LISTBOX(int32_t id, std::string selectedRowIn, std::string panelName,
                                std::string further, std::string fontTex, std::string fontDesc,
                                float value)
-    : KC_GUI_OBJECT(id), selectedRowTexture(std::move(selectedRow)),
+    : KC_GUI_OBJECT(id), selectedRowTexture(std::move(selectedRowIn)),
       panelTexture(std::move(panelName)), furtherName(std::move(further)),
       fontTexture(std::move(fontTex)), fontDescription(std::move(fontDesc)), setting(value),
       m_hotSpotTransform(std::make_unique<KS_TRANSFORM3_AUTO>())

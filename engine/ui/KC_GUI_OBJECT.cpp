@@ -1,9 +1,9 @@
 #include "engine/ui/KC_GUI_OBJECT.h"
-#include "engine/platform/KCRedraw.h"
+#include "engine/base/KCRedraw.h"
 
 #include <cmath>
 
-#include "engine/platform/KCInput.h"
+#include "engine/base/KCInput.h"
 
 namespace KEV {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/KS_TRANSFORM3_AUTO.h"
+#include "engine/base/KS_TRANSFORM3_AUTO.h"
 
 namespace KEV {
 

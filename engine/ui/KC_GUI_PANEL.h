@@ -13,7 +13,7 @@ namespace KEV {
 // A release away from a held panel leaves it held: the next moves still drag
 // it and the next release over it clicks it.
 struct KC_GUI_PANEL_DRAG {
-    explicit KC_GUI_PANEL_DRAG(bool movable) : movable(movable) {}
+    explicit KC_GUI_PANEL_DRAG(bool movableIn) : movable(movableIn) {}
 
     bool movable;
     std::unique_ptr<KC_GUI_CALLBACK> dragCallback;

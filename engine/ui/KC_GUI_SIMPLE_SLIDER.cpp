@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/platform/KCRenderer.h"
+#include "engine/core/KCRenderer.h"
 #include "engine/ui/GuiSupport.h"
 
 namespace KEV {

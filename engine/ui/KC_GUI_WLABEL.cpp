@@ -1,9 +1,9 @@
 #include "engine/ui/KC_GUI_WLABEL.h"
-#include "engine/platform/KCRedraw.h"
+#include "engine/base/KCRedraw.h"
 
 #include <algorithm>
 
-#include "engine/core/WideText.h"
+#include "engine/base/WideText.h"
 #include "engine/ui/GuiSupport.h"
 
 #include "engine/core/DrawableSupport.h"

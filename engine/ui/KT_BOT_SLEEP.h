@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "engine/core/FrameTime.h"
+#include "engine/base/FrameTime.h"
 #include "engine/core/KC_BASE.h"
 
 // A callback record that can name an object: {context, name, function taking
@@ -26,7 +26,7 @@ namespace KEV {
 template <class T>
 class KT_BOT_SLEEP : public KC_BASE {
 public:
-    KT_BOT_SLEEP(T* target, const T& value, float seconds) : target(target), value(value), remaining(seconds)
+    KT_BOT_SLEEP(T* targetIn, const T& valueIn, float seconds) : target(targetIn), value(valueIn), remaining(seconds)
     {
         name = "bot_sleep_template";
     }

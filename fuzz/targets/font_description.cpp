@@ -2,7 +2,7 @@
 // laying text out with it, at every alignment, must stay inside the vertex
 // batch whatever the glyph numbers say.
 #include "engine/core/KCFont.h"
-#include "engine/platform/KCTexture.h"
+#include "engine/base/KCTexture.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <pugixml.hpp>

@@ -8,11 +8,11 @@
 // no finding.
 #include "fuzz/FuzzSupport.h"
 
-#include "engine/core/FrameTime.h"
+#include "engine/base/FrameTime.h"
 #include "engine/core/KCResourceManager.h"
 #include "engine/core/DrawableSupport.h"
-#include "engine/platform/KCInput.h"
-#include "engine/platform/KCMessageBox.h"
+#include "engine/base/KCInput.h"
+#include "engine/base/KCMessageBox.h"
 #include "engine/ui/KCGuiContainer.h"
 #include "engine/ui/KCWindow.h"
 #include "engine/ui/KCWindowManager.h"

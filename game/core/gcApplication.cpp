@@ -7,16 +7,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "engine/core/AppFrame.h"
-#include "engine/core/KCAppHooks.h"
+#include "engine/frame/AppFrame.h"
+#include "engine/base/KCAppHooks.h"
 #include "engine/core/KCAppSettings.h"
 #include "engine/core/KCFileLayer.h"
 #include "engine/core/KCFrameTimer.h"
 #include "engine/core/KCResourceManager.h"
 #include "engine/core/Utilities.h"
 #include "engine/platform/KCMainWindow.h"
-#include "engine/platform/KCRedraw.h"
-#include "engine/platform/KCRenderer.h"
+#include "engine/base/KCRedraw.h"
+#include "engine/core/KCRenderer.h"
 #include "game/core/gcGame.h"
 #include "game/core/gcGameData.h"
 #include "game/core/gcLoaderScreen.h"

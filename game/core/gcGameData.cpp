@@ -1,6 +1,6 @@
 #include "game/core/gcGameData.h"
 
-#include "engine/core/AppFrame.h"
+#include "engine/frame/AppFrame.h"
 #include "engine/core/DrawableSupport.h"
 #include "engine/core/G_SPRITE.h"
 #include "engine/core/KCAppSettings.h"

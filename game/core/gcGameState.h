@@ -10,7 +10,7 @@
 #include "engine/kit/KCPlayerManager.h"
 #include "engine/kit/KCStoreItemList.h"
 #include "engine/kit/KCTrophyList.h"
-#include "engine/platform/KCSoundManager.h"
+#include "engine/frame/KCSoundManager.h"
 #include "engine/ui/KCWindowManager.h"
 #include "game/core/gcIGameObject.h"
 

@@ -2,12 +2,12 @@
 
 #include "engine/core/Convert.h"
 #include "engine/core/DrawableSupport.h"
-#include "engine/core/FrameTime.h"
+#include "engine/base/FrameTime.h"
 #include "engine/core/KCFileLayer.h"
-#include "engine/core/KCThreads.h"
+#include "engine/base/KCThreads.h"
 #include "engine/core/KC_BOT_COLOR.h"
 #include "engine/core/KS_VECTOR2.h"
-#include "engine/platform/KCRenderer.h"
+#include "engine/core/KCRenderer.h"
 #include "engine/ui/KCWindowManager.h"
 #include "game/core/gcGameData.h"
 

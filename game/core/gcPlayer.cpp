@@ -3,8 +3,8 @@
 #include "engine/core/KCLocalization.h"
 #include "engine/kit/KCPlayerManager.h"
 
-#include "engine/core/KCThreads.h"
-#include "engine/platform/KCMessageBox.h"
+#include "engine/base/KCThreads.h"
+#include "engine/base/KCMessageBox.h"
 
 #include <cerrno>
 #include <cstring>

@@ -5,7 +5,7 @@
 #include "engine/core/G_ANIMATION.h"
 #include "engine/core/KCFont.h"
 #include "engine/core/KC_PARTICLE_SYSTEM.h"
-#include "engine/core/KS_TRANSFORM3_AUTO.h"
+#include "engine/base/KS_TRANSFORM3_AUTO.h"
 #include "engine/core/KS_VECTOR2.h"
 
 class KCLocalization;

@@ -9,7 +9,7 @@
 #include "engine/core/KCBotQueue.h"
 #include "engine/core/KCEventList.h"
 #include "engine/core/KCFont.h"
-#include "engine/core/KS_TRANSFORM3_AUTO.h"
+#include "engine/base/KS_TRANSFORM3_AUTO.h"
 #include "engine/ui/KCFrame9.h"
 #include "game/play/gcElement.h"
 #include "game/play/gcGameplayLinks.h"

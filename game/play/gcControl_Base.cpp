@@ -12,7 +12,7 @@
 #include "engine/core/KC_BOT_MOVE.h"
 #include "engine/core/KCPropertyMap.h"
 #include "engine/core/Utilities.h"
-#include "engine/platform/KCSoundManager.h"
+#include "engine/frame/KCSoundManager.h"
 #include "engine/ui/GuiFactory.h"
 #include "engine/ui/KCWindowManager.h"
 #include "game/play/gcBoardEvent.h"

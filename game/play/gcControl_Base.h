@@ -7,7 +7,7 @@
 #include "engine/core/G_SPRITE.h"
 #include "engine/core/KCEventList.h"
 #include "engine/core/KC_BASE.h"
-#include "engine/core/KS_TRANSFORM3_AUTO.h"
+#include "engine/base/KS_TRANSFORM3_AUTO.h"
 #include "game/play/gcControl_Delegate.h"
 
 namespace pugi {

@@ -3,7 +3,7 @@
 #include <pugixml.hpp>
 
 #include "engine/core/DrawableSupport.h"
-#include "engine/platform/KCInput.h"
+#include "engine/base/KCInput.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/G_ANIMATION.h"
-#include "engine/core/KCAppCallback.h"
+#include "engine/base/KCAppCallback.h"
 #include "engine/core/KCBotList.h"
 #include "game/play/gcControl_Base.h"
 

@@ -5,7 +5,7 @@
 #include <pugixml.hpp>
 
 #include "engine/core/Convert.h"
-#include "engine/platform/KCInput.h"
+#include "engine/base/KCInput.h"
 #include "engine/ui/KCWindowManager.h"
 #include "game/play/gcBoardEvent.h"
 

@@ -6,7 +6,7 @@
 #include "engine/core/G_ANIMATION.h"
 #include "engine/core/G_SPRITE.h"
 #include "engine/core/KCBotQueue.h"
-#include "engine/core/KS_TRANSFORM3_AUTO.h"
+#include "engine/base/KS_TRANSFORM3_AUTO.h"
 
 class gcBoardLayout;
 class gcElement;

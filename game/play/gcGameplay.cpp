@@ -7,7 +7,7 @@
 #include <pugixml.hpp>
 
 #include "engine/core/Convert.h"
-#include "engine/core/FrameTime.h"
+#include "engine/base/FrameTime.h"
 #include "engine/core/KCBot.h"
 #include "engine/core/KCFont.h"
 #include "engine/core/KCPropertyMap.h"
@@ -17,9 +17,9 @@
 #include "engine/core/KC_BOT_MOVE.h"
 #include "engine/core/KC_BOT_MOVE_CUBEBEZIER.h"
 #include "engine/core/Utilities.h"
-#include "engine/platform/KCInput.h"
+#include "engine/base/KCInput.h"
 #include "engine/platform/KCSoundData.h"
-#include "engine/platform/KCSoundManager.h"
+#include "engine/frame/KCSoundManager.h"
 #include "engine/ui/KCWindow.h"
 #include "engine/ui/KCWindowManager.h"
 #include "engine/ui/KCWindow_Confirm.h"

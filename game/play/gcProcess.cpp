@@ -10,7 +10,7 @@
 #include "engine/core/KCFont.h"
 #include "engine/core/KCResourceManager.h"
 #include "engine/core/Utilities.h"
-#include "engine/platform/KCInput.h"
+#include "engine/base/KCInput.h"
 #include "game/play/gcBoardEvent.h"
 #include "game/play/gcCommand_Open.h"
 

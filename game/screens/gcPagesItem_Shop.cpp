@@ -2,7 +2,7 @@
 
 #include <pugixml.hpp>
 
-#include "engine/core/WideText.h"
+#include "engine/base/WideText.h"
 #include "engine/kit/KCStoreConfig.h"
 #include "engine/kit/KCStoreItem.h"
 #include "engine/ui/KC_GUI_IMAGE.h"

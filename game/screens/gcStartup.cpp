@@ -1,6 +1,6 @@
 #include "game/screens/gcStartup.h"
 
-#include "engine/core/AppFrame.h"
+#include "engine/frame/AppFrame.h"
 #include "game/core/gcApplication.h"
 #include "game/core/gcGame.h"
 #include "game/screens/gcWindowFactory.h"

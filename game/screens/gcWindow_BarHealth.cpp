@@ -1,8 +1,8 @@
 #include "game/screens/gcWindow_BarHealth.h"
 
-#include "engine/core/FrameTime.h"
+#include "engine/base/FrameTime.h"
 #include "engine/core/Utilities.h"
-#include "engine/core/WideText.h"
+#include "engine/base/WideText.h"
 #include "engine/ui/KCWindowManager.h"
 #include "engine/ui/KC_GUI_WLABEL.h"
 #include "game/core/gcPlayer.h"

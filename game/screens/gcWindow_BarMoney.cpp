@@ -1,7 +1,7 @@
 #include "game/screens/gcWindow_BarMoney.h"
 
 #include "engine/core/KCProperty.h"
-#include "engine/core/WideText.h"
+#include "engine/base/WideText.h"
 #include "engine/kit/KCPacks.h"
 #include "engine/ui/KC_GUI_WLABEL.h"
 #include "game/core/gcPlayer.h"

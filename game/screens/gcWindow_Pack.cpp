@@ -2,7 +2,7 @@
 
 #include <pugixml.hpp>
 
-#include "engine/core/WideText.h"
+#include "engine/base/WideText.h"
 #include "engine/kit/KCAdRegistry.h"
 #include "engine/kit/KCPacks.h"
 #include "engine/kit/KCStoreConfig.h"

@@ -5,7 +5,7 @@
 #include "engine/core/Convert.h"
 #include "engine/core/KS_VECTOR2.h"
 #include "engine/kit/KCPlayerManager.h"
-#include "engine/platform/KCInput.h"
+#include "engine/base/KCInput.h"
 #include "engine/ui/KCWindowManager.h"
 #include "game/core/gcGameState.h"
 #include "game/screens/gcScreens.h"

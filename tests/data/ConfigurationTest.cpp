@@ -23,7 +23,7 @@
 #include "engine/kit/KCStoreItem.h"
 #include "engine/kit/KCStoreItemList.h"
 #include "engine/kit/KCTrophyList.h"
-#include "engine/platform/KCSoundManager.h"
+#include "engine/frame/KCSoundManager.h"
 #include "game/core/gcPlayer.h"
 
 namespace {

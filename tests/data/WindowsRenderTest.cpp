@@ -4,7 +4,7 @@
 // checks a few pixels of each.
 #include <gtest/gtest.h>
 
-#include <SDL2/SDL.h>
+#include <SDL.h>
 #include <pugixml.hpp>
 
 #include <cstdio>
@@ -13,12 +13,13 @@
 
 #include "InstallFolder.h"
 #include "WindowFiles.h"
-#include "engine/core/FrameTime.h"
+#include "engine/base/FrameTime.h"
 #include "engine/core/KCFont.h"
 #include "engine/core/KCLocalization.h"
 #include "engine/kit/KCPages.h"
 #include "engine/kit/KCPagesItem.h"
-#include "engine/platform/KCRenderer.h"
+#include "engine/core/KCRenderer.h"
+#include "engine/platform/KCGLBackend.h"
 #include "engine/ui/KCGUI_PageNumber.h"
 #include "engine/ui/KCGuiContainer.h"
 #include "engine/ui/KCWindowManager.h"
@@ -72,7 +73,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(window, nullptr) << SDL_GetError();
-        renderer = std::make_unique<KCRenderer>();
+        renderer = std::make_unique<KCRenderer>(createGLRenderBackend());
         ASSERT_EQ(renderer->init(window), 1);
         renderer->setClearColor(0xFF000000u);
         previous = g_renderer;

@@ -1,6 +1,6 @@
 #include "support/FrameCapture.h"
 
-#include <SDL2/SDL.h>
+#include <SDL.h>
 #include <GL/gl.h>
 #include <stb_image_write.h>
 

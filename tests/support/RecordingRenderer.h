@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/platform/KCRecordingBackend.h"
-#include "engine/platform/KCRenderer.h"
+#include "engine/core/KCRecordingBackend.h"
+#include "engine/core/KCRenderer.h"
 
 namespace kevtest {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include <stb/stb_image_write.h>
+#include <stb_image_write.h>
 
 namespace assetgen {
 

@@ -7,8 +7,8 @@
 #include <iterator>
 #include <stdexcept>
 
-#include <stb/stb_image_write.h>
-#include <stb/stb_truetype.h>
+#include <stb_image_write.h>
+#include <stb_truetype.h>
 
 namespace assetgen {
 

@@ -1,5 +1,5 @@
 // The single translation unit that compiles the stb libraries the tool uses.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_TRUETYPE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-#include <stb/stb_truetype.h>
+#include <stb_image_write.h>
+#include <stb_truetype.h>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Convert.h"
-#include "engine/platform/KCVertex.h"
+#include "engine/base/KCVertex.h"
 
 #include <clocale>
 #include <cmath>

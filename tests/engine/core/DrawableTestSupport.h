@@ -11,8 +11,8 @@
 
 #include "engine/core/KCResourceManager.h"
 #include "support/ResourceSandbox.h"
-#include "engine/platform/KCRecordingBackend.h"
-#include "engine/platform/KCRenderer.h"
+#include "engine/core/KCRecordingBackend.h"
+#include "engine/core/KCRenderer.h"
 
 namespace drawtest {
 

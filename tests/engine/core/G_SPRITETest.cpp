@@ -2,7 +2,7 @@
 
 #include "DrawableTestSupport.h"
 #include "engine/core/G_SPRITE.h"
-#include "engine/platform/KCInput.h"
+#include "engine/base/KCInput.h"
 
 using KEV::G_SPRITE;
 

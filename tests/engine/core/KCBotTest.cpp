@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/core/FrameTime.h"
+#include "engine/base/FrameTime.h"
 #include "engine/core/G_ANIMATION.h"
 #include "engine/core/KCBot.h"
 #include "engine/core/KCPropertyMap.h"

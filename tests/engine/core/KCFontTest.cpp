@@ -4,7 +4,7 @@
 
 #include "DrawableTestSupport.h"
 #include "engine/core/KCFont.h"
-#include "engine/platform/KCMessageBox.h"
+#include "engine/base/KCMessageBox.h"
 
 namespace {
 

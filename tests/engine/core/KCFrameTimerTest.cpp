@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/KCFrameTimer.h"
-#include "engine/platform/KCClock.h"
+#include "engine/base/KCClock.h"
 
 TEST(KCFrameTimer, StepsClampAndWrap)
 {

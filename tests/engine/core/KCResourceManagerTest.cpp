@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/KCAppHooks.h"
+#include "engine/base/KCAppHooks.h"
 #include "engine/core/KCFileLayer.h"
 #include "engine/core/KCResourceManager.h"
-#include "engine/platform/KCRecordingBackend.h"
-#include "engine/platform/KCRenderer.h"
+#include "engine/core/KCRecordingBackend.h"
+#include "engine/core/KCRenderer.h"
 #include "support/ArchiveFixtures.h"
 #include "support/ResourceSandbox.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/FrameTime.h"
+#include "engine/base/FrameTime.h"
 #include "engine/core/KCBotList.h"
 #include "engine/core/KC_BOT_COLOR.h"
 #include "engine/core/KC_BOT_COLOR_JS.h"
@@ -10,7 +10,7 @@
 #include "engine/core/KC_BOT_MOVE_QUADBEZIER.h"
 #include "engine/core/KC_BOT_SLEEP.h"
 #include "engine/core/KC_BOT_TRANSFORM.h"
-#include "engine/platform/KCVertex.h"
+#include "engine/base/KCVertex.h"
 
 #include <cmath>
 #include <memory>

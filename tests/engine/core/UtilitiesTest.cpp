@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Utilities.h"
-#include "engine/platform/KCMessageBox.h"
+#include "engine/base/KCMessageBox.h"
 
 #include <cmath>
 #include <limits>

@@ -10,7 +10,7 @@
 
 #include "engine/core/KCResourceManager.h"
 #include "engine/kit/KCPlayer.h"
-#include "engine/platform/KCMessageBox.h"
+#include "engine/base/KCMessageBox.h"
 #include "support/ResourceSandbox.h"
 
 namespace {

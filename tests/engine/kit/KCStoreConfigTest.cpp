@@ -1,6 +1,6 @@
 #include "engine/kit/KCStoreConfig.h"
 
-#include "engine/core/FrameTime.h"
+#include "engine/base/FrameTime.h"
 #include "engine/kit/KC_IGP_WRAPPER_TEST.h"
 
 #include <gtest/gtest.h>

@@ -10,10 +10,10 @@
 
 #include <pugixml.hpp>
 
-#include "engine/core/FrameTime.h"
+#include "engine/base/FrameTime.h"
 #include "engine/kit/KCPages.h"
-#include "engine/platform/KCClock.h"
-#include "engine/platform/KCInput.h"
+#include "engine/base/KCClock.h"
+#include "engine/base/KCInput.h"
 
 namespace pagestest {
 

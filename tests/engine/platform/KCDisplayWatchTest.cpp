@@ -5,7 +5,7 @@
 // the game to close, and ends without Xlib taking the process down.
 #include <gtest/gtest.h>
 
-#include "engine/core/KCAppHooks.h"
+#include "engine/base/KCAppHooks.h"
 #include "engine/platform/KCDisplayWatch.h"
 #include "engine/platform/KCMainWindow.h"
 

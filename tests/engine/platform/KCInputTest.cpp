@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/KCAppHooks.h"
-#include "engine/platform/KCInput.h"
+#include "engine/base/KCAppHooks.h"
+#include "engine/base/KCInput.h"
 #include "engine/platform/KCMainWindow.h"
 
 #include <SDL.h>

@@ -4,14 +4,15 @@
 // in the test output folder.
 #include <gtest/gtest.h>
 
-#include <SDL2/SDL.h>
+#include <SDL.h>
 
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/platform/KCRenderer.h"
+#include "engine/core/KCRenderer.h"
+#include "engine/platform/KCGLBackend.h"
 #include "support/FrameCapture.h"
 
 namespace {
@@ -40,7 +41,7 @@ protected:
         window = SDL_CreateWindow("renderer test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
                                   SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         ASSERT_NE(window, nullptr) << SDL_GetError();
-        renderer = std::make_unique<KCRenderer>();
+        renderer = std::make_unique<KCRenderer>(createGLRenderBackend());
         if (desktopWidth > 0)
             renderer->setDesktopSize(desktopWidth, desktopHeight);
         ASSERT_EQ(renderer->init(window), 1) << "no OpenGL 3.3 context under SDL_VIDEODRIVER="
@@ -311,7 +312,7 @@ TEST_F(GLRendering, AWindowWithoutOpenGLIsRefusedAndSaid)
     close();
     SDL_Window* plain = SDL_CreateWindow("plain", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
     ASSERT_NE(plain, nullptr);
-    KCRenderer r;
+    KCRenderer r(createGLRenderBackend());
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(r.init(plain), -1);
     EXPECT_EQ(r.init(nullptr), -1);

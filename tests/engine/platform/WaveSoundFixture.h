@@ -1,6 +1,6 @@
 #pragma once
-#include "engine/core/FrameTime.h"
-#include "engine/core/KCThreads.h"
+#include "engine/base/FrameTime.h"
+#include "engine/base/KCThreads.h"
 #include "engine/platform/KCSoundDevice.h"
 #include "support/SoundFixtures.h"
 

@@ -3,10 +3,10 @@
 
 #include <memory>
 
-#include "engine/core/FrameTime.h"
-#include "engine/platform/KCInput.h"
-#include "engine/platform/KCRecordingBackend.h"
-#include "engine/platform/KCRenderer.h"
+#include "engine/base/FrameTime.h"
+#include "engine/base/KCInput.h"
+#include "engine/core/KCRecordingBackend.h"
+#include "engine/core/KCRenderer.h"
 #include "engine/ui/KC_GUI_OBJECT.h"
 
 // Widgets under a recording renderer and a test input state. Tests drive a

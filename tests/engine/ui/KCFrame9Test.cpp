@@ -158,6 +158,7 @@ TEST_F(Frame9Test, NothingDrawsWithoutTextures)
 } // namespace
 
 #include "engine/platform/KCMainWindow.h"
+#include "engine/platform/KCGLBackend.h"
 
 namespace {
 
@@ -169,7 +170,7 @@ KCRenderer* glRenderer()
     static KCRenderer* renderer = [] {
         if (window->create("widgets") != 1)
             return static_cast<KCRenderer*>(nullptr);
-        auto* r = new KCRenderer;
+        auto* r = new KCRenderer(createGLRenderBackend());
         return r->init(window->handle()) == 1 ? r : nullptr;
     }();
     return renderer;

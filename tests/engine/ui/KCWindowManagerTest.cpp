@@ -1,9 +1,9 @@
 #include "WindowRig.h"
 
 #include "engine/core/KCLocalization.h"
-#include "engine/platform/KCMessageBox.h"
+#include "engine/base/KCMessageBox.h"
 #include "engine/ui/KC_GUI_WLABEL.h"
-#include "engine/platform/KCRedraw.h"
+#include "engine/base/KCRedraw.h"
 
 #include <functional>
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/core/FrameTime.h"
+#include "engine/base/FrameTime.h"
 #include "engine/ui/KC_GUI_LINEBOX.h"
 #include "tests/engine/ui/WidgetRig.h"
 

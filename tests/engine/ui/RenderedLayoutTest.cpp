@@ -3,7 +3,7 @@
 // output folder.
 #include <gtest/gtest.h>
 
-#include <SDL2/SDL.h>
+#include <SDL.h>
 #include <pugixml.hpp>
 
 #include <cstdio>
@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "engine/core/KCResourceManager.h"
-#include "engine/platform/KCRenderer.h"
+#include "engine/core/KCRenderer.h"
+#include "engine/platform/KCGLBackend.h"
 #include "engine/ui/GuiFactory.h"
 #include "engine/ui/KCGuiContainer.h"
 #include "engine/ui/KC_GUI_CHECKBOX5.h"
@@ -75,7 +76,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(window, nullptr) << SDL_GetError();
-        renderer = std::make_unique<KCRenderer>();
+        renderer = std::make_unique<KCRenderer>(createGLRenderBackend());
         ASSERT_EQ(renderer->init(window), 1);
         renderer->setClearColor(kBlack);
         previous = g_renderer;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/WideText.h"
+#include "engine/base/WideText.h"
 
 TEST(WideTextTest, RoundTripsEveryLength)
 {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/core/KCResourceManager.h"
-#include "engine/platform/KCInput.h"
-#include "engine/platform/KCRecordingBackend.h"
-#include "engine/platform/KCRenderer.h"
+#include "engine/base/KCInput.h"
+#include "engine/core/KCRecordingBackend.h"
+#include "engine/core/KCRenderer.h"
 #include "engine/ui/KC_GUI_OBJECT.h"
 #include "support/FrameCapture.h"
 #include "support/ResourceSandbox.h"

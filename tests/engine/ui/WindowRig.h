@@ -12,7 +12,7 @@
 #include <pugixml.hpp>
 
 #include "WidgetRig.h"
-#include "engine/core/FrameTime.h"
+#include "engine/base/FrameTime.h"
 #include "engine/ui/KCWindowManager.h"
 #include "engine/ui/KCWindow_Editbox.h"
 #include "engine/ui/KCWindow_Simple.h"

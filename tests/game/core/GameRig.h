@@ -11,7 +11,7 @@
 #include <pugixml.hpp>
 
 #include "GameDataRig.h"
-#include "engine/core/FrameTime.h"
+#include "engine/base/FrameTime.h"
 #include "engine/ui/KCWindowManager.h"
 #include "game/core/gcApplication.h"
 #include "game/core/gcGame.h"

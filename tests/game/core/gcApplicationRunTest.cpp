@@ -7,13 +7,13 @@
 #include <optional>
 
 #include "GameRig.h"
-#include "engine/platform/KCRedraw.h"
-#include "engine/core/AppFrame.h"
-#include "engine/core/KCAppHooks.h"
+#include "engine/base/KCRedraw.h"
+#include "engine/frame/AppFrame.h"
+#include "engine/base/KCAppHooks.h"
 #include "engine/core/KCAppSettings.h"
-#include "engine/platform/KCClock.h"
-#include "engine/platform/KCMessageBox.h"
-#include "engine/platform/KCRenderer.h"
+#include "engine/base/KCClock.h"
+#include "engine/base/KCMessageBox.h"
+#include "engine/core/KCRenderer.h"
 #include "support/FrameCapture.h"
 
 using namespace gametest;

@@ -3,11 +3,11 @@
 #include <filesystem>
 
 #include "GameRig.h"
-#include "engine/core/KCAppHooks.h"
+#include "engine/base/KCAppHooks.h"
 #include "engine/core/KCAppSettings.h"
 #include "engine/core/KCFileLayer.h"
 #include "engine/core/KCResourceManager.h"
-#include "engine/core/KCThreads.h"
+#include "engine/base/KCThreads.h"
 #include "game/core/gcLoaderScreen.h"
 
 using namespace gametest;

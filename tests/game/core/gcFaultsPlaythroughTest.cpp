@@ -5,7 +5,7 @@
 // end without a word.
 #include "PlaythroughRig.h"
 
-#include "engine/core/KCThreads.h"
+#include "engine/base/KCThreads.h"
 #include "engine/platform/KCDisplayWatch.h"
 #include "engine/platform/KCMainWindow.h"
 #include "game/core/gcLoaderScreen.h"

@@ -7,7 +7,7 @@
 
 #include "engine/core/G_SPRITE.h"
 #include "engine/core/KCResourceManager.h"
-#include "engine/platform/KCMessageBox.h"
+#include "engine/base/KCMessageBox.h"
 #include "support/ArchiveFixtures.h"
 #include "support/RecordingRenderer.h"
 

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "GameRig.h"
-#include "engine/platform/KCMessageBox.h"
+#include "engine/base/KCMessageBox.h"
 #include "support/TempDir.h"
 #include "engine/kit/KCPacks.h"
 #include "engine/kit/KCStoreConfig.h"

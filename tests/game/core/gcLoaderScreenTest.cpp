@@ -2,9 +2,9 @@
 
 #include "GameDataRig.h"
 
-#include "engine/core/FrameTime.h"
+#include "engine/base/FrameTime.h"
 #include "engine/core/KCResourceManager.h"
-#include "engine/core/KCThreads.h"
+#include "engine/base/KCThreads.h"
 #include "engine/ui/KCWindowManager.h"
 #include "engine/ui/KCWindow_Simple.h"
 #include "game/core/gcLoaderScreen.h"

@@ -3,9 +3,9 @@
 #include "FakeWallClock.h"
 #include "engine/kit/KCPlayerManager.h"
 #include "support/TempDir.h"
-#include "engine/core/KCThreads.h"
-#include "engine/core/WideText.h"
-#include "engine/platform/KCMessageBox.h"
+#include "engine/base/KCThreads.h"
+#include "engine/base/WideText.h"
+#include "engine/base/KCMessageBox.h"
 
 #include <chrono>
 #include <filesystem>

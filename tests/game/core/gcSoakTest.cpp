@@ -6,7 +6,7 @@
 // report ends the process; the seed is printed first so that a failing run
 // can be repeated with KEV_SOAK_SEED. KEV_SOAK_SECONDS sets the length.
 #include "PlaythroughRig.h"
-#include "engine/platform/KCRedraw.h"
+#include "engine/base/KCRedraw.h"
 
 #include "engine/core/KCAppSettings.h"
 #include "game/core/gcApplication.h"

@@ -2,9 +2,9 @@
 
 #include <sstream>
 
-#include "engine/core/FrameTime.h"
+#include "engine/base/FrameTime.h"
 #include "engine/core/KCResourceManager.h"
-#include "engine/platform/KCRenderer.h"
+#include "engine/core/KCRenderer.h"
 #include "support/FrameCapture.h"
 #include "support/ResourceSandbox.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/FrameTime.h"
-#include "engine/core/KCAppCallback.h"
+#include "engine/base/FrameTime.h"
+#include "engine/base/KCAppCallback.h"
 #include "engine/core/KC_BOT_MOVE_QUADBEZIER.h"
 #include "engine/core/KC_BOT_SLEEP.h"
 #include "game/play/GG_EFFECT_BONUS.h"

@@ -4,7 +4,7 @@
 
 #include <pugixml.hpp>
 
-#include "engine/core/FrameTime.h"
+#include "engine/base/FrameTime.h"
 #include "engine/core/KCResourceManager.h"
 #include "engine/ui/KCWindow.h"
 #include "support/ResourceSandbox.h"

@@ -11,8 +11,8 @@
 
 #include "PlayFixtures.h"
 #include "engine/core/KCPropertyMap.h"
-#include "engine/platform/KCInput.h"
-#include "engine/platform/KCSoundManager.h"
+#include "engine/base/KCInput.h"
+#include "engine/frame/KCSoundManager.h"
 #include "engine/ui/KCWindowManager.h"
 #include "game/play/gcGameplay.h"
 

@@ -2,7 +2,7 @@
 
 #include <pugixml.hpp>
 
-#include "engine/core/FrameTime.h"
+#include "engine/base/FrameTime.h"
 #include "engine/core/KCResourceManager.h"
 #include "engine/ui/KCWindow_Simple.h"
 #include "support/FrameCapture.h"

@@ -13,9 +13,9 @@
 #include "engine/core/KCEventList.h"
 #include "engine/core/KCLocalization.h"
 #include "engine/core/KCPropertyMap.h"
-#include "engine/platform/KCInput.h"
-#include "engine/platform/KCRecordingBackend.h"
-#include "engine/platform/KCRenderer.h"
+#include "engine/base/KCInput.h"
+#include "engine/core/KCRecordingBackend.h"
+#include "engine/core/KCRenderer.h"
 #include "engine/ui/KCWindowManager.h"
 #include "game/play/gcControlSet.h"
 

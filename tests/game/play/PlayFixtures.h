@@ -11,8 +11,8 @@
 
 #include "engine/core/KCEventList.h"
 #include "engine/core/KCFont.h"
-#include "engine/platform/KCRecordingBackend.h"
-#include "engine/platform/KCRenderer.h"
+#include "engine/core/KCRecordingBackend.h"
+#include "engine/core/KCRenderer.h"
 #include "game/play/gcBoardLayout.h"
 #include "game/play/gcProcess.h"
 

@@ -6,7 +6,7 @@
 #include "BoardViewFixture.h"
 #include "GameplayRig.h"
 #include "engine/core/KCResourceManager.h"
-#include "engine/platform/KCInput.h"
+#include "engine/base/KCInput.h"
 #include "support/ResourceSandbox.h"
 #include "tests/engine/ui/WidgetRig.h"
 

@@ -6,7 +6,8 @@
 
 #include "BoardViewFixture.h"
 #include "engine/platform/KCMainWindow.h"
-#include "engine/platform/KCRenderer.h"
+#include "engine/core/KCRenderer.h"
+#include "engine/platform/KCGLBackend.h"
 #include "support/FrameCapture.h"
 
 namespace {
@@ -19,7 +20,7 @@ KCRenderer* glRenderer()
     static KCRenderer* renderer = [] {
         if (window->create("board") != 1)
             return static_cast<KCRenderer*>(nullptr);
-        auto* r = new KCRenderer;
+        auto* r = new KCRenderer(createGLRenderBackend());
         return r->init(window->handle()) == 1 ? r : nullptr;
     }();
     return renderer;

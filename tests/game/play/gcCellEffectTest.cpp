@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "PlayFixtures.h"
-#include "engine/core/FrameTime.h"
+#include "engine/base/FrameTime.h"
 #include "engine/core/Convert.h"
 #include "game/play/KCBot_LerpT.h"
 #include "game/play/gcBoardAnimators.h"

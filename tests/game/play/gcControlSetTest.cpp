@@ -1,7 +1,7 @@
 #include "HudFixtures.h"
 
 #include "engine/core/Convert.h"
-#include "engine/platform/KCMessageBox.h"
+#include "engine/base/KCMessageBox.h"
 #include "engine/ui/KC_GUI_WLABEL.h"
 #include "game/play/gcBoardEvent.h"
 #include "game/play/gcControl_ButtonHint.h"

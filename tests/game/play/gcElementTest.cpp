@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/FrameTime.h"
+#include "engine/base/FrameTime.h"
 #include "game/play/gcBoardLayout.h"
 #include "game/play/gcElement.h"
 

@@ -6,7 +6,7 @@
 #include "game/play/gcControl_ButtonResetSelection.h"
 #include "game/play/gcControl_ButtonStore.h"
 #include "game/play/gcControl_CheckMode.h"
-#include "engine/core/KS_TRANSFORM3_AUTO.h"
+#include "engine/base/KS_TRANSFORM3_AUTO.h"
 #include "engine/ui/KC_GUI_CHECKBOX5.h"
 #include "engine/ui/KC_GUI_OBJECT.h"
 #include "support/FrameCapture.h"

@@ -9,7 +9,7 @@
 
 #include "PlayFixtures.h"
 #include "engine/core/Convert.h"
-#include "engine/core/FrameTime.h"
+#include "engine/base/FrameTime.h"
 #include "game/play/gcBoardAnimators.h"
 #include "game/play/gcBot_Message.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "PlayFixtures.h"
-#include "engine/platform/KCInput.h"
+#include "engine/base/KCInput.h"
 
 using playtest::Board;
 using playtest::LevelSpec;

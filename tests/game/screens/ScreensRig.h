@@ -12,7 +12,7 @@
 
 #include <pugixml.hpp>
 
-#include "engine/core/FrameTime.h"
+#include "engine/base/FrameTime.h"
 #include "engine/core/KCAppSettings.h"
 #include "engine/kit/KCAdRegistry.h"
 #include "engine/kit/KCStoreConfig.h"
@@ -92,7 +92,7 @@ public:
 // name is taken; the only profile becomes current.
 inline gcPlayer* RecordingGame::addPlayer(const std::wstring& name)
 {
-    note("addPlayer " + KEV::kit::wideToUtf8(name));
+    note("addPlayer " + ::wideToUtf8(name));
     KCPlayerManager& players = state().playerManager;
     if (players.find(name))
         return nullptr;

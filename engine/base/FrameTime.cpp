@@ -1,0 +1,3 @@
+#include "engine/base/FrameTime.h"
+
+std::atomic<float> g_frameDt{0.0f};

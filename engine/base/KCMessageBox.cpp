@@ -1,0 +1,155 @@
+#include "engine/base/KCMessageBox.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+namespace {
+
+// Static initialisation runs on the main thread.
+const std::thread::id kMainThread = std::this_thread::get_id();
+
+struct PendingBox {
+    std::string caption;
+    std::string text;
+    bool fatal = false;
+    int exitCode = 0;
+};
+
+struct SinkSlot {
+    std::mutex lock;
+    KCMessageBoxSink sink;
+    std::deque<PendingBox> pending;
+};
+
+SinkSlot& sinkSlot()
+{
+    static SinkSlot slot;
+    return slot;
+}
+
+KCMessageBoxSink currentSink()
+{
+    auto& slot = sinkSlot();
+    std::lock_guard<std::mutex> guard(slot.lock);
+    return slot.sink;
+}
+
+// The platform's dialog, installed by the start-up; none before it.
+std::atomic<KCMessageBoxDialog> g_dialog{nullptr};
+
+void writeLine(const std::string& caption, const std::string& text)
+{
+    // One line per box, whatever the text holds.
+    std::string line = caption + ": " + text;
+    for (char& c : line)
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+}
+
+// The dialog itself, main thread only; the line was written already.
+void showDialog(const std::string& caption, const std::string& text)
+{
+    if (const KCMessageBoxDialog dialog = g_dialog.load())
+        dialog(caption, text);
+}
+
+void showOnMainThread(const PendingBox& box, const KCMessageBoxSink& sink, bool lineWritten)
+{
+    if (sink) {
+        sink(box.caption, box.text);
+    } else {
+        if (!lineWritten)
+            writeLine(box.caption, box.text);
+        showDialog(box.caption, box.text);
+    }
+    if (box.fatal) {
+        std::fflush(nullptr);
+        std::_Exit(box.exitCode);
+    }
+}
+
+void handToMainThread(PendingBox box)
+{
+    const KCMessageBoxSink sink = currentSink();
+    if (!sink)
+        writeLine(box.caption, box.text);
+    auto& slot = sinkSlot();
+    std::lock_guard<std::mutex> guard(slot.lock);
+    slot.pending.push_back(std::move(box));
+}
+
+} // namespace
+
+bool isMainThread()
+{
+    return std::this_thread::get_id() == kMainThread;
+}
+
+void setMessageBoxDialog(KCMessageBoxDialog dialog)
+{
+    g_dialog.store(dialog);
+}
+
+KCMessageBoxDialog messageBoxDialog()
+{
+    return g_dialog.load();
+}
+
+void setMessageBoxSink(KCMessageBoxSink sink)
+{
+    auto& slot = sinkSlot();
+    std::lock_guard<std::mutex> guard(slot.lock);
+    slot.sink = std::move(sink);
+}
+
+void showMessageBox(const std::string& caption, const std::string& text)
+{
+    PendingBox box{caption, text, false, 0};
+    if (!isMainThread()) {
+        handToMainThread(std::move(box));
+        return;
+    }
+    showOnMainThread(box, currentSink(), false);
+}
+
+void showFatalMessageBox(const std::string& caption, const std::string& text, int exitCode)
+{
+    PendingBox box{caption, text, true, exitCode};
+    if (isMainThread()) {
+        showPendingMessageBoxes();
+        showOnMainThread(box, currentSink(), false);
+    }
+    handToMainThread(std::move(box));
+    // The main thread ends the process once it has shown the box.
+    for (;;)
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+}
+
+void showPendingMessageBoxes()
+{
+    if (!isMainThread())
+        return;
+    for (;;) {
+        PendingBox box;
+        KCMessageBoxSink sink;
+        {
+            auto& slot = sinkSlot();
+            std::lock_guard<std::mutex> guard(slot.lock);
+            if (slot.pending.empty())
+                return;
+            box = std::move(slot.pending.front());
+            slot.pending.pop_front();
+            sink = slot.sink;
+        }
+        showOnMainThread(box, sink, true);
+    }
+}

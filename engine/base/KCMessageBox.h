@@ -1,0 +1,44 @@
+#pragma once
+#include <functional>
+#include <string>
+
+// The one way the engine tells the user something in a box. Caption and text
+// are UTF-8. The text always goes to standard error as one line (on a display
+// nobody watches, such as a virtual frame buffer, it is still seen); where a
+// display exists a real dialog follows (owned by the main window when there
+// is one) and waits for OK. Headless (no display, the offscreen or dummy video
+// driver, or KEV_HEADLESS set) there is only the line, and nothing blocks.
+//
+// Dialogs belong to the main thread: a box asked for on another thread
+// writes its line at once and is shown by the main thread at its next
+// message pump (showPendingMessageBoxes).
+void showMessageBox(const std::string& caption, const std::string& text);
+
+// The same for an error the program cannot go on after: on the main thread
+// the box is shown and the process ends with `exitCode` at once (no
+// destructors run: other threads may still be using what they would free).
+// On another thread the box is handed to the main thread, which shows it
+// and ends the process at its next message pump or while it waits for a
+// thread; the calling thread waits for that and never returns.
+[[noreturn]] void showFatalMessageBox(const std::string& caption, const std::string& text, int exitCode);
+
+// Main thread: shows the boxes other threads asked for, in order; after a
+// fatal one the process ends. Elsewhere it does nothing.
+void showPendingMessageBoxes();
+
+// Whether the calling thread is the program's main thread.
+bool isMainThread();
+
+// Installs a sink that receives every box instead (tests capture boxes with
+// it), also on the main thread for boxes asked for elsewhere, and without the
+// line on standard error. An empty function restores the default behaviour.
+using KCMessageBoxSink = std::function<void(const std::string& caption, const std::string& text)>;
+void setMessageBoxSink(KCMessageBoxSink sink);
+
+// The real dialog lives with the window system: the start-up installs it.
+// It shows the box and returns true, or returns false when it cannot (no
+// display), and the box becomes the line on standard error. Without one
+// installed every box is that line.
+using KCMessageBoxDialog = bool (*)(const std::string& caption, const std::string& text);
+void setMessageBoxDialog(KCMessageBoxDialog dialog);
+KCMessageBoxDialog messageBoxDialog();

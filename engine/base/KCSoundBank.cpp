@@ -1,0 +1,3 @@
+#include "engine/base/KCSoundBank.h"
+
+KCSoundBank* g_soundBank = nullptr;

@@ -1,3 +1,0 @@
-#include "engine/core/FrameTime.h"
-
-std::atomic<float> g_frameDt{0.0f};

@@ -1,0 +1,41 @@
+#include "engine/core/XmlValues.h"
+
+#include "engine/core/Convert.h"
+
+#include <pugixml.hpp>
+
+bool readFlag(const char* text)
+{
+    if (!text)
+        return false;
+    switch (text[0]) {
+    case '1':
+    case 't':
+    case 'T':
+    case 'y':
+    case 'Y':
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool readFlag(const pugi::xml_attribute& attribute)
+{
+    return attribute.as_bool();
+}
+
+int32_t readInt(const char* text)
+{
+    return text ? parseIntPart(text) : 0;
+}
+
+int32_t attributeInt(const pugi::xml_attribute& attribute)
+{
+    return parseIntPart(attribute.value());
+}
+
+float attributeFloat(const pugi::xml_attribute& attribute)
+{
+    return parseFloatPart(attribute.value());
+}

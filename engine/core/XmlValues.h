@@ -1,0 +1,20 @@
+#pragma once
+// Values of description attributes, read the same way by every reader
+// (sprites, particles, widgets, windows, pages, players, trophies, store).
+#include <cstdint>
+
+namespace pugi {
+class xml_attribute;
+}
+
+// A flag: true when the text begins with '1', 't', 'T', 'y' or 'Y' (what
+// pugixml's as_bool reads); false for none.
+bool readFlag(const char* text);
+bool readFlag(const pugi::xml_attribute& attribute);
+
+// The leading decimal integer, as atoi reads it (see parseIntPart); 0 for
+// none.
+int32_t readInt(const char* text);
+// An attribute's leading number (0 when absent or when there is none).
+int32_t attributeInt(const pugi::xml_attribute& attribute);
+float attributeFloat(const pugi::xml_attribute& attribute);

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include "engine/base/KCMessageBox.h"
+
+#include <string>
+#include <vector>
+
+TEST(KCMessageBox, SinkCapturesAndHeadlessDefaultWritesOneLine)
+{
+    std::vector<std::string> seen;
+    setMessageBoxSink([&](const std::string& caption, const std::string& text) { seen.push_back(caption + "|" + text); });
+    showMessageBox("Warning", "No sound device");
+    EXPECT_EQ(seen, std::vector<std::string>{"Warning|No sound device"});
+
+    setMessageBoxSink(nullptr);
+    ::testing::internal::CaptureStderr();
+    showMessageBox("Файл", "первая\nвторая"); // tests run headless: never a blocking dialog
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "Файл: первая вторая\n");
+    EXPECT_EQ(seen.size(), 1u);
+}
+
+#include "engine/base/KCThreads.h"
+
+#include <thread>
+
+// A box asked for on another thread (the loader's) is never shown there:
+// its line is written at once, and the box reaches the main thread at its
+// next message pump, in order.
+TEST(KCMessageBox, BoxesOfOtherThreadsAreShownOnTheMainThread)
+{
+    std::vector<std::string> seen;
+    std::vector<bool> onMain;
+    setMessageBoxSink([&](const std::string& caption, const std::string& text) {
+        seen.push_back(caption + "|" + text);
+        onMain.push_back(isMainThread());
+    });
+    std::thread loader([] {
+        EXPECT_FALSE(isMainThread());
+        showMessageBox("players.xml", "first");
+        showMessageBox("Saving", "second");
+    });
+    loader.join();
+    EXPECT_TRUE(seen.empty()) << "nothing is shown before the main thread pumps";
+    showPendingMessageBoxes();
+    EXPECT_EQ(seen, (std::vector<std::string>{"players.xml|first", "Saving|second"}));
+    EXPECT_EQ(onMain, (std::vector<bool>{true, true}));
+    showPendingMessageBoxes();
+    EXPECT_EQ(seen.size(), 2u);
+    setMessageBoxSink(nullptr);
+
+    // Without a sink the line is written by the thread that asked, at once.
+    ::testing::internal::CaptureStderr();
+    std::thread([] { showMessageBox("Warning", "from a thread"); }).join();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Warning: from a thread\n");
+    ::testing::internal::CaptureStderr();
+    showPendingMessageBoxes();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "the line is not written twice";
+}
+
+// A fatal box from another thread: the thread waits, the main thread shows
+// the box and ends the process with the code, also while it is waiting for
+// that very thread to end (it never waits blind).
+TEST(KCMessageBoxDeathTest, AFatalBoxOfAnotherThreadEndsTheProcessFromTheMainThread)
+{
+    EXPECT_EXIT(
+        {
+            setMessageBoxSink([](const std::string& caption, const std::string&) {
+                std::fprintf(stderr, "box[%s] main=%d\n", caption.c_str(), int(isMainThread()));
+            });
+            KCThreadRecord* record = startThread(
+                [](void*) -> int32_t { showFatalMessageBox("levels.xml", "cannot be loaded", 3); },
+                nullptr);
+            joinThread(record);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(3), "box\\[levels.xml\\] main=1");
+}

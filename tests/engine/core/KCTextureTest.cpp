@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/RecordingRenderer.h"
+#include "engine/base/KCMessageBox.h"
+#include "support/FrameCapture.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using Textures = kevtest::RecordingRenderer;
+
+// A 3 x 2 picture: red, green, blue / white, black, half-transparent grey.
+std::vector<uint8_t> picture()
+{
+    return {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255, 0, 0, 0, 255, 128, 128, 128, 128};
+}
+
+TEST_F(Textures, FreeingTheDefaultTextureOrNullIsRefused)
+{
+    KCTexture* def = renderer->defaultTexture();
+    EXPECT_EQ(renderer->freeTexture(def), -1);
+    EXPECT_TRUE(renderer->isTexture(def));
+    EXPECT_EQ(renderer->freeTexture(nullptr), -1);
+    KCTexture stranger;
+    EXPECT_EQ(renderer->freeTexture(&stranger), -1);
+}
+
+TEST_F(Textures, FreeAndDeleteRemoveTheHandleOnce)
+{
+    KCTexture* a = renderer->createTexture(4, 4);
+    drawQuad(a, kQuadState);
+    renderer->flush();
+    const uint32_t id = a->id;
+    ASSERT_TRUE(rec->textures.count(id));
+    EXPECT_EQ(renderer->freeTexture(a), 1);
+    EXPECT_FALSE(renderer->isTexture(a));
+    EXPECT_FALSE(rec->textures.count(id));
+
+    KCTexture* b = renderer->createTexture(4, 4);
+    EXPECT_TRUE(renderer->deleteTexture(b));
+    EXPECT_FALSE(renderer->deleteTexture(b));
+}
+
+TEST_F(Textures, DeletingTheBoundTextureDrawsItsPendingQuadsFirst)
+{
+    KCTexture* a = renderer->createTexture(4, 4);
+    drawQuad(a, kQuadState);
+    const uint32_t id = a->id;
+    EXPECT_TRUE(renderer->deleteTexture(a));
+    ASSERT_EQ(rec->draws.size(), 1u);
+    EXPECT_EQ(rec->draws[0].texture, id);
+    EXPECT_EQ(renderer->currentTexture(), nullptr);
+}
+
+TEST_F(Textures, CreateRefusesEmptySizes)
+{
+    EXPECT_EQ(renderer->createTexture(0, 4), nullptr);
+    EXPECT_EQ(renderer->createTexture(4, -1), nullptr);
+}
+
+TEST_F(Textures, UnreadableImagesGiveTheDefaultTexture)
+{
+    kevtest::TempDir dir;
+    dir.write("broken.png", "not a picture");
+    KCTexture* def = renderer->defaultTexture();
+    const std::string garbage = "\x89PNG garbage";
+    EXPECT_EQ(renderer->loadTextureFile(""), def);
+    EXPECT_EQ(renderer->loadTextureFile((dir / "missing.png").string()), def);
+    EXPECT_EQ(renderer->loadTextureFile((dir / "broken.png").string()), def);
+    EXPECT_EQ(renderer->loadTextureMemory(garbage.data(), garbage.size()), def);
+    EXPECT_EQ(renderer->loadTextureMemory(nullptr, 10), def);
+}
+
+TEST_F(Textures, AnImageIsDecodedAtOnceAndUploadedWhenFirstDrawn)
+{
+    const auto png = kevtest::encodePng(3, 2, picture());
+    kevtest::TempDir dir;
+    dir.write("p.png", std::string(png.begin(), png.end()));
+    for (KCTexture* t : {renderer->loadTextureMemory(png.data(), png.size()),
+                         renderer->loadTextureFile((dir / "p.png").string())}) {
+        ASSERT_NE(t, renderer->defaultTexture());
+        EXPECT_EQ(t->width, 3u);
+        EXPECT_EQ(t->height, 2u);
+        EXPECT_EQ(t->id, 0u);
+        const size_t known = rec->textures.size();
+        drawQuad(t, kQuadState);
+        ASSERT_NE(t->id, 0u);
+        EXPECT_EQ(rec->textures.size(), known + 1);
+        EXPECT_EQ(rec->textures.at(t->id).rgba, picture());
+        EXPECT_TRUE(t->pixels.empty());  // the copy is dropped after upload
+    }
+}
+
+TEST_F(Textures, ATextureLoadedOnAnotherThreadIsUploadedOnTheMainThread)
+{
+    const auto png = kevtest::encodePng(3, 2, picture());
+    KCTexture* t = nullptr;
+    uint32_t widthSeenThere = 0;
+    std::thread loader([&] {
+        t = renderer->loadTextureMemory(png.data(), png.size());
+        widthSeenThere = t->width;
+    });
+    loader.join();
+    EXPECT_EQ(widthSeenThere, 3u);
+    EXPECT_TRUE(renderer->isTexture(t));
+    EXPECT_EQ(t->id, 0u);
+    drawQuad(t, kQuadState);
+    renderer->flush();
+    ASSERT_EQ(rec->draws.size(), 1u);
+    EXPECT_EQ(rec->draws[0].texture, t->id);
+    EXPECT_EQ(rec->textures.at(t->id).rgba, picture());
+}
+
+TEST_F(Textures, PixelWritesReachTheTextureBeforeTheNextDraw)
+{
+    KCTexture* t = renderer->createTexture(2, 2);
+    const uint32_t colours[4] = {0xFFFF0000u, 0xFF00FF00u, 0x800000FFu, 0x00FFFFFFu};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(renderer->setTexturePixel(t, i % 2, i / 2, colours[i]), 1);
+    drawQuad(t, kQuadState);
+    EXPECT_EQ(rec->textures.at(t->id).rgba,
+              (std::vector<uint8_t>{255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 128, 255, 255, 255, 0}));
+
+    // A write to the bound texture is uploaded before the batch is drawn.
+    EXPECT_EQ(renderer->setTexturePixel(t, 0, 0, 0xFF000000u), 1);
+    renderer->flush();
+    EXPECT_EQ(rec->textures.at(t->id).uploads, 2);
+    EXPECT_EQ(rec->textures.at(t->id).rgba[0], 0);
+
+    EXPECT_EQ(renderer->setTexturePixel(t, 2, 0, 0), -1);
+    EXPECT_EQ(renderer->setTexturePixel(t, 0, -1, 0), -1);
+    EXPECT_EQ(renderer->setTexturePixel(nullptr, 0, 0, 0), -1);
+    const auto png = kevtest::encodePng(3, 2, picture());
+    EXPECT_EQ(renderer->setTexturePixel(renderer->loadTextureMemory(png.data(), png.size()), 0, 0, 0), -1);
+}
+
+TEST_F(Textures, WithoutADefaultTextureAFailedLoadSaysSoAndGivesAnEmptyHandle)
+{
+    std::vector<std::pair<std::string, std::string>> boxes;
+    setMessageBoxSink([&](const std::string& caption, const std::string& text) { boxes.emplace_back(caption, text); });
+    ASSERT_TRUE(renderer->deleteTexture(renderer->defaultTexture()));
+    EXPECT_EQ(renderer->defaultTexture(), nullptr);
+    const std::string garbage = "nothing";
+    KCTexture* t = renderer->loadTextureMemory(garbage.data(), garbage.size());
+    setMessageBoxSink(nullptr);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->id, 0u);
+    EXPECT_EQ(t->width, 0u);
+    EXPECT_TRUE(renderer->isTexture(t));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].first, "error");
+    EXPECT_EQ(boxes[0].second, "defaultTexture not exist!!!");
+    EXPECT_EQ(renderer->freeTexture(t), 1);
+}
+
+} // namespace
