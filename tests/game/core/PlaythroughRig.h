@@ -460,4 +460,27 @@ inline Point cardWidget(Player& p, KCPagesItem& card, int32_t id)
     return Player::centreOf(*found);
 }
 
+// From the title to the pack list: Play, then a name when the game asks for
+// a new profile's. Done once the pack list has settled and shown a while.
+inline void fromTheTitleToThePacks(Player& p)
+{
+    p.then("title", [&p] {
+        if (!p.settled("Title"))
+            return false;
+        p.click(p.widget("Title", 1));
+        return true;
+    });
+    p.then("packs", [&p] {
+        if (p.settled("Players_EditBox")) {
+            p.type("ann");
+            p.key(kEnter);
+            return false;
+        }
+        if (!p.settled("Packs"))
+            return false;
+        p.idle(10);
+        return true;
+    });
+}
+
 } // namespace playtest

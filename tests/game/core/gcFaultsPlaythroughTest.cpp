@@ -293,22 +293,9 @@ TEST_F(Faults, ALevelThatCannotStartLeadsBackToTheLevelList)
     std::ofstream(level) << text;
 
     Player p;
-    p.then("title", [&] {
-        if (!p.settled("Title"))
-            return false;
-        p.click(p.widget("Title", 1));
-        return true;
-    });
-    p.then("packs", [&] {
-        if (p.settled("Players_EditBox")) {
-            p.type("ann");
-            p.key(kEnter);
-            return false;
-        }
-        if (!p.settled("Packs"))
-            return false;
-        p.idle(10);
-        p.input([&] { p.click(p.card("Packs", 0)); });
+    fromTheTitleToThePacks(p);
+    p.then("first pack", [&] {
+        p.click(p.card("Packs", 0));
         return true;
     });
     p.then("levels", [&] {

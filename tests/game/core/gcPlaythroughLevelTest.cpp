@@ -29,26 +29,10 @@ constexpr int32_t kStartMoney = 100;  // the default player's
 // past the tutorial offer ("play now") and the level's banner.
 void openFirstMainLevel(Player& p)
 {
-    p.then("title", [&p] {
-        if (!p.settled("Title"))
-            return false;
+    fromTheTitleToThePacks(p);
+    p.then("first pack", [&p] {
         // Every window the game loads knows its type: the tutorial's steps too.
         EXPECT_NE(p.windows().find("Tutorial_plus_1"), nullptr);
-        p.click(p.widget("Title", 1));
-        return true;
-    });
-    p.then("packs", [&p] {
-        if (p.settled("Players_EditBox")) {
-            p.type("ann");
-            p.key(kEnter);
-            return false;
-        }
-        if (!p.settled("Packs"))
-            return false;
-        p.idle(10);
-        return true;
-    });
-    p.then("first pack", [&p] {
         p.click(p.card("Packs", 0));
         return true;
     });

@@ -136,18 +136,8 @@ protected:
 // second, so a second goes by before the bars are read.
 void toThePacks(Player& p, Bars& bars)
 {
-    p.then("title", [&p] {
-        if (!p.settled("Title"))
-            return false;
-        p.click(p.widget("Title", 1));
-        return true;
-    });
+    fromTheTitleToThePacks(p);
     p.then("packs with the bars", [&p] {
-        if (p.settled("Players_EditBox")) {
-            p.type("ann");
-            p.key(kEnter);
-            return false;
-        }
         if (!p.settled("Packs") || !barsSettled(p))
             return false;
         p.idle(70);

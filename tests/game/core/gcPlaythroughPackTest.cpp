@@ -28,20 +28,8 @@ TEST_F(Playthrough, ALockedPackIsBoughtInTheShopAndOpens)
     Player p;
     int32_t moneyBefore = 0;
     int32_t lastCard = 0;
-    p.then("title", [&] {
-        if (!p.settled("Title"))
-            return false;
-        p.click(p.widget("Title", 1));
-        return true;
-    });
-    p.then("packs", [&] {
-        if (p.settled("Players_EditBox")) {
-            p.type("ann");
-            p.key(kEnter);
-            return false;
-        }
-        if (!p.settled("Packs"))
-            return false;
+    fromTheTitleToThePacks(p);
+    p.then("the sold pack", [&] {
         // The player has saved up coins over many pictures.
         p.game()->player()->statistics.add("money", 650);
         moneyBefore = p.game()->player()->statistics.getInt("money");
