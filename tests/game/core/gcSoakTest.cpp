@@ -387,7 +387,9 @@ protected:
 };
 
 // Heap growth between the first and the last part of a run after warm-up:
-// the median of each part, so that a single busy second does not count.
+// the low point of each part. Windows with large pictures come and go, so a
+// busy stretch lifts the heap for seconds at a time; what leaks lifts the
+// floor it comes back to.
 struct Growth {
     size_t early = 0, late = 0;
 };
@@ -395,12 +397,10 @@ Growth heapGrowth(const std::vector<size_t>& samples, size_t warmUp)
 {
     std::vector<size_t> settled(samples.begin() + std::ptrdiff_t(std::min(warmUp, samples.size())), samples.end());
     const size_t part = settled.size() / 3;
-    auto median = [](std::vector<size_t> values) {
-        std::sort(values.begin(), values.end());
-        return values[values.size() / 2];
-    };
-    return {median({settled.begin(), settled.begin() + std::ptrdiff_t(part)}),
-            median({settled.end() - std::ptrdiff_t(part), settled.end()})};
+    if (part == 0)
+        return {};
+    return {*std::min_element(settled.begin(), settled.begin() + std::ptrdiff_t(part)),
+            *std::min_element(settled.end() - std::ptrdiff_t(part), settled.end())};
 }
 
 TEST_F(Soaking, AMinuteOfRandomPointerAndKeyInput)
