@@ -7,6 +7,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <cmath>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -43,6 +46,31 @@ void main()
 }
 )";
 
+// A picture drawn as it is (white, opaque vertices): nothing but the texture
+// read. A software rasteriser recognises such a shader and copies the texels
+// instead of running it per pixel.
+const char* kPictureVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec2 aTexCoord;
+uniform mat4 uViewProjection;
+out vec2 vTexCoord;
+void main()
+{
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+    vTexCoord = aTexCoord;
+}
+)";
+
+const char* kPictureFragmentShader = R"(#version 330 core
+in vec2 vTexCoord;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main()
+{
+    fragColor = texture(uTexture, vTexCoord);
+}
+)";
+
 class GLBackend final : public KCRenderBackend {
 public:
     ~GLBackend() override
@@ -50,6 +78,7 @@ public:
         if (!m_context)
             return;
         glDeleteProgram(m_program);
+        glDeleteProgram(m_pictureProgram);
         GLuint buffers[3] = {m_quadBuffer, m_indexBuffer, m_pointBuffer};
         glDeleteBuffers(3, buffers);
         GLuint arrays[2] = {m_quadArray, m_pointArray};
@@ -112,6 +141,8 @@ public:
         if (!m_context)
             return false;
         glViewport(0, 0, width, height);
+        m_viewportWidth = width;
+        m_viewportHeight = height;
         return true;
     }
 
@@ -159,6 +190,7 @@ public:
 
     void setBlending(bool on) override
     {
+        m_blending = on;
         if (on)
             glEnable(GL_BLEND);
         else
@@ -174,6 +206,7 @@ public:
 
     void setFilter(Filter filter) override
     {
+        m_linear = filter != FilterPoint;
         const GLint f = filter == FilterPoint ? GL_NEAREST : GL_LINEAR;
         glSamplerParameteri(m_sampler, GL_TEXTURE_MIN_FILTER, f);
         glSamplerParameteri(m_sampler, GL_TEXTURE_MAG_FILTER, f);
@@ -232,6 +265,8 @@ public:
             glDeleteTextures(1, &id);
             return 0;
         }
+        noteOpacity(id, width, height, rgba);
+        m_textureSizes[id] = {width, height};
         return id;
     }
 
@@ -241,12 +276,15 @@ public:
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
         glBindTexture(GL_TEXTURE_2D, m_boundTexture);
+        noteOpacity(id, width, height, rgba);
     }
 
     void deleteTexture(uint32_t id) override
     {
         GLuint name = id;
         glDeleteTextures(1, &name);
+        m_opaqueTextures.erase(id);
+        m_textureSizes.erase(id);
         if (m_boundTexture == id)
             m_boundTexture = 0;
     }
@@ -262,18 +300,43 @@ public:
     {
         static const GLenum modes[] = {GL_POINTS, GL_LINES, GL_TRIANGLES};
         static const int perPrimitive[] = {1, 2, 3};
-        prepareDraw(batch.viewProjection, false);
+        if (m_pictureProgram && plainPicture(batch)) {
+            glUseProgram(m_pictureProgram);
+            glUniformMatrix4fv(m_uPictureViewProjection, 1, GL_FALSE, &batch.viewProjection.m[0][0]);
+        } else {
+            prepareDraw(batch.viewProjection, false);
+        }
         glBindVertexArray(m_quadArray);
         glBindBuffer(GL_ARRAY_BUFFER, m_quadBuffer);
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(batch.vertexCount * sizeof(KCVertex)),
                         batch.vertices);
         const int count = batch.primitiveCount * perPrimitive[batch.primitive];
+        // An opaque picture at full alpha blends to exactly its own colours;
+        // a software rasteriser fills it far cheaper without reading back
+        // what lies under it (the full-screen backgrounds above all).
+        const bool unblended = m_blending && coversOpaque(batch);
+        if (unblended)
+            glDisable(GL_BLEND);
+        // Texels laid one to one on the pixels read the same through the
+        // nearest filter as through the linear one, at a fraction of a
+        // software rasteriser's cost.
+        const bool nearest = m_linear && pixelAligned(batch);
+        if (nearest) {
+            glSamplerParameteri(m_sampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glSamplerParameteri(m_sampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        }
         if (batch.indices) {
             glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(batch.indexCount * sizeof(uint16_t)),
                             batch.indices);
             glDrawElements(modes[batch.primitive], count, GL_UNSIGNED_SHORT, nullptr);
         } else {
             glDrawArrays(modes[batch.primitive], 0, count);
+        }
+        if (unblended)
+            glEnable(GL_BLEND);
+        if (nearest) {
+            glSamplerParameteri(m_sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glSamplerParameteri(m_sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         }
         glBindVertexArray(0);
     }
@@ -292,6 +355,115 @@ public:
 
 private:
     static float channel(uint32_t argb, int shift) { return static_cast<float>((argb >> shift) & 0xFFu) / 255.0f; }
+
+    void noteOpacity(uint32_t id, int width, int height, const uint8_t* rgba)
+    {
+        bool opaque = rgba != nullptr;
+        const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+        for (size_t i = 0; opaque && i < count; ++i)
+            opaque = rgba[i * 4 + 3] == 0xFF;
+        if (opaque)
+            m_opaqueTextures.insert(id);
+        else
+            m_opaqueTextures.erase(id);
+    }
+
+    // Whether every pixel the batch writes comes out at full alpha under
+    // normal blending: triangles of an opaque texture with opaque vertices.
+    // Whether every triangle of the batch maps the screen onto its texture
+    // by a whole-texel shift (rows possibly flipped), unscaled and unturned,
+    // so that each pixel centre falls on a texel centre.
+    bool pixelAligned(const Batch& batch) const
+    {
+        if (batch.primitive != PrimTriangles || m_boundTexture == 0 || m_viewportWidth <= 0 || m_viewportHeight <= 0)
+            return false;
+        const auto size = m_textureSizes.find(m_boundTexture);
+        if (size == m_textureSizes.end())
+            return false;
+        const double tw = size->second.first, th = size->second.second;
+        const auto& m = batch.viewProjection.m;
+        struct P {
+            double x, y, u, v;
+        };
+        auto at = [&](int index, P& p) {
+            const KCVertex& v = batch.vertices[index];
+            const double cx = v.x * m[0][0] + v.y * m[1][0] + v.z * m[2][0] + m[3][0];
+            const double cy = v.x * m[0][1] + v.y * m[1][1] + v.z * m[2][1] + m[3][1];
+            const double cw = v.x * m[0][3] + v.y * m[1][3] + v.z * m[2][3] + m[3][3];
+            if (!(std::fabs(cw) > 1e-9))
+                return false;
+            p = {(cx / cw + 1.0) * 0.5 * m_viewportWidth, (cy / cw + 1.0) * 0.5 * m_viewportHeight, v.u * tw, v.v * th};
+            return true;
+        };
+        auto whole = [](double value) { return std::fabs(value - std::round(value)) < 1e-3; };
+        for (int t = 0; t < batch.primitiveCount; ++t) {
+            P p[3];
+            for (int k = 0; k < 3; ++k) {
+                const int index = batch.indices ? batch.indices[t * 3 + k] : t * 3 + k;
+                if (index < 0 || index >= batch.vertexCount || !at(index, p[k]))
+                    return false;
+            }
+            const double ex1 = p[1].x - p[0].x, ey1 = p[1].y - p[0].y, ex2 = p[2].x - p[0].x, ey2 = p[2].y - p[0].y;
+            const double det = ex1 * ey2 - ey1 * ex2;
+            if (std::fabs(det) < 1e-6)
+                continue; // covers no pixel
+            const double du1 = p[1].u - p[0].u, dv1 = p[1].v - p[0].v, du2 = p[2].u - p[0].u, dv2 = p[2].v - p[0].v;
+            // Texel steps per pixel step along x and y.
+            const double uX = (du1 * ey2 - du2 * ey1) / det, uY = (du2 * ex1 - du1 * ex2) / det;
+            const double vX = (dv1 * ey2 - dv2 * ey1) / det, vY = (dv2 * ex1 - dv1 * ex2) / det;
+            if (std::fabs(uX - 1.0) > 1e-4 || std::fabs(uY) > 1e-4 || std::fabs(vX) > 1e-4 ||
+                std::fabs(std::fabs(vY) - 1.0) > 1e-4)
+                return false;
+            if (!whole(p[0].u - p[0].x) || !whole(p[0].v - (vY > 0 ? 1.0 : -1.0) * p[0].y))
+                return false;
+        }
+        return true;
+    }
+
+    // The picture program serves when it draws the same as the full one.
+    bool plainPicture(const Batch& batch) const
+    {
+        if (batch.primitive != PrimTriangles || m_boundTexture == 0)
+            return false;
+        for (int i = 0; i < batch.vertexCount; ++i)
+            if (batch.vertices[i].color != 0xFFFFFFFFu)
+                return false;
+        return true;
+    }
+
+    // A program for the picture shaders, or 0 (the full program then serves).
+    static GLuint link(const char* vertex, const char* fragment)
+    {
+        GLuint vs = compile(GL_VERTEX_SHADER, vertex);
+        GLuint fs = compile(GL_FRAGMENT_SHADER, fragment);
+        GLuint program = 0;
+        if (vs && fs) {
+            program = glCreateProgram();
+            glAttachShader(program, vs);
+            glAttachShader(program, fs);
+            glLinkProgram(program);
+            GLint ok = 0;
+            glGetProgramiv(program, GL_LINK_STATUS, &ok);
+            if (!ok) {
+                glDeleteProgram(program);
+                program = 0;
+            }
+        }
+        glDeleteShader(vs);
+        glDeleteShader(fs);
+        return program;
+    }
+
+    bool coversOpaque(const Batch& batch) const
+    {
+        if (m_additive || batch.primitive != PrimTriangles || m_boundTexture == 0 ||
+            !m_opaqueTextures.count(m_boundTexture))
+            return false;
+        for (int i = 0; i < batch.vertexCount; ++i)
+            if ((batch.vertices[i].color >> 24) != 0xFFu)
+                return false;
+        return true;
+    }
 
     static GLuint compile(GLenum kind, const char* source)
     {
@@ -336,6 +508,13 @@ private:
         m_uTextured = glGetUniformLocation(m_program, "uTextured");
         m_uPointSprite = glGetUniformLocation(m_program, "uPointSprite");
         glUniform1i(glGetUniformLocation(m_program, "uTexture"), 0);
+        m_pictureProgram = link(kPictureVertexShader, kPictureFragmentShader);
+        if (m_pictureProgram) {
+            glUseProgram(m_pictureProgram);
+            m_uPictureViewProjection = glGetUniformLocation(m_pictureProgram, "uViewProjection");
+            glUniform1i(glGetUniformLocation(m_pictureProgram, "uTexture"), 0);
+            glUseProgram(m_program);
+        }
         return true;
     }
 
@@ -392,6 +571,8 @@ private:
     SDL_Window* m_window = nullptr;
     SDL_GLContext m_context = nullptr;
     GLuint m_program = 0;
+    GLuint m_pictureProgram = 0;
+    GLint m_uPictureViewProjection = -1;
     GLint m_uViewProjection = -1, m_uTextured = -1, m_uPointSprite = -1;
     GLuint m_quadArray = 0, m_pointArray = 0;
     GLuint m_quadBuffer = 0, m_indexBuffer = 0, m_pointBuffer = 0;
@@ -399,6 +580,12 @@ private:
     GLuint m_boundTexture = 0;
     GLfloat m_maxAnisotropy = 0.0f;
     bool m_additive = false;
+    bool m_blending = false;
+    // Textures whose every pixel has full alpha.
+    std::unordered_set<uint32_t> m_opaqueTextures;
+    std::unordered_map<uint32_t, std::pair<int, int>> m_textureSizes;
+    int m_viewportWidth = 0, m_viewportHeight = 0;
+    bool m_linear = false;
 };
 
 } // namespace
