@@ -17,7 +17,7 @@ export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:supp
 export SDL_VIDEODRIVER=offscreen
 # The software renderer keeps to the calling thread: its own threads are not
 # instrumented and have nothing to do with the game's.
-export LP_NUM_THREADS=0
+export LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true
 # Half a minute of the soak is enough here: the same input reaches the same
 # threads, each step a few times slower.
 export KEV_SOAK_SECONDS=${KEV_SOAK_SECONDS:-30}

@@ -11,6 +11,9 @@ int main(int argc, char** argv)
     // Mesa's software rasteriser renders on the calling thread: its worker
     // threads, still alive at exit, can crash LeakSanitizer's exit scan.
     ::setenv("LP_NUM_THREADS", "0", 0);
+    // Mesa's shader cache writes from a thread of its own, which has the
+    // same effect once a test compiles a second shader program.
+    ::setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
     ::setenv("KEV_TEST_OUTPUT", KEV_TEST_OUTPUT_DIR, 0);
     ::setenv("KEV_SOURCE_DIR", KEV_SOURCE_DIR_PATH, 0);
     ::testing::InitGoogleTest(&argc, argv);
