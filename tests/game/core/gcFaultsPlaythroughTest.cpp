@@ -80,7 +80,10 @@ int32_t watchedFrame(int32_t)
         const int32_t progress = loaderScreen ? loaderScreen->progress.load() : 0;
         const bool byFrame = w.moment.loadingFrame > 0 && w.loadingFrames >= w.moment.loadingFrame;
         const bool byProgress = w.moment.progress > 0 && progress >= w.moment.progress;
-        if (byFrame || byProgress) {
+        // A quick machine may finish the job before a frame-counted moment:
+        // the last moment of the loading is then the one taken.
+        const bool lastChance = w.moment.loadingFrame > 0 && progress >= 100;
+        if (byFrame || byProgress || lastChance) {
             w.taken = true;
             takeWayOut(w.way);
         }
@@ -104,8 +107,6 @@ protected:
     int32_t runWatched(Watcher& watcher)
     {
         gcGameData data;
-        gcRegisterWindowTypes(data.state->windowManager);
-        gcGame::tutorialLoader = &gcLoadTutorial;
         setApplicationData(&data);
         g_watch = &watcher;
         KCManualClock clock;
@@ -113,14 +114,17 @@ protected:
         timerInit();
         KCDisplayWatch::reset();
         setHook(g_appHooks.hookStart, &wrapWatched);
-        const int32_t result = appEntry(0);
+        const int32_t result = gcRunGame(0, nullptr);
         clearHook(g_appHooks.hookStart);
         clearHook(g_appHooks.hookFocusLost);
         clearHook(g_appHooks.hookFocusGained);
+        clearHook(g_appHooks.hookEntry);
         tornDown = data.state == nullptr;
         phase = gamePhase;
         setApplicationData(nullptr);
         gcGame::tutorialLoader = nullptr;
+        gcGame::windowTypes = nullptr;
+        gcProcess::setAnimators(gcProcessAnimators());
         g_watch = nullptr;
         gamePhase = 0;
         KCDisplayWatch::reset();
