@@ -73,6 +73,8 @@ public:
     // Stores the volume and gives it at once to every sound of the group that
     // has a source.
     void setGroupVolume(KCSoundGroup* group, float volume);
+    // The same by the group's name; nothing without such a group.
+    void setGroupVolume(const std::string& group, float volume) { setGroupVolume(findGroup(group), volume); }
 
     // Once per drawn frame: while enabled, every `interval` seconds of frame
     // time, the playlist step of every active group in name order.

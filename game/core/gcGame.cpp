@@ -66,12 +66,6 @@ pugi::xml_document* requireXml(const std::string& name, const std::string& error
     return document;
 }
 
-void setGroupVolume(KCSoundManager& sounds, const char* group, float volume)
-{
-    if (KCSoundGroup* found = sounds.findGroup(group))
-        sounds.setGroupVolume(found, volume);
-}
-
 void setSystemCursorVisible(bool visible)
 {
     if (g_mainWindow)
@@ -988,12 +982,12 @@ const gcPlayer& gcGame::volumePlayer() const
 
 void gcGame::toggleSounds()
 {
-    setGroupVolume(state->soundManager, "sounds", volumePlayer().soundVolume);
+    state->soundManager.setGroupVolume("sounds", volumePlayer().soundVolume);
 }
 
 void gcGame::toggleMusic()
 {
-    setGroupVolume(state->soundManager, "music", volumePlayer().musicVolume);
+    state->soundManager.setGroupVolume("music", volumePlayer().musicVolume);
 }
 
 void gcGame::toggleFullscreen() { m_data.applyFullscreen(); }
@@ -1322,8 +1316,8 @@ void gcGame::onPlayerChanged(KCPlayerManager*, KCPlayer* changed)
     }
     if (onMainThread())
         m_data.applyFullscreen();
-    setGroupVolume(state->soundManager, "music", profile->musicVolume);
-    setGroupVolume(state->soundManager, "sounds", profile->soundVolume);
+    state->soundManager.setGroupVolume("music", profile->musicVolume);
+    state->soundManager.setGroupVolume("sounds", profile->soundVolume);
     state->packs.loadProgress(profile);
     checkAchievements(profile);
     profile->statistics.setListener(this, &playerPropertyChanged);
@@ -1343,8 +1337,8 @@ void gcGame::createDefaultPlayer(KCPlayerManager* manager)
             setSystemCursorVisible(!defaultPlayer.gameCursor);
         softwareCursor = defaultPlayer.gameCursor;
     }
-    setGroupVolume(state->soundManager, "music", defaultPlayer.musicVolume);
-    setGroupVolume(state->soundManager, "sounds", defaultPlayer.soundVolume);
+    state->soundManager.setGroupVolume("music", defaultPlayer.musicVolume);
+    state->soundManager.setGroupVolume("sounds", defaultPlayer.soundVolume);
 }
 
 void gcGame::onPlayerProperty(const std::string& key, const KCProperty& property)

@@ -60,12 +60,6 @@ std::string userDataHome()
     return {};
 }
 
-void setVolume(KCSoundManager& sounds, const char* group, float volume)
-{
-    if (KCSoundGroup* found = sounds.findGroup(group))
-        sounds.setGroupVolume(found, volume);
-}
-
 void playWindowSound(void* context, const std::string& sound)
 {
     auto* data = static_cast<gcGameData*>(context);
@@ -330,8 +324,8 @@ void gcGameData::muteSounds()
 {
     if (!state)
         return;
-    setVolume(state->soundManager, "music", 0.0f);
-    setVolume(state->soundManager, "sounds", 0.0f);
+    state->soundManager.setGroupVolume("music", 0.0f);
+    state->soundManager.setGroupVolume("sounds", 0.0f);
 }
 
 void gcGameData::applyPlayerVolumes()
@@ -339,8 +333,8 @@ void gcGameData::applyPlayerVolumes()
     if (!state)
         return;
     const KCPlayer* player = state->playerManager.current();
-    setVolume(state->soundManager, "music", player ? player->musicVolume : 0.8f);
-    setVolume(state->soundManager, "sounds", player ? player->soundVolume : 0.8f);
+    state->soundManager.setGroupVolume("music", player ? player->musicVolume : 0.8f);
+    state->soundManager.setGroupVolume("sounds", player ? player->soundVolume : 0.8f);
 }
 
 void gcGameData::scanFolder(const std::string& folder)
