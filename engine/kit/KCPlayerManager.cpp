@@ -1,10 +1,5 @@
 #include "engine/kit/KCPlayerManager.h"
 
-#include "engine/core/KCFileLayer.h"
-#include "engine/kit/KCSafeFile.h"
-
-#include <pugixml.hpp>
-
 KCPlayer* KCPlayerManager::find(const std::wstring& name) const
 {
     for (const auto& player : m_players)
@@ -63,21 +58,4 @@ KCPlayer* KCPlayerManager::add(std::unique_ptr<KCPlayer> player)
         return nullptr;
     m_players.push_back(std::move(player));
     return m_players.back().get();
-}
-
-bool KCPlayerManager::save(const std::string& folder, std::string* error) const
-{
-    if (!folder.empty() && !createDirectories(folder)) {
-        if (error)
-            *error = "cannot create the folder " + folder;
-        return false;
-    }
-    pugi::xml_document document;
-    pugi::xml_node root = document.append_child("Players");
-    root.append_attribute("current").set_value(m_current ? m_current->nameUtf8().c_str() : "");
-    for (const auto& player : m_players) {
-        pugi::xml_node element = root.append_child("player");
-        player->saveXml(element);
-    }
-    return saveXmlSafely(document, folder + "players.xml", error);
 }

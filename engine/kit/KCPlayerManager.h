@@ -45,12 +45,6 @@ public:
     // Takes ownership and appends; a null player is ignored.
     KCPlayer* add(std::unique_ptr<KCPlayer> player);
 
-    // Writes "players.xml" into the per-user folder (which ends with a path
-    // separator), creating the folder when missing. The file is replaced
-    // whole or not at all; false when it could not be written (`error`, when
-    // given, then says why).
-    bool save(const std::string& folder, std::string* error = nullptr) const;
-
     KCPlayer* current() const { return m_current; }
     const std::vector<std::unique_ptr<KCPlayer>>& players() const { return m_players; }
     KIPlayerManagerDelegate* delegate() const { return m_delegate; }

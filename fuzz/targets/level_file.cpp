@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     r.sandbox->manager().releaseByHandle(document);
-    if (!r.gameplay->startLevel("level.xml")) {
+    if (!r.gameplay->startLevel(r.chosen("level.xml"))) {
         if (r.gameplay->isRunning() || !r.gameplay->levelName.empty())
             std::abort();
         r.sandbox->manager().releaseUnused();

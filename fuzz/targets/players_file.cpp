@@ -4,7 +4,7 @@
 // a second read: the same profiles, the same names, the same current one.
 #include "engine/kit/KCPlayerManager.h"
 #include "fuzz/FuzzSupport.h"
-#include "game/core/gcPlayer.h"
+#include "game/core/gcPlayers.h"
 #include "support/TempDir.h"
 
 #include <pugixml.hpp>

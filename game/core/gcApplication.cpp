@@ -211,7 +211,7 @@ int32_t startGame()
 
     const int32_t platform = running->platformCode();
     if (platform == 2 || platform == 3)
-        running->showPacks();
+        running->levelFlow().showPacks();
     else
         state.windowManager.open("Title", 0);
 

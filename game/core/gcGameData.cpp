@@ -1,4 +1,5 @@
 #include "game/core/gcGameData.h"
+#include "game/core/gcPlayers.h"
 
 #include "engine/frame/AppFrame.h"
 #include "engine/core/DrawableSupport.h"
@@ -332,9 +333,7 @@ void gcGameData::applyPlayerVolumes()
 {
     if (!state)
         return;
-    const KCPlayer* player = state->playerManager.current();
-    state->soundManager.setGroupVolume("music", player ? player->musicVolume : 0.8f);
-    state->soundManager.setGroupVolume("sounds", player ? player->soundVolume : 0.8f);
+    gcApplyPlayerVolumes(state->soundManager, state->playerManager.current());
 }
 
 void gcGameData::scanFolder(const std::string& folder)

@@ -265,28 +265,21 @@ gcIPlayer* gcGameplay::player() const
     return m_game ? m_game->currentPlayer() : nullptr;
 }
 
-KCPropertyMap* gcGameplay::currentLevel() const
-{
-    gcIPacks* packs = m_game ? m_game->packs() : nullptr;
-    return packs ? packs->currentLevel() : nullptr;
-}
+KCPropertyMap* gcGameplay::currentLevel() const { return chosen.level; }
 
-bool gcGameplay::isTutorial() const
-{
-    gcIPacks* packs = m_game ? m_game->packs() : nullptr;
-    gcIPack* pack = packs ? packs->currentPack() : nullptr;
-    return pack && pack->kind() == 1;
-}
+bool gcGameplay::isTutorial() const { return chosen.pack && chosen.tutorial; }
 
-bool gcGameplay::startLevel(const std::string& path)
+bool gcGameplay::startLevel(const gcChosenLevel& toPlay)
 {
-    if (deferWhileBusy([this, path] { startLevel(path); }))
+    if (deferWhileBusy([this, toPlay] { startLevel(toPlay); }))
         return false;
     Busy busy(*this);
     if (!levelName.empty())
         endRun();
     ended = false;
     locked = false;
+    chosen = toPlay;
+    const std::string& path = chosen.path;
     gcIPlayer* profile = player();
     if (!profile)
         return false;
@@ -305,9 +298,8 @@ bool gcGameplay::startLevel(const std::string& path)
         levelName.clear();
         return false;
     }
-    gcIPacks* packs = m_game->packs();
-    if (gcIPack* pack = packs ? packs->currentPack() : nullptr)
-        background.setTextureName(pack->properties().getString("background"));
+    if (chosen.pack)
+        background.setTextureName(chosen.pack->properties().getString("background"));
 
     const int32_t limit = profile->getItemCount("error");
     current.errorLimit = limit;
@@ -382,14 +374,14 @@ void gcGameplay::restart()
 {
     if (deferWhileBusy([this] { restart(); }))
         return;
-    const std::string name = levelName;
     // Without a level there is nothing to start again (an empty name is no
     // level file).
-    if (name.empty())
+    if (levelName.empty())
         return;
+    const gcChosenLevel again = chosen;
     clearLevel();
     releaseLevel();
-    startLevel(name);
+    startLevel(again);
     resetState();
     if (gcITutorialController* tutorial = m_game ? m_game->tutorial() : nullptr)
         tutorial->showStep(tutorial->tutorialName(), 0);
@@ -996,8 +988,7 @@ void gcGameplay::onLevelWin()
 void gcGameplay::openNextLevels()
 {
     gcIPacks* packs = m_game ? m_game->packs() : nullptr;
-    gcIPack* pack = packs ? packs->currentPack() : nullptr;
-    if (!pack)
+    if (!packs || !chosen.pack)
         return;
     const KCPropertyMap& edition = m_game->editionSettings();
     const bool free = flagSet(edition, "free");

@@ -68,7 +68,9 @@ public:
     void setControls(gcIControlSet* set);
 
     // ---- the level run ----------------------------------------------------
-    bool startLevel(const std::string& path);
+    // Starts the chosen level from its file; the level stays chosen (a
+    // restart plays it again) until the next start.
+    bool startLevel(const gcChosenLevel& chosen);
     bool stopLevel();
     void restart();
     void pause();
@@ -136,6 +138,8 @@ public:
     Numbers configured;
     Numbers current;
     std::string levelName;
+    // The level handed to the last start.
+    gcChosenLevel chosen;
     bool inApp = false;
     gcLevelResult result;  // the counters of the running level
     gcBoardLayout layout;

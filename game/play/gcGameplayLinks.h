@@ -51,13 +51,19 @@ public:
     virtual bool tryOpen(int32_t stars) = 0;
 };
 
+// The level a level start is handed: its pack, its record and its file, and
+// whether the pack is the tutorial rather than a main pack.
+struct gcChosenLevel {
+    gcIPack* pack = nullptr;
+    KCPropertyMap* level = nullptr;
+    std::string path;
+    bool tutorial = false;
+};
+
 // The packs and the current selection.
 class gcIPacks {
 public:
     virtual ~gcIPacks() = default;
-    // The properties of the level being played; null when none is selected.
-    virtual KCPropertyMap* currentLevel() = 0;
-    virtual gcIPack* currentPack() = 0;
     // The properties of the level after the current one in its pack; null
     // when the current level is the last of its pack.
     virtual KCPropertyMap* nextLevel() = 0;

@@ -10,27 +10,27 @@ public:
     void showPacks() override
     {
         if (gcGame* g = gcGame::instance())
-            g->showPacks();
+            g->levelFlow().showPacks();
     }
     void showLevels(int32_t argument) override
     {
         if (gcGame* g = gcGame::instance())
-            g->showLevels(argument);
+            g->levelFlow().showLevels(argument);
     }
     void showTrophies() override
     {
         if (gcGame* g = gcGame::instance())
-            g->showTrophies();
+            g->levelFlow().showTrophies();
     }
     void showTutorial() override
     {
         if (gcGame* g = gcGame::instance())
-            g->showTutorial();
+            g->levelFlow().showTutorial();
     }
     void hideGameWindows() override
     {
         if (gcGame* g = gcGame::instance())
-            g->hideGameWindows();
+            g->levelFlow().hideGameWindows();
     }
     void hideLevelWindows(void* context, void (*action)(void* context)) override
     {
@@ -38,14 +38,14 @@ public:
         if (!g)
             return;
         // The game hides them at once, so the action follows right away.
-        g->hideLevelWindows();
+        g->levelFlow().hideLevelWindows();
         if (action)
             action(context);
     }
     bool startLevel(const std::string& levelName) override
     {
         gcGame* g = gcGame::instance();
-        return g && g->startLevel(levelName);
+        return g && g->levelFlow().startLevel(levelName);
     }
     void onCommand(const std::string& command) override
     {
@@ -65,7 +65,7 @@ public:
     gcPlayer* addPlayer(const std::wstring& name) override
     {
         gcGame* g = gcGame::instance();
-        return g ? g->addPlayer(name) : nullptr;
+        return g ? g->players().addPlayer(name) : nullptr;
     }
     void loseHeart() override
     {
@@ -85,12 +85,12 @@ public:
     KCStoreItem* findStoreItem(const std::string& name) override
     {
         gcGame* g = gcGame::instance();
-        return g ? g->findStoreItem(name) : nullptr;
+        return g ? g->store().findStoreItem(name) : nullptr;
     }
     void showAd(const std::string& placement) override
     {
         if (gcGame* g = gcGame::instance())
-            g->showAd(placement);
+            g->advertising().showAd(placement);
     }
 };
 

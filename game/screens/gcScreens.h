@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/KCEventList.h"
+#include "game/core/gcGameEvents.h"
 
 class KCGuiContainer;
 class KCPacks;
@@ -21,17 +22,12 @@ class KC_GUI_OBJECT;
 class G_TROPHY;
 } // namespace KEV
 
-// Event ids the screens post or listen to on the game's event hub.
+// Event ids only the screens post or listen to on the game's event hub;
+// those they share with the game's core are gcGameEvent.
 enum gcScreenEvent : int32_t {
-    OPTION_SOUND_VOLUME = 0,
-    OPTION_MUSIC_VOLUME = 1,
-    OPTION_FULLSCREEN = 2,
-    OPTION_GAME_CURSOR = 3,
     SHOP_SHOWN = 25,
     SHOP_OPENED = 26,           // queued: the open effect ended
     SHOP_CLOSED_IN_LEVEL = 27,  // queued
-    // A property of the current player changed: its key and the property.
-    PLAYER_PROPERTY = 28,
 };
 
 // The payloads: event 28 carries the key and the property, the trophy

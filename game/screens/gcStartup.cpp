@@ -3,6 +3,7 @@
 #include "engine/frame/AppFrame.h"
 #include "game/core/gcApplication.h"
 #include "game/core/gcGame.h"
+#include "game/screens/gcTutorialController.h"
 #include "game/screens/gcWindowFactory.h"
 
 void gcInstallGame()

@@ -17,17 +17,17 @@ public:
     bool startLevel(const std::string& levelName) override
     {
         gcGame* game = gcGame::instance();
-        return game && game->startLevel(levelName);
+        return game && game->levelFlow().startLevel(levelName);
     }
     void markTutorialPassed() override
     {
         if (gcGame* game = gcGame::instance())
-            game->markTutorialPassed();
+            game->levelFlow().markTutorialPassed();
     }
     void showTutorialList() override
     {
         if (gcGame* game = gcGame::instance())
-            game->showTutorial();
+            game->levelFlow().showTutorial();
     }
 };
 

@@ -90,3 +90,10 @@ private:
     KCEventList* m_events = nullptr;
     gcITutorialGame* m_game = nullptr;
 };
+
+// Builds the tutorial's step lists (gcTutorialController::load with the
+// packs, the window manager and the edition's "tutorial_postfix") and returns
+// the controller. The application's start-up hands it to the game object
+// (gcGame::tutorialLoader); it runs on the loader thread inside gcGame::init.
+gcITutorialController* gcLoadTutorial(KCPacks& packs, KCWindowManager& windows,
+                                      const std::string& postfix);

@@ -34,7 +34,7 @@ TEST(GameStartUp, InitLoadsTheContentAndMakesTheDefaultPlayer)
     // No "players.xml" yet: the edition's default player is made and current.
     ASSERT_NE(rig.game->player(), nullptr);
     EXPECT_EQ(rig.game->player()->name, L"player");
-    EXPECT_TRUE(rig.game->playersLoaded);
+    EXPECT_TRUE(rig.game->players().loaded);
     // The tutorial is built once with the edition's postfix.
     EXPECT_EQ(rig.tutorial.loads, 1);
     EXPECT_EQ(rig.tutorial.postfix, "_pc");
@@ -78,7 +78,7 @@ TEST(GameStartUp, InitWiresWhatTheLevelScreenNeeds)
     EXPECT_NE(play.bonusTemplate.style.font, nullptr);
     EXPECT_EQ(play.bonusTemplate.text, L"+%d");
 
-    ASSERT_TRUE(rig.game->startLevel("pack01.07_house"));
+    ASSERT_TRUE(rig.game->levelFlow().startLevel("pack01.07_house"));
     EXPECT_TRUE(rig.game->boardView.coins.shown);
     EXPECT_NE(rig.game->boardView.coins.style.font, nullptr);
     // The end sweep and a cell pulse are built: the commands start animators.
@@ -162,7 +162,7 @@ TEST(GameCommands, TheShopsPackOfferBoughtForCoinsOpensTheLockedPackAndEnds)
     ASSERT_NE(sold, nullptr);
     ASSERT_TRUE(sold->properties.getBool("is_lock"));
     EXPECT_FALSE(sold->properties.getBool("is_open"));
-    EXPECT_NE(rig.game->findStoreItem("pack"), nullptr);
+    EXPECT_NE(rig.game->store().findStoreItem("pack"), nullptr);
     // Other purchase commands leave it locked.
     rig.game->onCommand("gameplay::buy::refill_hint");
     EXPECT_TRUE(sold->properties.getBool("is_lock"));
@@ -173,15 +173,15 @@ TEST(GameCommands, TheShopsPackOfferBoughtForCoinsOpensTheLockedPackAndEnds)
     EXPECT_TRUE(sold->properties.getBool("is_open"));
     EXPECT_TRUE(sold->firstLevel()->properties.getBool("is_open"));
     // Nothing left to sell: the offer is gone from the shop.
-    EXPECT_EQ(rig.game->findStoreItem("pack"), nullptr);
-    EXPECT_NE(rig.game->findStoreItem("life_refill"), nullptr);
+    EXPECT_EQ(rig.game->store().findStoreItem("pack"), nullptr);
+    EXPECT_NE(rig.game->store().findStoreItem("life_refill"), nullptr);
 }
 
 TEST(GameCommands, PauseAndResumeReachTheRunningLevel)
 {
     GameRig rig;
     ASSERT_TRUE(rig.initialised);
-    ASSERT_TRUE(rig.game->startLevel("pack02.11_tulip"));
+    ASSERT_TRUE(rig.game->levelFlow().startLevel("pack02.11_tulip"));
     ASSERT_TRUE(rig.game->gameplay.isRunning());
     rig.game->onCommand("gameplay::pause");
     EXPECT_TRUE(rig.game->gameplay.isPaused());
@@ -197,7 +197,7 @@ TEST(GameLevels, TheFirstMainLevelOffersTheTutorialAndWaitsPaused)
 {
     GameRig rig;
     ASSERT_TRUE(rig.initialised);
-    ASSERT_TRUE(rig.game->startLevel("pack01.01_window"));
+    ASSERT_TRUE(rig.game->levelFlow().startLevel("pack01.01_window"));
     EXPECT_TRUE(rig.game->gameplay.isPaused());
     EXPECT_TRUE(rig.shown("GP_Tutorial_Question"));
     EXPECT_FALSE(rig.shown("GP_Start"));
@@ -205,7 +205,7 @@ TEST(GameLevels, TheFirstMainLevelOffersTheTutorialAndWaitsPaused)
     // "No" goes on to the level's banner.
     auto* question = dynamic_cast<KCWindow_Confirm*>(rig.windows().find("GP_Tutorial_Question"));
     ASSERT_NE(question, nullptr);
-    gcGame::onTutorialAnswer(rig.game, 0);
+    gcLevelFlow::onTutorialAnswer(&rig.game->levelFlow(), 0);
     EXPECT_TRUE(rig.shown("GP_Start"));
 }
 
@@ -218,9 +218,9 @@ TEST(GameLevels, LeavingTheTutorialForTheGameEndsItsOffer)
     gcPlayer* profile = rig.game->player();
     ASSERT_NE(profile, nullptr);
     ASSERT_FALSE(profile->passedTutorial);
-    rig.game->markTutorialPassed();
+    rig.game->levelFlow().markTutorialPassed();
     EXPECT_TRUE(profile->passedTutorial);
-    ASSERT_TRUE(rig.game->startLevel("pack01.01_window"));
+    ASSERT_TRUE(rig.game->levelFlow().startLevel("pack01.01_window"));
     EXPECT_FALSE(rig.game->gameplay.isPaused());
     EXPECT_FALSE(rig.shown("GP_Tutorial_Question"));
     EXPECT_TRUE(rig.shown("GP_Start"));
@@ -230,35 +230,35 @@ TEST(GameLevels, OtherLevelsShowTheirBannerAndTutorialLevelsTheirFirstStep)
 {
     GameRig rig;
     ASSERT_TRUE(rig.initialised);
-    ASSERT_TRUE(rig.game->startLevel("pack01.07_house"));
+    ASSERT_TRUE(rig.game->levelFlow().startLevel("pack01.07_house"));
     EXPECT_FALSE(rig.game->gameplay.isPaused());
     EXPECT_TRUE(rig.shown("GP_Start"));
     EXPECT_FALSE(rig.shown("GP_Tutorial_Question"));
 
-    ASSERT_TRUE(rig.game->startLevel("tutorial01.01_plus"));
+    ASSERT_TRUE(rig.game->levelFlow().startLevel("tutorial01.01_plus"));
     EXPECT_EQ(rig.tutorial.steps, (std::vector<std::string>{"tutorial01.01_plus 0"}));
 
-    EXPECT_FALSE(rig.game->startLevel("pack01.no_such_level"));
-    EXPECT_FALSE(rig.game->startLevel("nowhere.01_cup"));
+    EXPECT_FALSE(rig.game->levelFlow().startLevel("pack01.no_such_level"));
+    EXPECT_FALSE(rig.game->levelFlow().startLevel("nowhere.01_cup"));
 }
 
 TEST(GameLevels, SceneSwitchesLeaveTheLevelAndKeepOneScene)
 {
     GameRig rig;
     ASSERT_TRUE(rig.initialised);
-    ASSERT_TRUE(rig.game->startLevel("pack01.07_house"));
+    ASSERT_TRUE(rig.game->levelFlow().startLevel("pack01.07_house"));
     rig.game->showLevels(1);
     EXPECT_FALSE(rig.game->gameplay.isRunning());
     for (const char* name : {"Level_Title", "Levels", "Back", "Sidebar"})
         EXPECT_TRUE(rig.shown(name)) << name;
-    rig.game->showPacks();
+    rig.game->levelFlow().showPacks();
     rig.frame();
     rig.frame();
     EXPECT_TRUE(rig.shown("Packs"));
     EXPECT_TRUE(rig.shown("Pack_Title"));
     EXPECT_FALSE(rig.shown("Levels"));
     EXPECT_FALSE(rig.shown("Level_Title"));
-    rig.game->hideLevelWindows();
+    rig.game->levelFlow().hideLevelWindows();
     rig.frame();
     rig.frame();
     EXPECT_FALSE(rig.shown("Back"));
@@ -273,13 +273,13 @@ TEST(GamePlayers, NamesAreUniqueAndTheFirstBecomesCurrent)
     gcGame& game = *rig.game;
     pugi::xml_document document;
     document.load_string(R"(<player><playeritems><item name="life" count="4"/></playeritems></player>)");
-    game.defaultPlayer.loadXml(document.document_element());
-    gcPlayer* first = game.addPlayer(L"Ann");
+    game.players().defaultPlayer.loadXml(document.document_element());
+    gcPlayer* first = game.players().addPlayer(L"Ann");
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(game.player(), first);
     EXPECT_EQ(first->getItemCount("life"), 4);
-    EXPECT_EQ(game.addPlayer(L"Ann"), nullptr);
-    gcPlayer* second = game.addPlayer(L"Bob");
+    EXPECT_EQ(game.players().addPlayer(L"Ann"), nullptr);
+    gcPlayer* second = game.players().addPlayer(L"Bob");
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(game.player(), first);
     EXPECT_EQ(rig.state().playerManager.players().size(), 2u);
@@ -307,7 +307,7 @@ TEST(GamePlayers, AChangeOfPlayerTakesItsVolumesAndReportsItsPropertyChanges)
 {
     GameRig rig;
     ASSERT_TRUE(rig.initialised);
-    gcPlayer* ann = rig.game->addPlayer(L"Ann");
+    gcPlayer* ann = rig.game->players().addPlayer(L"Ann");
     ASSERT_NE(ann, nullptr);
     ann->musicVolume = 0.12f;
     ann->soundVolume = 0.34f;
@@ -332,7 +332,7 @@ TEST(GameSaving, TheGameSavesOnLostHeartsWinsAndFocusLossButNeverOverUnreadProfi
     EXPECT_FALSE(fs::exists(players));
 
     // A lost heart (hearts on, a main pack).
-    ASSERT_TRUE(rig.game->startLevel("pack01.07_house"));
+    ASSERT_TRUE(rig.game->levelFlow().startLevel("pack01.07_house"));
     const int32_t hearts = rig.game->player()->health.count;
     rig.game->loseHeart();
     EXPECT_EQ(rig.game->player()->health.count, hearts - 1);
@@ -342,7 +342,7 @@ TEST(GameSaving, TheGameSavesOnLostHeartsWinsAndFocusLossButNeverOverUnreadProfi
     // The level's records go into the profile with the save (the win's save
     // comes through the same operation the gameplay calls).
     fs::remove(players);
-    rig.game->packs()->currentLevel()->setUInt("stars", 3);
+    rig.state().packs.currentPack->currentLevel->properties.setUInt("stars", 3);
     static_cast<gcIGame*>(rig.game)->save();
     ASSERT_TRUE(fs::exists(players));
     pugi::xml_document saved;
@@ -352,7 +352,7 @@ TEST(GameSaving, TheGameSavesOnLostHeartsWinsAndFocusLossButNeverOverUnreadProfi
     }));
 
     // A tutorial level costs no heart.
-    ASSERT_TRUE(rig.game->startLevel("tutorial01.01_plus"));
+    ASSERT_TRUE(rig.game->levelFlow().startLevel("tutorial01.01_plus"));
     const int32_t before = rig.game->player()->health.count;
     rig.game->loseHeart();
     EXPECT_EQ(rig.game->player()->health.count, before);
@@ -360,7 +360,7 @@ TEST(GameSaving, TheGameSavesOnLostHeartsWinsAndFocusLossButNeverOverUnreadProfi
     // Profiles never read (a loading job that failed before them) are not
     // written over.
     fs::remove(players);
-    rig.game->playersLoaded = false;
+    rig.game->players().loaded = false;
     rig.game->save();
     EXPECT_FALSE(fs::exists(players));
     EXPECT_TRUE(fs::exists(settings));
@@ -476,8 +476,8 @@ TEST(GamePurchases, ACompletedPurchaseSavesShowsSuccessOnlyAndIsAppliedOnce)
     gcPlayer& player = *game.player();
     const fs::path players = rig.userFile("players.xml");
 
-    game.onPurchaseStarted();
-    EXPECT_TRUE(game.purchaseShown);
+    game.store().onPurchaseStarted();
+    EXPECT_TRUE(game.store().purchaseShown);
     // The overlay swallows input: the press reaches no window.
     rig.windows().open("Options");
     const size_t shownBefore = rig.windows().shownWindows().size();
@@ -491,23 +491,23 @@ TEST(GamePurchases, ACompletedPurchaseSavesShowsSuccessOnlyAndIsAppliedOnce)
     ASSERT_TRUE(player.health.loseLife());
     ASSERT_EQ(player.health.refillQueue.size(), 2u);
     const KCStoreProduct refill = product("life_refill");
-    game.onPurchaseSucceeded(&refill);
+    game.store().onPurchaseSucceeded(&refill);
     EXPECT_TRUE(fs::exists(players));
     EXPECT_TRUE(player.inappBought);
     EXPECT_TRUE(rig.shown("purchase_success"));
     // The backend's closing report after a success opens no failure window.
-    game.onPurchaseFailed(nullptr, 1);
-    EXPECT_FALSE(game.purchaseShown);
+    game.store().onPurchaseFailed(nullptr, 1);
+    EXPECT_FALSE(game.store().purchaseShown);
     EXPECT_FALSE(rig.shown("purchase_fail"));
 
     // The success window's answer applies the purchase: hearts to the
     // maximum, the queue of refill times emptied.
-    gcGame::applyPurchase(&game, 1);
+    gcStore::applyPurchase(&game.store(), 1);
     EXPECT_EQ(player.health.count, player.health.maximum());
     EXPECT_TRUE(player.health.refillQueue.empty());
     // A second answer of the same window applies nothing again.
     player.health.loseLife();
-    gcGame::applyPurchase(&game, 1);
+    gcStore::applyPurchase(&game.store(), 1);
     EXPECT_EQ(player.health.count, player.health.maximum() - 1);
 }
 
@@ -516,10 +516,10 @@ TEST(GamePurchases, APurchaseThatFailsOnItsOwnOpensTheFailureWindow)
     GameRig rig;
     ASSERT_TRUE(rig.initialised);
     gcGame& game = *rig.game;
-    game.onPurchaseStarted();
+    game.store().onPurchaseStarted();
     const KCStoreProduct chance = product("second_chance");
-    game.onPurchaseFailed(&chance, 0);
-    EXPECT_FALSE(game.purchaseShown);
+    game.store().onPurchaseFailed(&chance, 0);
+    EXPECT_FALSE(game.store().purchaseShown);
     EXPECT_TRUE(rig.shown("purchase_fail"));
 }
 
@@ -538,8 +538,8 @@ TEST(GamePurchases, ThePurchasedItemDecidesTheEffect)
     pack.properties.setBool("is_lock", true);
     pack.properties.setBool("is_open", false);
     const KCStoreProduct packProduct = product("pack");
-    game.lastPurchase = &packProduct;
-    gcGame::applyPurchase(&game, 1);
+    game.store().lastPurchase = &packProduct;
+    gcStore::applyPurchase(&game.store(), 1);
     EXPECT_FALSE(pack.properties.getBool("is_lock"));
     EXPECT_TRUE(pack.properties.getBool("is_open"));
     EXPECT_TRUE(pack.firstLevel()->properties.getBool("is_open"));
@@ -548,16 +548,16 @@ TEST(GamePurchases, ThePurchasedItemDecidesTheEffect)
     player.health.loseLife();
     const int32_t hearts = player.health.count;
     const KCStoreProduct chance = product("second_chance");
-    game.lastPurchase = &chance;
-    gcGame::applyPurchase(&game, 1);
+    game.store().lastPurchase = &chance;
+    gcStore::applyPurchase(&game.store(), 1);
     EXPECT_EQ(player.health.count, hearts + 1);
     EXPECT_EQ(bought.texts, (std::vector<std::string>{"secondchance"}));
 
     // Anything else changes nothing but still saves.
     fs::remove(rig.userFile("players.xml"));
     const KCStoreProduct other = product("mystery");
-    game.lastPurchase = &other;
-    gcGame::applyPurchase(&game, 1);
+    game.store().lastPurchase = &other;
+    gcStore::applyPurchase(&game.store(), 1);
     EXPECT_TRUE(fs::exists(rig.userFile("players.xml")));
     rig.state().eventHub.remove(&bought);
 }
@@ -572,7 +572,7 @@ TEST(GamePurchases, WithoutTheStoreASecondChanceIsBoughtWithMoney)
     gcPlayer& player = *game.player();
     StringEvents bought(11);
     rig.state().eventHub.add(&bought);
-    KCStoreItem* item = game.findStoreItem("second_chance");
+    KCStoreItem* item = game.store().findStoreItem("second_chance");
     ASSERT_NE(item, nullptr);
     const int32_t price = item->getInt("price");
     ASSERT_GT(price, 0);
@@ -602,7 +602,7 @@ TEST(GamePurchases, WithoutTheStoreASecondChanceIsBoughtWithMoney)
         EXPECT_EQ(bought.texts, c.bought ? std::vector<std::string>{"secondchance"}
                                          : std::vector<std::string>{});
         EXPECT_EQ(fs::exists(rig.userFile("players.xml")), c.bought);
-        EXPECT_FALSE(game.purchaseShown);
+        EXPECT_FALSE(game.store().purchaseShown);
     }
     rig.state().eventHub.remove(&bought);
 }
@@ -619,12 +619,12 @@ TEST(GameTrophies, AnAwardPaysItsBonusAndQueuesTheAnnouncement)
     game.awardTrophy("achievements_txt_hints01_name");
     EXPECT_EQ(game.player()->statistics.getInt("money"), money + trophy->bonus);
     EXPECT_TRUE(rig.shown("Trophy_Get"));
-    EXPECT_FALSE(game.checkAllTrophies());
+    EXPECT_FALSE(game.trophies().allEarned());
 
     // A change of player puts the marks back to what its statistics earn.
-    game.checkAchievements(game.player());
+    game.trophies().checkAchievements(game.player());
     EXPECT_FALSE(trophy->earned);
     game.player()->statistics.setInt("hint_use", 2);
-    game.checkAchievements(game.player());
+    game.trophies().checkAchievements(game.player());
     EXPECT_TRUE(trophy->earned);
 }

@@ -401,7 +401,7 @@ TEST_F(Playthrough, ALevelLostByMistakesGoesOnWithABoughtSecondChance)
         hearts = game.player()->health.count;
         money = game.player()->statistics.getInt("money");
         EXPECT_EQ(money, kStartMoney);
-        KCStoreItem* chance = game.findStoreItem("second_chance");
+        KCStoreItem* chance = game.store().findStoreItem("second_chance");
         if (!chance) {
             p.fail("no second chance for sale");
             return true;

@@ -319,6 +319,16 @@ LevelSpec Rig::level(int cols, int rows, const std::string& picture)
     return spec;
 }
 
+gcChosenLevel Rig::chosen(const std::string& path)
+{
+    gcChosenLevel level;
+    level.pack = game.packList.currentPack();
+    level.level = game.packList.currentLevel();
+    level.path = path;
+    level.tutorial = level.pack && level.pack->kind() == 1;
+    return level;
+}
+
 bool Rig::start(const LevelSpec& spec)
 {
     // The main folder is listed when it is mounted: mount it again to see
@@ -326,7 +336,7 @@ bool Rig::start(const LevelSpec& spec)
     sandbox->write("level.xml", levelXml(spec));
     sandbox->manager().unmount(std::string());
     sandbox->manager().mount(std::string());
-    const bool started = gameplay->startLevel("level.xml");
+    const bool started = gameplay->startLevel(chosen("level.xml"));
     if (started)
         gameplay->resetState();
     return started;

@@ -55,8 +55,9 @@ private:
 
 class TestPacks : public gcIPacks {
 public:
-    KCPropertyMap* currentLevel() override;
-    gcIPack* currentPack() override;
+    // The selection a start is handed (Rig::start): pack `pack`, its level `level`.
+    KCPropertyMap* currentLevel();
+    gcIPack* currentPack();
     KCPropertyMap* nextLevel() override;
     gcIPack* nextPack() override;
     std::vector<gcIPack*> findGroup(int32_t kind) override;
@@ -180,6 +181,8 @@ public:
     ~Rig();
 
     // Writes the level and starts it; false when it did not start.
+    // The packs' selection as a level start is handed it, with that level file.
+    gcChosenLevel chosen(const std::string& path);
     bool start(const LevelSpec& spec);
     // A level whose cells are 30 pixels from (0, 0) with no gaps.
     static LevelSpec level(int cols, int rows, const std::string& picture);

@@ -3,6 +3,7 @@
 
 #include "game/core/gcGame.h"
 #include "game/screens/gcStartup.h"
+#include "game/screens/gcTutorialController.h"
 #include "game/screens/gcWindowFactory.h"
 
 namespace {

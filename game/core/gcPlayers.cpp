@@ -1,0 +1,366 @@
+#include "game/core/gcPlayers.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_set>
+
+#include <pugixml.hpp>
+
+#include "engine/base/KCMessageBox.h"
+#include "engine/base/KCThreads.h"
+#include "engine/base/WideText.h"
+#include "engine/core/KCFileLayer.h"
+#include "engine/frame/KCSoundManager.h"
+#include "engine/kit/KCPacks.h"
+#include "engine/kit/KCSafeFile.h"
+#include "engine/platform/KCMainWindow.h"
+#include "game/core/gcGameData.h"
+#include "game/core/gcGameEvents.h"
+#include "game/core/gcTrophies.h"
+
+// ---- the file ------------------------------------------------------------------------
+
+namespace {
+
+// Moves a profile file that cannot be read out of the way of the next save,
+// under the first free name. The empty text when it could not be moved.
+std::string keepDamaged(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (int n = 0; n < 1000; ++n) {
+        const std::string kept = path + ".damaged" + (n ? "." + std::to_string(n) : "");
+        if (fs::exists(kept, ec))
+            continue;
+        fs::rename(path, kept, ec);
+        return ec ? std::string() : kept;
+    }
+    return {};
+}
+
+// Said once, plainly: a box on the main thread, or a line on standard error.
+void tellPlayer(const std::string& text)
+{
+    showMessageBox("Player profiles", text);
+}
+
+enum class ReadResult { Read, Missing, Folder, NotAFile, Failed };
+
+// The whole file; only a file that does not exist is Missing, every other
+// failure says what it was (errno in `failure`).
+ReadResult readWholeFile(const std::string& path, std::string& bytes, int& failure)
+{
+    // Not blocking: a pipe in the file's place must not hang the loading.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        failure = errno;
+        return failure == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+    }
+    struct stat info {};
+    ReadResult result = ReadResult::Read;
+    if (::fstat(fd, &info) != 0) {
+        failure = errno;
+        result = ReadResult::Failed;
+    } else if (S_ISDIR(info.st_mode)) {
+        result = ReadResult::Folder;
+    } else if (!S_ISREG(info.st_mode)) {
+        result = ReadResult::NotAFile;
+    } else {
+        bytes.reserve(static_cast<size_t>(info.st_size));
+        char chunk[1 << 16];
+        for (;;) {
+            const ssize_t n = ::read(fd, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                failure = errno;
+                result = ReadResult::Failed;
+                break;
+            }
+            if (n == 0)
+                break;
+            bytes.append(chunk, static_cast<size_t>(n));
+        }
+    }
+    ::close(fd);
+    return result;
+}
+
+void makeDefaultPlayer(KCPlayerManager& manager)
+{
+    if (KIPlayerManagerDelegate* delegate = manager.delegate())
+        delegate->createDefaultPlayer(&manager);
+}
+
+} // namespace
+
+gcPlayersFile readPlayersFile(KCPlayerManager& manager, const std::string& folder)
+{
+    const std::string path = folder + "players.xml";
+    auto refuse = [&](const std::string& why) {
+        tellPlayer(why + " It is left as it is and nothing will be saved over it: the progress of this "
+                         "session will not be kept.");
+        makeDefaultPlayer(manager);
+        return gcPlayersFile::Unreadable;
+    };
+    auto setAside = [&](const std::string& why) {
+        const std::string kept = keepDamaged(path);
+        if (kept.empty())
+            return refuse(why + " It could not be set aside.");
+        tellPlayer(why + " It was kept as " + std::filesystem::path(kept).filename().string() +
+                   " and a new list of players begins.");
+        makeDefaultPlayer(manager);
+        return gcPlayersFile::Damaged;
+    };
+
+    std::string bytes;
+    int failure = 0;
+    switch (readWholeFile(path, bytes, failure)) {
+    case ReadResult::Missing:
+        makeDefaultPlayer(manager);
+        return gcPlayersFile::Missing;
+    case ReadResult::Folder:
+        return refuse("players.xml is a folder, not a file.");
+    case ReadResult::NotAFile:
+        return refuse("players.xml is not a plain file.");
+    case ReadResult::Failed:
+        return refuse(std::string("players.xml could not be read (") + std::strerror(failure) + ").");
+    case ReadResult::Read:
+        break;
+    }
+
+    pugi::xml_document document;
+    const pugi::xml_parse_result parsed = document.load_buffer_inplace(bytes.data(), bytes.size());
+    if (!parsed || !document.document_element())
+        return setAside(std::string("players.xml is damaged (") +
+                        (parsed ? "no element" : parsed.description()) + ").");
+    const pugi::xml_node root = document.document_element();
+    if (std::strcmp(root.name(), "Players") != 0)
+        return setAside("players.xml holds no list of players (its root is \"" + std::string(root.name()) +
+                        "\").");
+
+    const std::wstring current = utf8ToWide(root.attribute("current").value());
+    // Names already held, so that a long list loads in one pass.
+    std::unordered_set<std::wstring> names;
+    for (const auto& held : manager.players())
+        names.insert(held->name);
+    size_t count = 0;
+    for (pugi::xml_node element = root.first_child(); element; element = element.next_sibling()) {
+        if (element.type() != pugi::node_element)
+            continue;
+        // The game is being closed: a half-read list must never be saved.
+        if ((++count & 255u) == 0 && threadStopRequested())
+            return gcPlayersFile::Stopped;
+        auto player = std::make_unique<gcPlayer>();
+        player->loadXml(element);
+        if (!names.insert(player->name).second)
+            continue;
+        KCPlayer* added = manager.add(std::move(player));
+        if (manager.players().size() == 1)
+            manager.setCurrent(added);
+    }
+    makeDefaultPlayer(manager);
+    if (!current.empty())
+        manager.setCurrentByName(current);
+    return gcPlayersFile::Loaded;
+}
+
+bool loadPlayers(KCPlayerManager& manager, const std::string& folder)
+{
+    return readPlayersFile(manager, folder) == gcPlayersFile::Loaded;
+}
+
+bool writePlayersFile(const KCPlayerManager& manager, const std::string& folder, std::string* error)
+{
+    if (!folder.empty() && !createDirectories(folder)) {
+        if (error)
+            *error = "cannot create the folder " + folder;
+        return false;
+    }
+    pugi::xml_document document;
+    pugi::xml_node root = document.append_child("Players");
+    const KCPlayer* current = manager.current();
+    root.append_attribute("current").set_value(current ? current->nameUtf8().c_str() : "");
+    for (const auto& player : manager.players()) {
+        pugi::xml_node element = root.append_child("player");
+        player->saveXml(element);
+    }
+    return saveXmlSafely(document, folder + "players.xml", error);
+}
+
+// ---- volumes ----------------------------------------------------------------------------
+
+void gcApplyPlayerVolumes(KCSoundManager& sounds, const KCPlayer* player, gcVolumeGroups groups)
+{
+    const int32_t which = static_cast<int32_t>(groups);
+    if (which & static_cast<int32_t>(gcVolumeGroups::Music))
+        sounds.setGroupVolume("music", player ? player->musicVolume : 0.8f);
+    if (which & static_cast<int32_t>(gcVolumeGroups::Sounds))
+        sounds.setGroupVolume("sounds", player ? player->soundVolume : 0.8f);
+}
+
+// ---- the players --------------------------------------------------------------------------
+
+namespace {
+
+void setSystemCursorVisible(bool visible)
+{
+    if (g_mainWindow)
+        g_mainWindow->setCursorVisible(visible);
+}
+
+void playerPropertyChanged(void* players, const std::string& key, KCProperty& property)
+{
+    static_cast<gcPlayers*>(players)->onPlayerProperty(key, property);
+}
+
+} // namespace
+
+gcPlayers::gcPlayers(gcGameData& data, gcTrophies& trophies)
+    : m_data(data), m_state(*data.state), m_trophies(trophies), m_mainThread(std::this_thread::get_id())
+{
+    listen(OPTION_SOUND_VOLUME, KEV::makeCallback<&gcPlayers::applySoundVolume>(this));
+    listen(OPTION_MUSIC_VOLUME, KEV::makeCallback<&gcPlayers::applyMusicVolume>(this));
+    listen(OPTION_FULLSCREEN, KEV::makeCallback<&gcPlayers::applyFullscreen>(this));
+    listen(OPTION_GAME_CURSOR, KEV::makeCallback<&gcPlayers::applyCursorSetting>(this));
+    data.state->events->add(this);
+}
+
+gcPlayers::~gcPlayers()
+{
+    // The manager and the profiles outlive the game: none may call in here afterwards.
+    gcGameState& state = m_state;
+    if (state.playerManager.delegate() == this)
+        state.playerManager.setDelegate(nullptr);
+    for (const auto& each : state.playerManager.players())
+        if (auto* profile = dynamic_cast<gcPlayer*>(each.get()))
+            if (profile->statistics.listenerArg() == this)
+                profile->statistics.setListener(nullptr, nullptr);
+    state.events->remove(this);
+}
+
+gcPlayer* gcPlayers::current() const { return gcCurrentPlayer(m_state.playerManager); }
+
+bool gcPlayers::onMainThread() const { return std::this_thread::get_id() == m_mainThread; }
+
+gcPlayer* gcPlayers::addPlayer(const std::wstring& name)
+{
+    KCPlayerManager& manager = m_state.playerManager;
+    if (manager.find(name))
+        return nullptr;
+    auto made = std::make_unique<gcPlayer>(defaultPlayer);
+    made->name = name;
+    auto* added = static_cast<gcPlayer*>(manager.add(std::move(made)));
+    if (manager.players().size() == 1)
+        manager.setCurrent(added);
+    return added;
+}
+
+gcPlayersFile gcPlayers::load(const std::string& folder)
+{
+    KCPlayerManager& manager = m_state.playerManager;
+    manager.setDelegate(this);
+    const gcPlayersFile found = readPlayersFile(manager, folder);
+    if (found != gcPlayersFile::Stopped)
+        loaded = found != gcPlayersFile::Unreadable;
+    return found;
+}
+
+bool gcPlayers::save(const std::string& folder, std::string* error)
+{
+    return !loaded || writePlayersFile(m_state.playerManager, folder, error);
+}
+
+bool gcPlayers::loseHeart(const KCPropertyMap& edition)
+{
+    gcPlayer* profile = current();
+    if (edition.getInt("heart") == 0 || !profile)
+        return false;
+    KCPack* pack = m_state.packs.currentPack;
+    if (pack && pack->kind == KCPack::KIND_TUTORIAL)
+        return false;
+    return profile->health.loseLife();
+}
+
+// ---- settings -------------------------------------------------------------------------------
+
+const gcPlayer& gcPlayers::volumePlayer() const
+{
+    const gcPlayer* profile = current();
+    return profile ? *profile : defaultPlayer;
+}
+
+void gcPlayers::applySoundVolume()
+{
+    gcApplyPlayerVolumes(m_state.soundManager, &volumePlayer(), gcVolumeGroups::Sounds);
+}
+
+void gcPlayers::applyMusicVolume()
+{
+    gcApplyPlayerVolumes(m_state.soundManager, &volumePlayer(), gcVolumeGroups::Music);
+}
+
+void gcPlayers::applyFullscreen() { m_data.applyFullscreen(); }
+
+void gcPlayers::applyCursorSetting()
+{
+    if (m_data.platformCode() > 1)
+        return;
+    gcPlayer* profile = current();
+    const bool systemCursor = profile && !profile->gameCursor;
+    setSystemCursorVisible(systemCursor);
+    m_softwareCursor = !systemCursor;
+}
+
+void gcPlayers::showCursor(bool gameCursor)
+{
+    // The display belongs to the main thread; at start-up the loading job
+    // reads the players, and the start of the game sets the cursor then.
+    if (onMainThread())
+        setSystemCursorVisible(!gameCursor);
+    m_softwareCursor = gameCursor;
+}
+
+// ---- the manager's delegate -----------------------------------------------------------------
+
+void gcPlayers::onPlayerChanged(KCPlayerManager*, KCPlayer* changed)
+{
+    auto* profile = dynamic_cast<gcPlayer*>(changed);
+    if (!profile)
+        return;
+    gcGameState& state = m_state;
+    if (m_data.platformCode() <= 1)
+        showCursor(profile->gameCursor);
+    if (onMainThread())
+        m_data.applyFullscreen();
+    gcApplyPlayerVolumes(state.soundManager, profile);
+    state.packs.loadProgress(profile);
+    m_trophies.checkAchievements(profile);
+    profile->statistics.setListener(this, &playerPropertyChanged);
+    for (const auto& window : state.windowManager.allWindows())
+        if (window->loaded)
+            window->refresh();
+}
+
+void gcPlayers::createDefaultPlayer(KCPlayerManager* manager)
+{
+    if (!manager)
+        return;
+    if (m_data.editionSettings.getInt("default_player") != 0 && manager->players().empty())
+        addPlayer(L"player");
+    if (manager->current())
+        return;
+    if (!m_data.checkPlatform())
+        showCursor(defaultPlayer.gameCursor);
+    gcApplyPlayerVolumes(m_state.soundManager, &defaultPlayer);
+}
+
+void gcPlayers::onPlayerProperty(const std::string& key, const KCProperty& property)
+{
+    m_state.events->post<std::string, const KCProperty*>(PLAYER_PROPERTY, key, &property);
+}

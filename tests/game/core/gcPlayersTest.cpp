@@ -1,0 +1,405 @@
+#include "game/core/gcPlayers.h"
+
+#include "FakeWallClock.h"
+#include "PlayerFixtures.h"
+#include "engine/base/KCMessageBox.h"
+#include "engine/base/KCThreads.h"
+#include "engine/base/WideText.h"
+#include "engine/kit/KCPlayerManager.h"
+#include "support/TempDir.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace {
+
+using namespace playerfix;
+
+// ---- reading "players.xml" ---------------------------------------------------
+
+struct DefaultPlayerDelegate : KIPlayerManagerDelegate {
+    void onPlayerChanged(KCPlayerManager*, KCPlayer* player) override
+    {
+        changes.push_back(player->name);
+    }
+    void createDefaultPlayer(KCPlayerManager* manager) override
+    {
+        ++defaults;
+        playersAtDefault = manager->names().size();
+    }
+    std::vector<std::wstring> changes;
+    int defaults = 0;
+    size_t playersAtDefault = 0;
+};
+
+class LoadPlayersTest : public ::testing::Test {
+protected:
+    void SetUp() override { manager.setDelegate(&delegate); }
+    std::string folder() const { return dir.path().string() + "/"; }
+    std::string read(const std::string& name) const
+    {
+        std::ifstream in(dir / name, std::ios::binary);
+        std::ostringstream out;
+        out << in.rdbuf();
+        return out.str();
+    }
+
+    kevtest::TempDir dir;
+    KCPlayerManager manager;
+    DefaultPlayerDelegate delegate;
+};
+
+TEST_F(LoadPlayersTest, SaveAndLoadRoundTrip)
+{
+    // Markup and control characters in a name must not spoil the file.
+    const std::wstring kOddName = L"Se<c>&\"\t\n\x01 \u00e9nd";
+    FakeWallClock clock(T);
+    {
+        KCPlayerManager saving;
+        saving.add(std::make_unique<gcPlayer>(fullPlayer()));
+        auto second = std::make_unique<gcPlayer>();
+        second->name = kOddName;
+        saving.add(std::move(second));
+        saving.setCurrentByName(kOddName);
+        ASSERT_TRUE(writePlayersFile(saving, folder()));
+    }
+    ASSERT_TRUE(loadPlayers(manager, folder()));
+    ASSERT_EQ(manager.names(), (std::vector<std::wstring>{L"Player One", kOddName}));
+    expectSameGameFields(*static_cast<gcPlayer*>(manager.players()[0].get()), fullPlayer());
+    EXPECT_EQ(manager.current()->name, kOddName);
+    // The first player read becomes current (told), the default player is
+    // made after reading, and the file's current player is selected last.
+    EXPECT_EQ(delegate.changes, (std::vector<std::wstring>{L"Player One", kOddName}));
+    EXPECT_EQ(delegate.defaults, 1);
+    EXPECT_EQ(delegate.playersAtDefault, 2u);
+}
+
+TEST_F(LoadPlayersTest, FirstOfTwoEqualNamesWinsAndCaseMatters)
+{
+    dir.write("players.xml", R"(<Players current="">
+        <player name="Ann" sound_volume="1"/><player name="Ann" sound_volume="2"/>
+        <player name="ann" sound_volume="3"/></Players>)");
+    ASSERT_TRUE(loadPlayers(manager, folder()));
+    EXPECT_EQ(manager.names(), (std::vector<std::wstring>{L"Ann", L"ann"}));
+    EXPECT_EQ(manager.find(L"Ann")->soundVolume, 1.0f);
+    EXPECT_EQ(manager.current()->name, L"Ann");
+    EXPECT_EQ(delegate.changes.size(), 1u);
+}
+
+TEST_F(LoadPlayersTest, MissingFileGivesTheDefaultPlayerOnly)
+{
+    EXPECT_FALSE(loadPlayers(manager, folder()));
+    EXPECT_EQ(delegate.defaults, 1);
+    EXPECT_TRUE(manager.names().empty());
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST_F(LoadPlayersTest, DamagedFileIsKeptAsideNeverSavedOver)
+{
+    const std::string full = R"(<?xml version="1.0"?>
+<Players current="Ann"><player name="Ann" sound_volume="1"><playeritems><item name="life" count="5"/>)";
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"truncated", full},
+        {"empty", ""},
+        {"binary junk", std::string("\0\xFF\x01<", 4)},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(dir.path());
+        std::filesystem::create_directories(dir.path());
+        dir.write("players.xml", c.bytes);
+        KCPlayerManager fresh;
+        DefaultPlayerDelegate d;
+        fresh.setDelegate(&d);
+        EXPECT_FALSE(loadPlayers(fresh, folder())) << c.what;
+        EXPECT_EQ(d.defaults, 1) << c.what;
+        EXPECT_TRUE(fresh.names().empty()) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(dir / "players.xml")) << c.what;
+        EXPECT_EQ(read("players.xml.damaged"), c.bytes) << c.what;
+
+        // The next save writes a new file and the damaged one stays.
+        ASSERT_TRUE(writePlayersFile(fresh, folder()));
+        EXPECT_EQ(read("players.xml.damaged"), c.bytes) << c.what;
+    }
+
+    // A second damaged file never replaces the first kept one.
+    dir.write("players.xml", "<broken");
+    EXPECT_FALSE(loadPlayers(manager, folder()));
+    EXPECT_EQ(read("players.xml.damaged"), cases[2].bytes);
+    EXPECT_EQ(read("players.xml.damaged.1"), "<broken");
+}
+
+TEST_F(LoadPlayersTest, UnknownCurrentNameKeepsTheFirstPlayer)
+{
+    dir.write("players.xml",
+              R"(<Players current="Nobody"><player name="A"/><player name="B"/></Players>)");
+    ASSERT_TRUE(loadPlayers(manager, folder()));
+    EXPECT_EQ(manager.current()->name, L"A");
+}
+
+TEST_F(LoadPlayersTest, ClockSetBackWhileTheGameWasClosed)
+{
+    FakeWallClock clock(T);
+    auto player = std::make_unique<gcPlayer>();
+    player->name = L"P";
+    player->items["life"] = 3;
+    player->health.count = 3;
+    player->health.period = 600;
+    player->health.loseLife();
+    clock.advance(200);
+    player->health.update();  // 400 s left
+    KCPlayerManager saving;
+    saving.add(std::move(player));
+    ASSERT_TRUE(writePlayersFile(saving, folder()));
+
+    clock.advance(-86400);  // corrected system time, a day earlier
+    ASSERT_TRUE(loadPlayers(manager, folder()));
+    gcHealth& hearts = static_cast<gcPlayer*>(manager.current())->health;
+    EXPECT_TRUE(hearts.update());
+    EXPECT_EQ(hearts.count, 2);
+    EXPECT_DOUBLE_EQ(hearts.countdown, 400);
+    clock.advance(400);
+    EXPECT_FALSE(hearts.update());
+    EXPECT_EQ(hearts.count, 3);
+}
+
+TEST_F(LoadPlayersTest, WithoutDelegateNothingIsCalled)
+{
+    manager.setDelegate(nullptr);
+    EXPECT_FALSE(loadPlayers(manager, folder()));
+    dir.write("players.xml", R"(<Players current="A"><player name="A"/></Players>)");
+    EXPECT_TRUE(loadPlayers(manager, folder()));
+    EXPECT_EQ(manager.current()->name, L"A");
+}
+
+// Only a file that does not exist means a new player. One that is there but
+// cannot be read is left exactly as it is, the player is told, and the game
+// must not save over it.
+TEST_F(LoadPlayersTest, AFileThatCannotBeReadIsNeverTakenForNoProfile)
+{
+    const std::string progress = R"(<Players current="Ann"><player name="Ann"/></Players>)";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        gcPlayersFile expected;
+        const char* said;
+    } cases[] = {
+        {"missing", [] {}, gcPlayersFile::Missing, nullptr},
+        {"no permission to read",
+         [&] {
+             dir.write("players.xml", progress);
+             std::filesystem::permissions(dir / "players.xml", std::filesystem::perms::none);
+         },
+         gcPlayersFile::Unreadable, "could not be read (Permission denied)"},
+        {"a folder", [&] { std::filesystem::create_directories(dir / "players.xml" / "x"); },
+         gcPlayersFile::Unreadable, "is a folder"},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo((dir / "players.xml").c_str(), 0644), 0); },
+         gcPlayersFile::Unreadable, "not a plain file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir.path());
+        std::filesystem::create_directories(dir.path());
+        c.make();
+        std::vector<std::string> boxes;
+        setMessageBoxSink([&](const std::string&, const std::string& text) { boxes.push_back(text); });
+        KCPlayerManager fresh;
+        DefaultPlayerDelegate d;
+        fresh.setDelegate(&d);
+        gcPlayersFile found;
+        {
+            kevtest::ObeyFilePermissions asAUser;
+            found = readPlayersFile(fresh, folder());
+        }
+        setMessageBoxSink(nullptr);
+        EXPECT_EQ(found, c.expected);
+        // The game still runs, with its default player.
+        EXPECT_EQ(d.defaults, 1);
+        EXPECT_TRUE(fresh.names().empty());
+        if (!c.said) {
+            EXPECT_TRUE(boxes.empty());
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find(c.said), std::string::npos) << boxes[0];
+        EXPECT_NE(boxes[0].find("nothing will be saved over it"), std::string::npos) << boxes[0];
+        // Untouched and in its place; nothing set aside.
+        EXPECT_FALSE(std::filesystem::exists(dir / "players.xml.damaged"));
+        if (std::filesystem::is_regular_file(dir / "players.xml")) {
+            std::filesystem::permissions(dir / "players.xml", std::filesystem::perms::owner_read);
+            EXPECT_EQ(read("players.xml"), progress);
+        }
+    }
+}
+
+// A well-formed document of another kind is no list of players: it is kept
+// aside like a damaged one, and a new list begins.
+TEST_F(LoadPlayersTest, AnotherKindOfDocumentIsKeptAsideAsDamaged)
+{
+    const std::string other = R"(<game><param key="fullscreen" value="false"/></game>)";
+    dir.write("players.xml", other);
+    std::vector<std::string> boxes;
+    setMessageBoxSink([&](const std::string&, const std::string& text) { boxes.push_back(text); });
+    EXPECT_EQ(readPlayersFile(manager, folder()), gcPlayersFile::Damaged);
+    setMessageBoxSink(nullptr);
+    EXPECT_FALSE(std::filesystem::exists(dir / "players.xml"));
+    EXPECT_EQ(read("players.xml.damaged"), other);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("\"game\""), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("players.xml.damaged"), std::string::npos) << boxes[0];
+    EXPECT_TRUE(manager.names().empty());
+    EXPECT_EQ(delegate.defaults, 1);
+}
+
+// Twenty thousand profiles with long names load in one pass: looking each
+// name up among the earlier ones took minutes.
+TEST_F(LoadPlayersTest, AVeryLongListLoadsInOnePass)
+{
+    const int kPlayers = 20000;
+    const std::string prefix(1000, 'p');
+    std::string text = "<Players current=\"" + prefix + "7\">";
+    for (int i = 0; i < kPlayers; ++i)
+        text += "<player name=\"" + prefix + std::to_string(i) + "\"/>";
+    text += "<player name=\"" + prefix + "3\" sound_volume=\"9\"/></Players>";
+    dir.write("players.xml", text);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(loadPlayers(manager, folder()));
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::seconds(20));
+    ASSERT_EQ(manager.players().size(), size_t(kPlayers));
+    EXPECT_EQ(manager.current()->name, utf8ToWide(prefix + "7"));
+    // The first of two equal names still wins.
+    EXPECT_EQ(manager.find(utf8ToWide(prefix + "3"))->soundVolume, 0.0f);
+}
+
+// A load the game is ending stops where it is and says so: a half-read list
+// must never be saved over the whole one.
+TEST_F(LoadPlayersTest, ALoadAskedToStopEndsEarlyAsStopped)
+{
+    std::string text = "<Players>";
+    for (int i = 0; i < 1000; ++i)
+        text += "<player name=\"p" + std::to_string(i) + "\"/>";
+    dir.write("players.xml", text + "</Players>");
+    struct Run {
+        KCPlayerManager* manager;
+        std::string folder;
+        gcPlayersFile found = gcPlayersFile::Loaded;
+    } run{&manager, folder()};
+    KCThreadRecord record;
+    record.stopRequested = true;
+    record.argument = &run;
+    record.function = [](void* argument) {
+        auto* r = static_cast<Run*>(argument);
+        r->found = readPlayersFile(*r->manager, r->folder);
+        return 0;
+    };
+    // The job's own thread procedure, here on this thread, with its stop flag up.
+    threadEntry(&record);
+    EXPECT_EQ(run.found, gcPlayersFile::Stopped);
+    EXPECT_LT(manager.players().size(), 1000u);
+}
+
+// ---- writing "players.xml" ---------------------------------------------------
+
+std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+class WritePlayersTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        anna = add(L"Anna");
+        add(L"anna");
+        bob = add(L"Bob");
+    }
+    KCPlayer* add(const wchar_t* name)
+    {
+        auto p = std::make_unique<KCPlayer>();
+        p->name = name;
+        return manager.add(std::move(p));
+    }
+    KCPlayerManager manager;
+    KCPlayer* anna = nullptr;
+    KCPlayer* bob = nullptr;
+};
+
+TEST_F(WritePlayersTest, SaveWritesTheDocument)
+{
+    kevtest::TempDir dir;
+    const std::string folder = (dir.path() / "user" / "deep").string() + "/";
+    bob->items["life"] = 2;
+    manager.setCurrentByName(L"Bob");
+    ASSERT_TRUE(writePlayersFile(manager, folder));
+
+    const std::string text = readFile(folder + "players.xml");
+    EXPECT_EQ(text.rfind("<?xml version=\"1.0\"?>\n<Players current=\"Bob\">\n\t<player name=\"Anna\"", 0),
+              0u)
+        << text;
+    EXPECT_NE(text.find("\t\t<playeritems />\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\t\t\t<item name=\"life\" count=\"2\" />\n"), std::string::npos) << text;
+    EXPECT_FALSE(std::filesystem::exists(folder + "players.xml.tmp"));
+
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file((folder + "players.xml").c_str()));
+    const pugi::xml_node root = doc.child("Players");
+    std::vector<std::string> names;
+    for (pugi::xml_node p : root.children("player"))
+        names.push_back(p.attribute("name").value());
+    EXPECT_EQ(names, (std::vector<std::string>{"Anna", "anna", "Bob"}));
+}
+
+TEST_F(WritePlayersTest, SaveWithoutCurrentPlayer)
+{
+    kevtest::TempDir dir;
+    const std::string folder = dir.path().string() + "/";
+    ASSERT_TRUE(writePlayersFile(manager, folder));
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file((folder + "players.xml").c_str()));
+    const pugi::xml_attribute current = doc.child("Players").attribute("current");
+    ASSERT_TRUE(current);
+    EXPECT_STREQ(current.value(), "");
+}
+
+TEST_F(WritePlayersTest, FailedSaveKeepsTheOldFileAndSaysSo)
+{
+    kevtest::TempDir dir;
+    const std::string folder = dir.path().string() + "/";
+    dir.write("players.xml", "old progress");
+    std::string error;
+    {
+        // A full disk (a file size limit stops root as well): the write fails
+        // before the old file is touched, and the reason is given.
+        kevtest::FileSizeLimit full(8);
+        EXPECT_FALSE(writePlayersFile(manager, folder, &error));
+    }
+    EXPECT_EQ(readFile(dir / "players.xml"), "old progress");
+    EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+    EXPECT_NE(error.find("File too large"), std::string::npos) << error;
+    // Nothing of the failed write stays behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+
+    EXPECT_TRUE(writePlayersFile(manager, folder, &error));
+    EXPECT_NE(readFile(dir / "players.xml"), "old progress");
+}
+
+TEST_F(WritePlayersTest, SaveIntoAPathThatIsNoFolderFails)
+{
+    kevtest::TempDir dir;
+    dir.write("file", "x");
+    EXPECT_FALSE(writePlayersFile(manager, (dir / "file").string() + "/"));
+}
+
+} // namespace
