@@ -20,8 +20,7 @@
 #include "game/core/gcApplication.h"
 #include "game/core/gcGame.h"
 #include "game/core/gcGameData.h"
-#include "game/screens/gcTutorialController.h"
-#include "game/screens/gcWindowFactory.h"
+#include "game/screens/gcStartup.h"
 #include "support/TempDir.h"
 
 #include <pugixml.hpp>
@@ -72,8 +71,7 @@ struct Game {
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         ::setenv("XDG_DATA_HOME", user.path().c_str(), 1);
         g_input = &input;
-        gcRegisterWindowTypes(data.state->windowManager);
-        gcGame::tutorialLoader = &gcLoadTutorial;
+        gcInstallGame();
         data.setGameFactory(&gcGame::create);
         setApplicationData(&data);
         auto* game = data.load() ? dynamic_cast<gcGame*>(data.state->game.get()) : nullptr;

@@ -20,6 +20,7 @@
 
 namespace {
 
+// The game object whose command handler is in place: the last one made.
 gcGame*& liveGame()
 {
     static gcGame* game = nullptr;
@@ -53,6 +54,7 @@ gcControlLinks controlLinks(gcGameData& data)
 
 gcGame::TutorialLoader gcGame::tutorialLoader = nullptr;
 gcGame::WindowTypes gcGame::windowTypes = nullptr;
+gcGame::ScreensLink gcGame::screensLink = nullptr;
 
 gcGame::gcGame(gcGameData& data)
     : m_data(data),
@@ -76,6 +78,8 @@ gcGame::gcGame(gcGameData& data)
 
 gcGame::~gcGame()
 {
+    if (m_linkedScreens)
+        m_linkedScreens(nullptr);
     if (liveGame() == this) {
         gcSetGameCommandHandler(nullptr);
         liveGame() = nullptr;
@@ -84,8 +88,6 @@ gcGame::~gcGame()
     gameplay.boardView = nullptr;
     gameplay.controls = nullptr;
 }
-
-gcGame* gcGame::instance() { return liveGame(); }
 
 std::unique_ptr<gcIGameObject> gcGame::create(gcGameData& data)
 {
@@ -130,6 +132,10 @@ bool gcGame::init()
     // the tutorial's steps below, then the window list.
     if (windowTypes)
         windowTypes(state->windowManager);
+    if (screensLink) {
+        m_linkedScreens = screensLink;
+        screensLink(this);
+    }
 
     // Default player.
     const std::string playerFile = edition.getString("player");
@@ -190,7 +196,8 @@ bool gcGame::init()
     // Tutorial.
     if (tutorialLoader)
         m_levelFlow.setTutorial(tutorialLoader(state->packs, state->windowManager,
-                                               edition.getString("tutorial_postfix")));
+                                               edition.getString("tutorial_postfix"), state->events,
+                                               &m_levelFlow));
 
     // Store items.
     const std::string store = edition.getString("store");

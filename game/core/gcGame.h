@@ -18,6 +18,7 @@
 #include "game/play/gcGameplayLinks.h"
 
 class gcGameData;
+class KCEventList;
 class gcGameState;
 class KCPacks;
 class KCWindowManager;
@@ -38,7 +39,8 @@ public:
     // How the tutorial is built; set by the application's start-up
     // (gcInstallGame: gcLoadTutorial). Without one the game has no tutorial.
     using TutorialLoader = gcITutorialController* (*)(KCPacks& packs, KCWindowManager& windows,
-                                                      const std::string& postfix);
+                                                      const std::string& postfix, KCEventList* events,
+                                                      gcITutorialGame* game);
     static TutorialLoader tutorialLoader;
     // How the game's window types are entered for a window manager; set by
     // the application's start-up (gcInstallGame: gcRegisterWindowTypes) and
@@ -46,6 +48,12 @@ public:
     // the engine's own window types are known.
     using WindowTypes = void (*)(KCWindowManager& windows);
     static WindowTypes windowTypes;
+    // How the screens are given the game they act on; set by the
+    // application's start-up (gcInstallGame: gcLinkScreensToGame). Init hands
+    // the game over right after the window types, and the game takes itself
+    // back (null) when it goes. Without one the screens act on no game.
+    using ScreensLink = void (*)(gcGame* game);
+    static ScreensLink screensLink;
 
     // Builds the parts; the game's command handler becomes onCommand.
     explicit gcGame(gcGameData& data);
@@ -53,8 +61,6 @@ public:
     gcGame(const gcGame&) = delete;
     gcGame& operator=(const gcGame&) = delete;
 
-    // The game object alive now (the last one made), null when none.
-    static gcGame* instance();
     // The data block's factory for it (gcGameData::setGameFactory).
     static std::unique_ptr<gcIGameObject> create(gcGameData& data);
 
@@ -135,4 +141,6 @@ private:
     gcAdvertising m_advertising;
     gcStore m_store;
     gcLevelFlow m_levelFlow;
+    // The link this game handed itself to, for taking itself back.
+    ScreensLink m_linkedScreens = nullptr;
 };

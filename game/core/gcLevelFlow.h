@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "game/play/gcGameplayLinks.h"
+
 class gcAdvertising;
 class gcGameData;
 class gcGameState;
@@ -13,7 +15,9 @@ class gcGameplay;
 class gcITutorialController;
 class gcPacksLink;
 
-class gcLevelFlow {
+// It is the tutorial's way to the game: the levels it leaves for, the
+// player's leaving it, the tutorial list.
+class gcLevelFlow : public gcITutorialGame {
 public:
     // `command` routes a text command as the game does ("gameplay::pause").
     gcLevelFlow(gcGameData& data, gcGameplay& gameplay, gcAdvertising& advertising,
@@ -21,11 +25,12 @@ public:
 
     // "pack.level": selects it in the pack list and hands it to the level
     // play; false when the level could not start.
-    bool startLevel(const std::string& levelName);
+    bool startLevel(const std::string& levelName) override;
     static void onTutorialAnswer(void* context, int32_t answer);
     // The current player left the tutorial for the game: the first main
     // level no longer offers it.
-    void markTutorialPassed();
+    void markTutorialPassed() override;
+    void showTutorialList() override { showTutorial(); }
 
     void showPacks();
     void showLevels(int32_t argument);

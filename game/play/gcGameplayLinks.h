@@ -85,6 +85,20 @@ public:
     virtual uint32_t currentIndex() const = 0;
 };
 
+// What the tutorial asks of the game object beyond its text commands.
+class gcITutorialGame {
+public:
+    virtual ~gcITutorialGame() = default;
+    // Starts a level by its name (pack name "." level base name); false when
+    // it did not start.
+    virtual bool startLevel(const std::string& levelName) = 0;
+    // The player left the tutorial for the game: it is not offered again.
+    virtual void markTutorialPassed() = 0;
+    // Where a player lands when the level the tutorial leaves for does not
+    // start: the tutorial list, with any level left behind closed.
+    virtual void showTutorialList() {}
+};
+
 // The game object and its state.
 class gcIGame {
 public:

@@ -2,13 +2,14 @@
 // The game object as the screens see it: the scene switches, the level
 // start, the save, the command routing, the shop's catalogue, the
 // advertisements and the state of the running level. The game's application
-// object stands behind it (gcLinkScreensToGame); the screens reach it
+// object's parts stand behind it (gcLinkScreensToGame); the screens reach it
 // through gcScreens::game and do nothing of it while none is set.
 #include <cstdint>
 #include <string>
 
 class KCStoreItem;
 class gcITutorialController;
+class gcGame;
 class gcPlayer;
 
 class gcIScreenGame {
@@ -52,6 +53,7 @@ public:
     virtual void showAd(const std::string& placement) = 0;
 };
 
-// Puts the game's application object (gcGame::instance) behind the screens.
-// The game's start-up runs it once, with the window types' registration.
-void gcLinkScreensToGame();
+// Puts the game object behind the screens; null takes it away again. The
+// start-up hands it to the game (gcGame::screensLink), whose init links
+// itself and whose end unlinks itself.
+void gcLinkScreensToGame(gcGame* game);

@@ -3,6 +3,7 @@
 #include "engine/frame/AppFrame.h"
 #include "game/core/gcApplication.h"
 #include "game/core/gcGame.h"
+#include "game/screens/gcIScreenGame.h"
 #include "game/screens/gcTutorialController.h"
 #include "game/screens/gcWindowFactory.h"
 
@@ -10,6 +11,7 @@ void gcInstallGame()
 {
     gcGame::windowTypes = &gcRegisterWindowTypes;
     gcGame::tutorialLoader = &gcLoadTutorial;
+    gcGame::screensLink = &gcLinkScreensToGame;
 }
 
 int32_t gcRunGame(int argc, char** argv)

@@ -5,8 +5,9 @@
 // game as the program does.
 
 // Hands the game object what lives with the screens: the window types it
-// enters before the window list loads (gcRegisterWindowTypes) and the
-// tutorial it builds while it loads (gcLoadTutorial).
+// enters before the window list loads (gcRegisterWindowTypes), the screens it
+// links itself to (gcLinkScreensToGame) and the tutorial it builds while it
+// loads (gcLoadTutorial).
 void gcInstallGame();
 
 // The program: wires the game (gcInstallGame), registers the application

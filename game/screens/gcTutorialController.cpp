@@ -4,43 +4,14 @@
 
 #include "engine/kit/KCPacks.h"
 #include "engine/ui/KCWindowManager.h"
-#include "game/core/gcGame.h"
-#include "game/core/gcGameData.h"
 #include "game/screens/gcWindow_TutorialStep.h"
 
-namespace {
-
-// The game object as the tutorial starts levels through it: the one alive
-// when the level starts.
-class GameLink : public gcITutorialGame {
-public:
-    bool startLevel(const std::string& levelName) override
-    {
-        gcGame* game = gcGame::instance();
-        return game && game->levelFlow().startLevel(levelName);
-    }
-    void markTutorialPassed() override
-    {
-        if (gcGame* game = gcGame::instance())
-            game->levelFlow().markTutorialPassed();
-    }
-    void showTutorialList() override
-    {
-        if (gcGame* game = gcGame::instance())
-            game->levelFlow().showTutorial();
-    }
-};
-
-} // namespace
-
 gcITutorialController* gcLoadTutorial(KCPacks& packs, KCWindowManager& windows,
-                                      const std::string& postfix)
+                                      const std::string& postfix, KCEventList* events,
+                                      gcITutorialGame* game)
 {
-    static GameLink link;
     gcTutorialController& tutorial = gcTutorialController::instance();
-    gcGame* game = gcGame::instance();
-    const gcGameState* state = game ? game->data().state.get() : nullptr;
-    tutorial.attach(state ? state->events : nullptr, &link);
+    tutorial.attach(events, game);
     if (!tutorial.load(packs, &windows, postfix))
         std::fprintf(stderr, "Some tutorial steps could not be loaded and are left out.\n");
     return &tutorial;

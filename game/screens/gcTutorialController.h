@@ -12,20 +12,6 @@ class KCPacks;
 class KCWindowManager;
 class gcWindow_TutorialStep;
 
-// What the tutorial asks of the game object beyond its text commands.
-class gcITutorialGame {
-public:
-    virtual ~gcITutorialGame() = default;
-    // Starts a level by its name (pack name "." level base name); false when
-    // it did not start.
-    virtual bool startLevel(const std::string& levelName) = 0;
-    // The player left the tutorial for the game: it is not offered again.
-    virtual void markTutorialPassed() = 0;
-    // Where a player lands when the level the tutorial leaves for does not
-    // start: the tutorial list, with any level left behind closed.
-    virtual void showTutorialList() {}
-};
-
 // The single owner of the tutorial's step order: each tutorial level's
 // ordered step windows, built once at start-up, and the step now shown.
 class gcTutorialController : public gcITutorialController {
@@ -92,8 +78,10 @@ private:
 };
 
 // Builds the tutorial's step lists (gcTutorialController::load with the
-// packs, the window manager and the edition's "tutorial_postfix") and returns
-// the controller. The application's start-up hands it to the game object
+// packs, the window manager and the edition's "tutorial_postfix"), attaches
+// the controller to the game's hub and to the game's side for the tutorial,
+// and returns it. The application's start-up hands it to the game object
 // (gcGame::tutorialLoader); it runs on the loader thread inside gcGame::init.
 gcITutorialController* gcLoadTutorial(KCPacks& packs, KCWindowManager& windows,
-                                      const std::string& postfix);
+                                      const std::string& postfix, KCEventList* events,
+                                      gcITutorialGame* game);

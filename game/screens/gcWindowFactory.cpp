@@ -109,6 +109,4 @@ void gcRegisterWindowTypes(KCWindowManager& windows)
     for (void (*registration)() : kRegistrations)
         registration();
     windows.setFallbackCreator(&gcWindowFactory::create);
-    // The windows act on the game object from now on.
-    gcLinkScreensToGame();
 }

@@ -41,8 +41,7 @@ public:
 };
 
 // Enters the game's window types in the window type registry and makes
-// gcWindowFactory::create the manager's fallback creator; the screens then
-// act on the game's application object (gcLinkScreensToGame). The game's start-up
+// gcWindowFactory::create the manager's fallback creator. The game's start-up
 // calls it once, before the window list loads. (Explicit calls: static
 // self-registration would be dropped with the static library's unused files.)
 void gcRegisterWindowTypes(KCWindowManager& windows);

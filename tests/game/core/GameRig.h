@@ -46,7 +46,8 @@ public:
 };
 
 inline TestTutorial* g_tutorial = nullptr;
-inline gcITutorialController* loadTestTutorial(KCPacks&, KCWindowManager&, const std::string& postfix)
+inline gcITutorialController* loadTestTutorial(KCPacks&, KCWindowManager&, const std::string& postfix,
+                                               KCEventList*, gcITutorialGame*)
 {
     g_tutorial->postfix = postfix;
     ++g_tutorial->loads;
@@ -70,6 +71,13 @@ inline const std::vector<std::string>& confirmWindows()
     static const std::vector<std::string> names = {"purchase_success", "GP_Tutorial_Question"};
     return names;
 }
+
+// Records what arrives on one event id with a string payload.
+struct StringEvents : KEV::gListener {
+    explicit StringEvents(int32_t id) { listen(id, KEV::makeCallback<&StringEvents::on>(this)); }
+    void on(const std::string& text) { texts.push_back(text); }
+    std::vector<std::string> texts;
+};
 
 struct RigOptions {
     // The edition's platform setting.

@@ -340,6 +340,7 @@ protected:
         setApplicationData(nullptr);
         gcGame::tutorialLoader = nullptr;
         gcGame::windowTypes = nullptr;
+        gcGame::screensLink = nullptr;
         gcProcess::setAnimators(gcProcessAnimators());
         g_player = nullptr;
         gamePhase = 0;

@@ -124,6 +124,7 @@ protected:
         setApplicationData(nullptr);
         gcGame::tutorialLoader = nullptr;
         gcGame::windowTypes = nullptr;
+        gcGame::screensLink = nullptr;
         gcProcess::setAnimators(gcProcessAnimators());
         g_watch = nullptr;
         gamePhase = 0;

@@ -1,6 +1,8 @@
 #include "game/core/gcPlayers.h"
 
 #include "FakeWallClock.h"
+#include "GameRig.h"
+#include "game/core/gcGameEvents.h"
 #include "PlayerFixtures.h"
 #include "engine/base/KCMessageBox.h"
 #include "engine/base/KCThreads.h"
@@ -403,3 +405,95 @@ TEST_F(WritePlayersTest, SaveIntoAPathThatIsNoFolderFails)
 }
 
 } // namespace
+
+// ---- the players in the game ----------------------------------------------------------------
+
+using namespace gametest;
+
+TEST(GamePlayers, NamesAreUniqueAndTheFirstBecomesCurrent)
+{
+    GameRig rig(RigOptions{"pc", false});
+    gcGame& game = *rig.game;
+    pugi::xml_document document;
+    document.load_string(R"(<player><playeritems><item name="life" count="4"/></playeritems></player>)");
+    game.players().defaultPlayer.loadXml(document.document_element());
+    gcPlayer* first = game.players().addPlayer(L"Ann");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(game.player(), first);
+    EXPECT_EQ(first->getItemCount("life"), 4);
+    EXPECT_EQ(game.players().addPlayer(L"Ann"), nullptr);
+    gcPlayer* second = game.players().addPlayer(L"Bob");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(game.player(), first);
+    EXPECT_EQ(rig.state().playerManager.players().size(), 2u);
+}
+
+namespace {
+
+struct PropertyEvents : KEV::gListener {
+    PropertyEvents()
+    {
+        listen(PLAYER_PROPERTY, KEV::makeCallback<&PropertyEvents::on>(this));
+    }
+    void on(std::string key, const KCProperty* property)
+    {
+        keys.push_back(key);
+        values.push_back(property ? property->getInt() : -1);
+    }
+    std::vector<std::string> keys;
+    std::vector<int32_t> values;
+};
+
+} // namespace
+
+TEST(GamePlayers, AChangeOfPlayerTakesItsVolumesAndReportsItsPropertyChanges)
+{
+    GameRig rig;
+    ASSERT_TRUE(rig.initialised);
+    gcPlayer* ann = rig.game->players().addPlayer(L"Ann");
+    ASSERT_NE(ann, nullptr);
+    ann->musicVolume = 0.12f;
+    ann->soundVolume = 0.34f;
+    ASSERT_TRUE(rig.state().playerManager.setCurrent(ann));
+    EXPECT_FLOAT_EQ(rig.groupVolume("music"), 0.12f);
+    EXPECT_FLOAT_EQ(rig.groupVolume("sounds"), 0.34f);
+
+    PropertyEvents events;
+    rig.state().eventHub.add(&events);
+    ann->statistics.add("money", 5);
+    ASSERT_FALSE(events.keys.empty());
+    EXPECT_EQ(events.keys.front(), "money");
+    rig.state().eventHub.remove(&events);
+}
+
+TEST(GamePlayers, TheOptionEventsApplyTheSettingOfTheCurrentOrElseTheDefaultPlayer)
+{
+    GameRig rig;
+    ASSERT_TRUE(rig.initialised);
+    KCSoundManager& sounds = rig.state().soundManager;
+    KCEventList& hub = rig.state().eventHub;
+    gcPlayer& fallback = rig.game->players().defaultPlayer;
+    fallback.musicVolume = 0.21f;
+    fallback.soundVolume = 0.43f;
+    gcPlayer* ann = rig.game->players().addPlayer(L"Ann");
+    ASSERT_NE(ann, nullptr);
+    ASSERT_TRUE(rig.state().playerManager.setCurrent(ann));
+    ann->musicVolume = 0.12f;
+    ann->soundVolume = 0.34f;
+
+    // Each volume event sets its own group only.
+    sounds.setGroupVolume("music", 0.0f);
+    sounds.setGroupVolume("sounds", 0.0f);
+    hub.dispatch(OPTION_SOUND_VOLUME);
+    EXPECT_FLOAT_EQ(rig.groupVolume("sounds"), 0.34f);
+    EXPECT_FLOAT_EQ(rig.groupVolume("music"), 0.0f);
+    hub.dispatch(OPTION_MUSIC_VOLUME);
+    EXPECT_FLOAT_EQ(rig.groupVolume("music"), 0.12f);
+
+    // Without a current player the default player's volumes hold.
+    ASSERT_TRUE(rig.state().playerManager.remove(L"Ann"));
+    hub.dispatch(OPTION_SOUND_VOLUME);
+    hub.dispatch(OPTION_MUSIC_VOLUME);
+    EXPECT_FLOAT_EQ(rig.groupVolume("sounds"), 0.43f);
+    EXPECT_FLOAT_EQ(rig.groupVolume("music"), 0.21f);
+}

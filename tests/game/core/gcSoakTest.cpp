@@ -359,8 +359,7 @@ protected:
     {
         RunRecord record;
         gcGameData data;
-        gcRegisterWindowTypes(data.state->windowManager);
-        gcGame::tutorialLoader = &gcLoadTutorial;
+        gcInstallGame();
         setApplicationData(&data);
         soak.helper.data = &data;
         soak.input = &input;
@@ -378,6 +377,8 @@ protected:
         clearHook(g_appHooks.hookFocusGained);
         setApplicationData(nullptr);
         gcGame::tutorialLoader = nullptr;
+        gcGame::windowTypes = nullptr;
+        gcGame::screensLink = nullptr;
         g_soak = nullptr;
         gamePhase = 0;
         // Events left over for a window that no longer exists.

@@ -32,7 +32,7 @@ protected:
     GameScreensTest()
     {
         gcRegisterWindowTypes(windows());
-        // The registration links the real game; the tests record instead.
+        // The screens act on a game that records what they ask of it.
         gcScreens::setGame(&game);
         game.tutorialController = &tutorial;
         writePack("pack_01", 3);

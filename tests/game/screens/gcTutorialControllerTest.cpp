@@ -50,7 +50,7 @@ TEST(TutorialController, GameStartUpLoadsTheOneController)
     TutorialRig t;
     ASSERT_TRUE(t.load({{"S0", "", "", "", ""}}));
     gcTutorialController& one = gcTutorialController::instance();
-    EXPECT_EQ(gcLoadTutorial(t.packs, t.rig.game.windows, "_w"), &one);
+    EXPECT_EQ(gcLoadTutorial(t.packs, t.rig.game.windows, "_w", &t.rig.hub, &t), &one);
     EXPECT_EQ(one.windowManager(), &t.rig.game.windows);
     EXPECT_EQ(one.stepsOf(kLevel), std::deque<std::string>{"S0"});
     // Forgets this test's windows before they go.
