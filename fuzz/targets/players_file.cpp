@@ -128,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort(); // the default player is always made
 
     emptyFolder();
-    if (!first.save(folder))
+    if (!writePlayersFile(first, folder))
         std::abort();
     KCPlayerManager second;
     second.setDelegate(&delegate);
