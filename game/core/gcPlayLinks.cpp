@@ -61,16 +61,37 @@ gcPacksLink::gcPacksLink(KCPacks& packs) : m_packs(packs) {}
 
 gcPacksLink::~gcPacksLink() = default;
 
-KCPropertyMap* gcPacksLink::nextLevel()
+KCPack* gcPacksLink::record(const gcIPack* pack) const
 {
-    KCPack* pack = realPack(m_packs.currentPack);
-    KCLevel* next = pack ? pack->nextLevel() : nullptr;
-    return !next || next == &emptyLevel() ? nullptr : &next->properties;
+    for (const auto& [record, side] : m_links)
+        if (side.get() == pack)
+            return record;
+    return nullptr;
 }
 
-gcIPack* gcPacksLink::nextPack()
+KCPropertyMap* gcPacksLink::nextLevel(const gcChosenLevel& chosen)
 {
-    return realPack(m_packs.currentPack) ? link(realPack(m_packs.nextPack())) : nullptr;
+    KCPack* pack = record(chosen.pack);
+    if (!pack || !chosen.level)
+        return nullptr;
+    // A level's number counts from 1: it is the index of the one after it.
+    const uint32_t next = chosen.level->getUInt("number");
+    KCLevel* found = next < pack->levelCount() ? pack->level(next) : nullptr;
+    return !found || found == &emptyLevel() ? nullptr : &found->properties;
+}
+
+gcIPack* gcPacksLink::nextPack(const gcChosenLevel& chosen)
+{
+    KCPack* pack = record(chosen.pack);
+    if (!pack)
+        return nullptr;
+    // Packs are told apart by name within their group.
+    KCPacks::Group& group = m_packs.findGroup(pack->kind);
+    const std::string name = pack->properties.getString("name");
+    for (size_t i = 0; i < group.size(); ++i)
+        if (group[i].properties.getString("name") == name)
+            return i + 1 < group.size() ? link(&group[i + 1]) : nullptr;
+    return nullptr;
 }
 
 std::vector<gcIPack*> gcPacksLink::findGroup(int32_t kind)

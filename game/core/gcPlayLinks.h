@@ -37,8 +37,8 @@ public:
     explicit gcPacksLink(KCPacks& packs);
     ~gcPacksLink() override;
 
-    KCPropertyMap* nextLevel() override;
-    gcIPack* nextPack() override;
+    KCPropertyMap* nextLevel(const gcChosenLevel& chosen) override;
+    gcIPack* nextPack(const gcChosenLevel& chosen) override;
     std::vector<gcIPack*> findGroup(int32_t kind) override;
 
     // The level play's side of a pack record; null for none (or the empty pack).
@@ -46,6 +46,9 @@ public:
 
 private:
     class PackLink;
+    // The pack record behind a side handed out by link; null for another.
+    KCPack* record(const gcIPack* pack) const;
+
     KCPacks& m_packs;
     // Pack records live in deques that only grow while the game runs.
     std::map<KCPack*, std::unique_ptr<PackLink>> m_links;

@@ -992,11 +992,11 @@ void gcGameplay::openNextLevels()
         return;
     const KCPropertyMap& edition = m_game->editionSettings();
     const bool free = flagSet(edition, "free");
-    KCPropertyMap* next = packs->nextLevel();
+    KCPropertyMap* next = packs->nextLevel(chosen);
     if (next)
         next->setBool("is_open", true);
     if (!flagSet(edition, "pack_logic_stars")) {
-        gcIPack* nextPack = next ? nullptr : packs->nextPack();
+        gcIPack* nextPack = next ? nullptr : packs->nextPack(chosen);
         if (!nextPack)
             return;
         nextPack->properties().setBool("is_open", true);

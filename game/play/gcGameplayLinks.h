@@ -60,15 +60,15 @@ struct gcChosenLevel {
     bool tutorial = false;
 };
 
-// The packs and the current selection.
+// The packs, as a won level opens what follows it.
 class gcIPacks {
 public:
     virtual ~gcIPacks() = default;
-    // The properties of the level after the current one in its pack; null
-    // when the current level is the last of its pack.
-    virtual KCPropertyMap* nextLevel() = 0;
-    // The pack after the current one in its group; null when none.
-    virtual gcIPack* nextPack() = 0;
+    // The properties of the level after the chosen one in its pack; null
+    // when it is the last of its pack.
+    virtual KCPropertyMap* nextLevel(const gcChosenLevel& chosen) = 0;
+    // The pack after the chosen level's pack in its group; null when none.
+    virtual gcIPack* nextPack(const gcChosenLevel& chosen) = 0;
     // Every pack of a kind group, in group order.
     virtual std::vector<gcIPack*> findGroup(int32_t kind) = 0;
 };

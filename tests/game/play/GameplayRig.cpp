@@ -88,10 +88,24 @@ KCPropertyMap* TestPacks::nextLevel()
     return &packs[pack]->levels[level + 1];
 }
 
-gcIPack* TestPacks::nextPack()
+KCPropertyMap* TestPacks::nextLevel(const gcChosenLevel& chosen)
 {
-    const std::vector<gcIPack*> group = findGroup(packs.at(pack)->kind());
-    auto it = std::find(group.begin(), group.end(), packs[pack].get());
+    for (auto& each : packs) {
+        if (each.get() != chosen.pack)
+            continue;
+        for (size_t i = 0; i + 1 < each->levels.size(); ++i)
+            if (&each->levels[i] == chosen.level)
+                return &each->levels[i + 1];
+    }
+    return nullptr;
+}
+
+gcIPack* TestPacks::nextPack(const gcChosenLevel& chosen)
+{
+    if (!chosen.pack)
+        return nullptr;
+    const std::vector<gcIPack*> group = findGroup(chosen.pack->kind());
+    auto it = std::find(group.begin(), group.end(), chosen.pack);
     return it == group.end() || it + 1 == group.end() ? nullptr : *(it + 1);
 }
 

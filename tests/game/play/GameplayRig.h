@@ -58,8 +58,10 @@ public:
     // The selection a start is handed (Rig::start): pack `pack`, its level `level`.
     KCPropertyMap* currentLevel();
     gcIPack* currentPack();
-    KCPropertyMap* nextLevel() override;
-    gcIPack* nextPack() override;
+    KCPropertyMap* nextLevel(const gcChosenLevel& chosen) override;
+    gcIPack* nextPack(const gcChosenLevel& chosen) override;
+    // The level after the selection's, for the tests to look at.
+    KCPropertyMap* nextLevel();
     std::vector<gcIPack*> findGroup(int32_t kind) override;
 
     std::vector<std::unique_ptr<TestPack>> packs;
