@@ -112,7 +112,8 @@ KCSoundManager* gcGame::soundManager() { return &m_state.soundManager; }
 
 void gcGame::loseHeart()
 {
-    if (m_players.loseHeart(m_data.editionSettings))
+    // The level the player lost is the one the level play was handed.
+    if (m_players.loseHeart(m_data.editionSettings, gameplay.isTutorial()))
         save();
 }
 

@@ -276,13 +276,10 @@ bool gcPlayers::save(const std::string& folder, std::string* error)
     return !loaded || writePlayersFile(m_state.playerManager, folder, error);
 }
 
-bool gcPlayers::loseHeart(const KCPropertyMap& edition)
+bool gcPlayers::loseHeart(const KCPropertyMap& edition, bool tutorialLevel)
 {
     gcPlayer* profile = current();
-    if (edition.getInt("heart") == 0 || !profile)
-        return false;
-    KCPack* pack = m_state.packs.currentPack;
-    if (pack && pack->kind == KCPack::KIND_TUTORIAL)
+    if (edition.getInt("heart") == 0 || !profile || tutorialLevel)
         return false;
     return profile->health.loseLife();
 }

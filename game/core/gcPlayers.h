@@ -82,9 +82,10 @@ public:
     // to be written.
     bool save(const std::string& folder, std::string* error);
 
-    // Takes a heart after a lost level when the edition has hearts, outside
-    // the tutorial pack; true when the hearts changed (the game then saves).
-    bool loseHeart(const KCPropertyMap& edition);
+    // Takes a heart after a lost level when the edition has hearts, unless
+    // the level is a tutorial one; true when the hearts changed (the game
+    // then saves).
+    bool loseHeart(const KCPropertyMap& edition, bool tutorialLevel);
 
     // ---- the current player's settings (option events 0 to 3) -----------------
     void applySoundVolume();
