@@ -172,7 +172,7 @@ bool gcGame::init()
 
     // Players. Only a list read whole, or a new one, may be saved: never a
     // half-read one, nor over a file that could not be read.
-    if (m_players.load(m_data.userFolder()) == gcPlayersFile::Stopped)
+    if (m_players.loadPlayers(m_data.userFolder()) == gcPlayersFile::Stopped)
         return false;
 
     healthNotification = state->localization.get("m_notification_health");

@@ -93,13 +93,13 @@ public:
     KCSoundManager* soundManager() override;
     gcITutorialController* tutorial() override { return m_levelFlow.tutorial(); }
     void loseHeart() override;
-    void checkLevelTrophies() override { m_trophies.checkLevel(); }
+    void checkLevelTrophies() override { m_trophies.checkLevelTrophies(); }
     bool checkTrophy(const std::string& trophy, const std::string& valueName,
                      int32_t value) override
     {
-        return m_trophies.check(trophy, valueName, value);
+        return m_trophies.checkTrophy(trophy, valueName, value);
     }
-    void awardTrophy(const std::string& trophy) override { m_trophies.award(trophy); }
+    void awardTrophy(const std::string& trophy) override { m_trophies.awardTrophy(trophy); }
     void showLevels(int32_t argument) override { m_levelFlow.showLevels(argument); }
     bool purchase(const std::string& item) override { return m_store.purchase(item); }
     std::wstring storeItemText(const std::string& item) override { return m_store.storeItemText(item); }

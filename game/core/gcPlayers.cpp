@@ -224,9 +224,9 @@ void playerPropertyChanged(void* players, const std::string& key, KCProperty& pr
 gcPlayers::gcPlayers(gcGameData& data, gcTrophies& trophies)
     : m_data(data), m_state(*data.state), m_trophies(trophies), m_mainThread(std::this_thread::get_id())
 {
-    listen(OPTION_SOUND_VOLUME, KEV::makeCallback<&gcPlayers::applySoundVolume>(this));
-    listen(OPTION_MUSIC_VOLUME, KEV::makeCallback<&gcPlayers::applyMusicVolume>(this));
-    listen(OPTION_FULLSCREEN, KEV::makeCallback<&gcPlayers::applyFullscreen>(this));
+    listen(OPTION_SOUND_VOLUME, KEV::makeCallback<&gcPlayers::toggleSounds>(this));
+    listen(OPTION_MUSIC_VOLUME, KEV::makeCallback<&gcPlayers::toggleMusic>(this));
+    listen(OPTION_FULLSCREEN, KEV::makeCallback<&gcPlayers::toggleFullscreen>(this));
     listen(OPTION_GAME_CURSOR, KEV::makeCallback<&gcPlayers::applyCursorSetting>(this));
     data.state->events->add(this);
 }
@@ -261,7 +261,7 @@ gcPlayer* gcPlayers::addPlayer(const std::wstring& name)
     return added;
 }
 
-gcPlayersFile gcPlayers::load(const std::string& folder)
+gcPlayersFile gcPlayers::loadPlayers(const std::string& folder)
 {
     KCPlayerManager& manager = m_state.playerManager;
     manager.setDelegate(this);
@@ -292,17 +292,17 @@ const gcPlayer& gcPlayers::volumePlayer() const
     return profile ? *profile : defaultPlayer;
 }
 
-void gcPlayers::applySoundVolume()
+void gcPlayers::toggleSounds()
 {
     gcApplyPlayerVolumes(m_state.soundManager, &volumePlayer(), gcVolumeGroups::Sounds);
 }
 
-void gcPlayers::applyMusicVolume()
+void gcPlayers::toggleMusic()
 {
     gcApplyPlayerVolumes(m_state.soundManager, &volumePlayer(), gcVolumeGroups::Music);
 }
 
-void gcPlayers::applyFullscreen() { m_data.applyFullscreen(); }
+void gcPlayers::toggleFullscreen() { m_data.applyFullscreen(); }
 
 void gcPlayers::applyCursorSetting()
 {

@@ -77,7 +77,7 @@ public:
     // Reads "players.xml" from the folder as the manager's delegate. Only a
     // list read whole, or a new one, may be saved afterwards: never a
     // half-read one, nor over a file that could not be read.
-    gcPlayersFile load(const std::string& folder);
+    gcPlayersFile loadPlayers(const std::string& folder);
     // Writes "players.xml" when it may (see loaded); true when nothing had
     // to be written.
     bool save(const std::string& folder, std::string* error);
@@ -88,9 +88,9 @@ public:
     bool loseHeart(const KCPropertyMap& edition, bool tutorialLevel);
 
     // ---- the current player's settings (option events 0 to 3) -----------------
-    void applySoundVolume();
-    void applyMusicVolume();
-    void applyFullscreen();
+    void toggleSounds();
+    void toggleMusic();
+    void toggleFullscreen();
     void applyCursorSetting();
     // The game draws its own cursor (not the system's).
     bool softwareCursor() const { return m_softwareCursor; }

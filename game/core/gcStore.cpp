@@ -193,8 +193,8 @@ void gcStore::applyPurchaseEffect(const std::string& name, gcPlayer& profile)
             if (item->getValue() >= 0)
                 profile.items["life"] = item->getValue();
             refillHearts(profile);
-            if (m_trophies.check("achievements_txt_lives01_buy_name", "life", profile.getItemCount("life")))
-                m_trophies.award("achievements_txt_lives01_buy_name");
+            if (m_trophies.checkTrophy("achievements_txt_lives01_buy_name", "life", profile.getItemCount("life")))
+                m_trophies.awardTrophy("achievements_txt_lives01_buy_name");
         }
     } else if (startsWith(name, "error")) {
         if (KCStoreItem* item = findStoreItem("error")) {

@@ -37,12 +37,12 @@ bool tutorialDone(KCPacks& packs)
 
 } // namespace
 
-bool gcTrophies::check(const std::string& trophy, const std::string& valueName, int32_t value)
+bool gcTrophies::checkTrophy(const std::string& trophy, const std::string& valueName, int32_t value)
 {
     return m_state.trophies.check(trophy, KEV::KS_TROPHY_CONDITION::value(valueName, value));
 }
 
-void gcTrophies::award(const std::string& name)
+void gcTrophies::awardTrophy(const std::string& name)
 {
     KEV::G_TROPHY* trophy = m_state.trophies.find(name);
     if (!trophy)
@@ -59,11 +59,11 @@ void gcTrophies::award(const std::string& name)
     KEV::G_TROPHY* all = m_state.trophies.find(kAllTrophies);
     if (all && !all->earned &&
         m_state.trophies.check(kAllTrophies,
-                               KEV::KS_TROPHY_CONDITION::value("all_trophies", allEarned() ? 1 : 0)))
-        award(kAllTrophies);
+                               KEV::KS_TROPHY_CONDITION::value("all_trophies", checkAllTrophies() ? 1 : 0)))
+        awardTrophy(kAllTrophies);
 }
 
-bool gcTrophies::allEarned() const
+bool gcTrophies::checkAllTrophies() const
 {
     for (const auto& trophy : m_state.trophies.trophies())
         if (trophy->name != kAllTrophies && !trophy->earned)
@@ -92,14 +92,14 @@ void gcTrophies::forEachTest(gcPlayer* profile, const TrophyTest& test)
             test(trophy, Value::value("money_max", stats->getInt("money_max")));
 }
 
-void gcTrophies::checkLevel()
+void gcTrophies::checkLevelTrophies()
 {
     gcPlayer* profile = gcCurrentPlayer(m_state.playerManager);
     KCTrophyList& trophies = m_state.trophies;
     const bool tutorialFinished = tutorialDone(m_state.packs);
     forEachTest(profile, [&](const std::string& name, const KEV::KS_TROPHY_CONDITION& value) {
         if (trophies.check(name, value))
-            award(name);
+            awardTrophy(name);
     });
     if (tutorialFinished && profile)
         profile->passedTutorial = true;
@@ -122,7 +122,7 @@ void gcTrophies::checkAchievements(gcPlayer* profile)
         test("achievements_txt_lives01_buy_name",
              Value::value("life", profile->getItemCount("life")));
     }
-    test(kAllTrophies, Value::value("all_trophies", allEarned() ? 1 : 0));
+    test(kAllTrophies, Value::value("all_trophies", checkAllTrophies() ? 1 : 0));
 }
 
 void gcTrophies::reportScores()

@@ -27,14 +27,14 @@ public:
 
     // Tests a trophy's condition with a named value: true when this test
     // earns it.
-    bool check(const std::string& trophy, const std::string& valueName, int32_t value);
+    bool checkTrophy(const std::string& trophy, const std::string& valueName, int32_t value);
     // The trophy's bonus to the current player, its announcement, then the
     // trophy for all trophies when that is now earned too.
-    void award(const std::string& trophy);
+    void awardTrophy(const std::string& trophy);
     // Every trophy but the one for all trophies is earned.
-    bool allEarned() const;
+    bool checkAllTrophies() const;
     // Awards what a won level earned.
-    void checkLevel();
+    void checkLevelTrophies();
     // Marks anew what the player has earned (a change of player).
     void checkAchievements(gcPlayer* player);
     void reportScores();

@@ -17,7 +17,7 @@ TEST(GameTrophies, AnAwardPaysItsBonusAndQueuesTheAnnouncement)
     game.awardTrophy("achievements_txt_hints01_name");
     EXPECT_EQ(game.player()->statistics.getInt("money"), money + trophy->bonus);
     EXPECT_TRUE(rig.shown("Trophy_Get"));
-    EXPECT_FALSE(game.trophies().allEarned());
+    EXPECT_FALSE(game.trophies().checkAllTrophies());
 
     // A change of player puts the marks back to what its statistics earn.
     game.trophies().checkAchievements(game.player());
