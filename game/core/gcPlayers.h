@@ -60,7 +60,6 @@ enum class gcVolumeGroups { Music = 1, Sounds = 2, Both = 3 };
 void gcApplyPlayerVolumes(KCSoundManager& sounds, const KCPlayer* player,
                           gcVolumeGroups groups = gcVolumeGroups::Both);
 
-
 class gcPlayers : public KIPlayerManagerDelegate, public KEV::gListener {
 public:
     // Listens to the option events on the state's hub.
@@ -87,7 +86,7 @@ public:
     // then saves).
     bool loseHeart(const KCPropertyMap& edition, bool tutorialLevel);
 
-    // ---- the current player's settings (option events 0 to 3) -----------------
+    // ---- the current player's settings (the OPTION_ events) -------------------
     void toggleSounds();
     void toggleMusic();
     void toggleFullscreen();
