@@ -3,7 +3,7 @@
 #include <deque>
 
 #include "engine/ui/KCWindow.h"
-#include "game/core/gcGame.h"
+#include "game/core/gcAdvertising.h"
 
 // The offer wall "Offerwall": the choice between the offer wall of
 // provider 9 (button 2) and the oldest provider that announced one

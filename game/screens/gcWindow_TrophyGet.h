@@ -5,7 +5,7 @@
 
 #include "engine/core/KCFont.h"
 #include "engine/ui/KCWindow.h"
-#include "game/core/gcGame.h"
+#include "game/core/gcTrophies.h"
 
 namespace KEV {
 class G_TROPHY;
