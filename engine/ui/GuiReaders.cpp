@@ -3,9 +3,10 @@
 
 #include <pugixml.hpp>
 
-#include "engine/core/Convert.h"
+#include "engine/core/NumberText.h"
+#include "engine/core/ValueParsers.h"
+#include "engine/core/XmlValues.h"
 #include "engine/ui/GuiFactory.h"
-#include "engine/ui/GuiSupport.h"
 #include "engine/ui/GuiValueReaders.h"
 #include "engine/ui/KCGUI_PageNumber.h"
 #include "engine/ui/KC_GUI_BUTTON5.h"
@@ -22,7 +23,7 @@ namespace {
 bool hasAll(const pugi::xml_node& e, std::initializer_list<const char*> names)
 {
     for (const char* name : names)
-        if (!gui::hasAttribute(e, name))
+        if (!hasAttribute(e, name))
             return false;
     return true;
 }
@@ -34,7 +35,7 @@ const char* text(const pugi::xml_node& e, const char* name)
 
 int32_t idOf(const pugi::xml_node& e)
 {
-    return gui::readInt(text(e, "ID"));
+    return readInt(text(e, "ID"));
 }
 
 template <class W>
@@ -51,14 +52,14 @@ std::unique_ptr<KC_GUI_OBJECT> readLabel(const pugi::xml_node& e)
     auto label = std::make_unique<KC_GUI_WLABEL>(idOf(e), text(e, "FONT"), text(e, "FONT_TEXTURE"),
                                                  text(e, "TEXT"));
     readGuiObjectCommon(*label, e);
-    if (gui::hasAttribute(e, "LINE_HEIGHT")) {
+    if (hasAttribute(e, "LINE_HEIGHT")) {
         unsigned value = 0;
         if (fromString(text(e, "LINE_HEIGHT"), value))
             label->lineHeight = value;
     }
-    if (gui::hasAttribute(e, "HOT_SPOT"))
-        label->alignment = gui::readInt(text(e, "HOT_SPOT"));
-    if (gui::hasAttribute(e, "FONT_COLOR"))
+    if (hasAttribute(e, "HOT_SPOT"))
+        label->alignment = readInt(text(e, "HOT_SPOT"));
+    if (hasAttribute(e, "FONT_COLOR"))
         label->fontColor = parseHexColor(text(e, "FONT_COLOR"));
     return label;
 }
@@ -76,7 +77,7 @@ std::unique_ptr<KC_GUI_OBJECT> readButton(const pugi::xml_node& e)
         return nullptr;
     auto button = std::make_unique<KC_GUI_BUTTON5>(idOf(e), text(e, "TEXTURE"));
     readGuiObjectCommon(*button, e);
-    if (gui::hasAttribute(e, "ENABLE") && !gui::readFlag(text(e, "ENABLE")))
+    if (hasAttribute(e, "ENABLE") && !readFlag(text(e, "ENABLE")))
         button->setState(KC_GUI_BUTTON5::DISABLED);
     return button;
 }
@@ -87,8 +88,8 @@ std::unique_ptr<KC_GUI_OBJECT> readPanel(const pugi::xml_node& e)
         return nullptr;
     auto panel = std::make_unique<KC_GUI_PANEL>(idOf(e), text(e, "TEXTURE"));
     readGuiObjectCommon(*panel, e);
-    if (gui::hasAttribute(e, "MOVABLE"))
-        panel->drag.movable = gui::readFlag(text(e, "MOVABLE"));
+    if (hasAttribute(e, "MOVABLE"))
+        panel->drag.movable = readFlag(text(e, "MOVABLE"));
     for (pugi::xml_node script : e.child("SCRIPTS").children()) {
         if (std::string(text(script, "EVENT")) != "GRAB" || !*script.child_value())
             continue;
@@ -110,8 +111,8 @@ std::unique_ptr<KC_GUI_OBJECT> readPanel9(const pugi::xml_node& e)
     }
     auto panel = std::make_unique<KC_GUI_PANEL9>(idOf(e), std::move(names));
     readGuiObjectCommon(*panel, e);
-    if (gui::hasAttribute(e, "MOVABLE"))
-        panel->drag.movable = gui::readFlag(text(e, "MOVABLE"));
+    if (hasAttribute(e, "MOVABLE"))
+        panel->drag.movable = readFlag(text(e, "MOVABLE"));
     return panel;
 }
 

@@ -4,10 +4,12 @@
 
 #include <pugixml.hpp>
 
-#include "engine/core/Convert.h"
+#include "engine/core/TextSplit.h"
+#include "engine/core/NumberText.h"
+#include "engine/core/ValueParsers.h"
+#include "engine/core/XmlValues.h"
 #include "engine/base/WideText.h"
 #include "engine/ui/GuiFactory.h"
-#include "engine/ui/GuiSupport.h"
 #include "engine/ui/KC_GUI_LINEBOX.h"
 #include "engine/ui/KC_GUI_LISTBOX.h"
 #include "engine/ui/KC_GUI_PROGRESS_BAR.h"
@@ -21,7 +23,7 @@ namespace {
 bool hasAll(const pugi::xml_node& e, std::initializer_list<const char*> names)
 {
     for (const char* name : names)
-        if (!gui::hasAttribute(e, name))
+        if (!hasAttribute(e, name))
             return false;
     return true;
 }
@@ -33,7 +35,7 @@ const char* text(const pugi::xml_node& e, const char* name)
 
 int32_t intOf(const pugi::xml_node& e, const char* name)
 {
-    return gui::readInt(text(e, name));
+    return readInt(text(e, name));
 }
 
 float floatOf(const pugi::xml_node& e, const char* name)
@@ -45,7 +47,7 @@ float floatOf(const pugi::xml_node& e, const char* name)
 uint32_t unsignedOf(const pugi::xml_node& e, const char* name, uint32_t fallback)
 {
     unsigned value = fallback;
-    if (gui::hasAttribute(e, name) && !fromString(text(e, name), value))
+    if (hasAttribute(e, name) && !fromString(text(e, name), value))
         value = 0;
     return value;
 }
@@ -53,7 +55,7 @@ uint32_t unsignedOf(const pugi::xml_node& e, const char* name, uint32_t fallback
 // A colour of four decimals alpha, red, green, blue.
 void colorOf(const pugi::xml_node& e, const char* name, uint32_t& color)
 {
-    if (gui::hasAttribute(e, name))
+    if (hasAttribute(e, name))
         parseColorARGB(text(e, name), color);
 }
 
@@ -64,19 +66,19 @@ std::unique_ptr<KC_GUI_OBJECT> readLineBox(const pugi::xml_node& e)
     auto line = std::make_unique<KC_GUI_LINEBOX>(intOf(e, "ID"), text(e, "TEXTURE"),
                                                  text(e, "FONT"), text(e, "FONT_TEXTURE"));
     readGuiObjectCommon(*line, e);
-    if (gui::hasAttribute(e, "MAXLEN"))
+    if (hasAttribute(e, "MAXLEN"))
         line->maxChars = static_cast<uint32_t>(intOf(e, "MAXLEN"));
-    if (gui::hasAttribute(e, "MAXLENPIX"))
+    if (hasAttribute(e, "MAXLENPIX"))
         line->maxWidth = intOf(e, "MAXLENPIX");
     // The font is not loaded yet: the text is taken as it stands.
-    if (gui::hasAttribute(e, "TEXT"))
+    if (hasAttribute(e, "TEXT"))
         line->text = utf8ToWide(text(e, "TEXT"));
-    if (gui::hasAttribute(e, "CARRY_BLINK_TIME")) {
+    if (hasAttribute(e, "CARRY_BLINK_TIME")) {
         line->blinkInterval = floatOf(e, "CARRY_BLINK_TIME");
         line->blinkTimer = line->blinkInterval;
     }
     colorOf(e, "FONT_COLOR", line->textColor);
-    if (gui::hasAttribute(e, "ALIGNMENT")) {
+    if (hasAttribute(e, "ALIGNMENT")) {
         const std::string a = text(e, "ALIGNMENT");
         line->alignment = a == "RIGHT"    ? KC_GUI_LINEBOX::ALIGN_RIGHT
                           : a == "CENTER" ? KC_GUI_LINEBOX::ALIGN_CENTRE
@@ -96,7 +98,7 @@ std::unique_ptr<KC_GUI_OBJECT> readListBox(const pugi::xml_node& e)
     if (!hasAll(e, {"ID", "LIST_TEXTURE", "PANEL_TEXTURE", "SLIDER12_TEXTURE", "FONT",
                     "FONT_TEXTURE"}))
         return nullptr;
-    const float setting = gui::hasAttribute(e, "SLIDER_BTN_DIST") ? floatOf(e, "SLIDER_BTN_DIST")
+    const float setting = hasAttribute(e, "SLIDER_BTN_DIST") ? floatOf(e, "SLIDER_BTN_DIST")
                                                                    : 0.0f;
     auto list = std::make_unique<KC_GUI_LISTBOX>(
         intOf(e, "ID"), text(e, "LIST_TEXTURE"), text(e, "PANEL_TEXTURE"),
@@ -106,7 +108,7 @@ std::unique_ptr<KC_GUI_OBJECT> readListBox(const pugi::xml_node& e)
     list->maxItems = unsignedOf(e, "MAX_ROW", list->maxItems);
     for (pugi::xml_node item : e.child("ITEMS").children())
         list->addItem(item.text().get());
-    if (gui::hasAttribute(e, "VISIBLE_COUNT") || gui::hasAttribute(e, "ROW_TEXTURE"))
+    if (hasAttribute(e, "VISIBLE_COUNT") || hasAttribute(e, "ROW_TEXTURE"))
         list->setScript(text(e, "ROW_TEXTURE"),
                         static_cast<int32_t>(unsignedOf(e, "VISIBLE_COUNT",
                                                         static_cast<uint32_t>(list->visibleRows))));

@@ -6,7 +6,8 @@
 
 #include <pugixml.hpp>
 
-#include "engine/core/Convert.h"
+#include "engine/core/NumberText.h"
+#include "engine/core/ValueParsers.h"
 #include "engine/core/KCFont.h"
 #include "game/play/gcBoardEvent.h"
 

@@ -6,17 +6,20 @@
 
 #include <pugixml.hpp>
 
-#include "engine/core/Convert.h"
+#include "engine/core/TextSplit.h"
+#include "engine/core/NumberText.h"
+#include "engine/core/Geometry.h"
+#include "engine/core/LoadError.h"
+#include "engine/core/XmlReferences.h"
+#include "engine/core/XmlValues.h"
 #include "engine/base/FrameTime.h"
 #include "engine/core/KCBot.h"
 #include "engine/core/KCFont.h"
 #include "engine/core/KCPropertyMap.h"
 #include "engine/core/KCResourceManager.h"
-#include "engine/core/DrawableSupport.h"
 #include "engine/core/KC_BOT_COLOR_JS.h"
 #include "engine/core/KC_BOT_MOVE.h"
 #include "engine/core/KC_BOT_MOVE_CUBEBEZIER.h"
-#include "engine/core/Utilities.h"
 #include "engine/base/KCInput.h"
 #include "engine/platform/KCSoundData.h"
 #include "engine/frame/KCSoundManager.h"
@@ -292,13 +295,13 @@ bool gcGameplay::startLevel(const std::string& path)
         return false;
     // The level file is held while it is read, and given back once it has
     // been: a level that does not start keeps nothing of it either.
-    pugi::xml_document* document = KEV::drawable::acquireXml(path);
+    pugi::xml_document* document = KEV::xml::acquireXml(path);
     if (!document)
         showLoadError(path);
     levelName = path;
     current = configured;
     const bool loaded = loadLevel(document->first_child());
-    KEV::drawable::releaseXml(document);
+    KEV::xml::releaseXml(document);
     if (!loaded) {
         // Nothing of a level that did not start stays behind for the next.
         process.clear();

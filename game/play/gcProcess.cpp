@@ -6,10 +6,11 @@
 
 #include <pugixml.hpp>
 
-#include "engine/core/Convert.h"
+#include "engine/core/NumberText.h"
+#include "engine/core/ValueParsers.h"
+#include "engine/core/LoadError.h"
 #include "engine/core/KCFont.h"
 #include "engine/core/KCResourceManager.h"
-#include "engine/core/Utilities.h"
 #include "engine/base/KCInput.h"
 #include "game/play/gcBoardEvent.h"
 #include "game/play/gcCommand_Open.h"

@@ -1,6 +1,6 @@
 #include "HudFixtures.h"
 
-#include "engine/core/Convert.h"
+#include "engine/core/TextSplit.h"
 #include "engine/base/KCMessageBox.h"
 #include "engine/ui/KC_GUI_WLABEL.h"
 #include "game/play/gcBoardEvent.h"
