@@ -46,3 +46,16 @@ bool hasAttribute(const pugi::xml_node& node, const char* name)
 {
     return static_cast<bool>(node.attribute(name));
 }
+
+bool hasAttributes(const pugi::xml_node& node, std::initializer_list<const char*> names)
+{
+    for (const char* name : names)
+        if (!hasAttribute(node, name))
+            return false;
+    return true;
+}
+
+const char* attributeText(const pugi::xml_node& node, const char* name)
+{
+    return node.attribute(name).value();
+}

@@ -2,6 +2,7 @@
 // Values of description attributes, read the same way by every reader
 // (sprites, particles, widgets, windows, pages, players, trophies, store).
 #include <cstdint>
+#include <initializer_list>
 
 namespace pugi {
 class xml_attribute;
@@ -24,3 +25,7 @@ float attributeFloat(const pugi::xml_attribute& attribute);
 
 // The element has an attribute of that name (empty or not).
 bool hasAttribute(const pugi::xml_node& node, const char* name);
+// The element has every one of the attributes.
+bool hasAttributes(const pugi::xml_node& node, std::initializer_list<const char*> names);
+// An attribute's text; empty when it is absent.
+const char* attributeText(const pugi::xml_node& node, const char* name);

@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include "engine/core/KCQuad.h"
+#include "engine/core/ValueParsers.h"
 #include "engine/core/VertexColors.h"
 #include "engine/core/TextureReferences.h"
 #include "engine/core/XmlValues.h"
@@ -18,7 +19,7 @@ KC_GUI_IMAGE::KC_GUI_IMAGE(const pugi::xml_node& element)
     animation.setTransform(transform.get());
     animation.load(element);
     if (hasAttribute(element, "HOT_SPOT")) {
-        const int code = KCQuad::hotSpotCode(element.attribute("HOT_SPOT").value());
+        const int code = parseHotSpot(element.attribute("HOT_SPOT").value());
         if (code < 9)
             animation.setHotSpotCode(static_cast<unsigned>(code));
     }

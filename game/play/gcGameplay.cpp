@@ -51,11 +51,6 @@ bool flagSet(const KCPropertyMap& map, const char* key)
     return stringToBool(map.getString(key));
 }
 
-int32_t readInt(const pugi::xml_node& node, const char* name)
-{
-    return int32_t(std::strtol(node.attribute(name).value(), nullptr, 10));
-}
-
 pugi::xml_node loadDocument(const std::string& name, const std::string& errorName)
 {
     KCResource* res = g_resourceManager ? g_resourceManager->getByName(name) : nullptr;
@@ -215,9 +210,9 @@ void gcGameplay::loadSettings(const KCPropertyMap& documents)
 
 void gcGameplay::loadSettings(const pugi::xml_node& root)
 {
-    configured.coinsPerCell = readInt(root, "tokkari_one");
-    configured.bonusCoins = readInt(root, "tokkari_bonus");
-    configured.maxHints = int32_t(std::strtoul(root.attribute("max_hints").value(), nullptr, 10));
+    configured.coinsPerCell = attributeInt(root.attribute("tokkari_one"));
+    configured.bonusCoins = attributeInt(root.attribute("tokkari_bonus"));
+    configured.maxHints = int32_t(parseUInt32Part(root.attribute("max_hints").value()));
 }
 
 void gcGameplay::loadEffects(const KCPropertyMap& documents)
@@ -239,8 +234,8 @@ void gcGameplay::loadEffects(const pugi::xml_node& root)
         layout.fontSelected.load(root.child("font_selected"), *m_fonts);
     layout.numbers.load(root.child("settings"));
     pugi::xml_node fly = root.child("hint_fly");
-    deflection1 = readInt(fly, "deflection1");
-    deflection2 = readInt(fly, "deflection2");
+    deflection1 = attributeInt(fly.attribute("deflection1"));
+    deflection2 = attributeInt(fly.attribute("deflection2"));
     fromString(fly.attribute("speed").value(), speed);
     particlesFinish.load(root.child("particles_finish"));
     particlesFollow.load(root.child("particles_follow"));
