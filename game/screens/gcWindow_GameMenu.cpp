@@ -62,10 +62,10 @@ void gcWindow_GameMenu::onButton(int32_t id)
     }
 }
 
-void gcWindow_GameMenu::confirm(const char* name, const char* tutorialName,
+void gcWindow_GameMenu::confirm(const char* windowName, const char* tutorialName,
                                 void (*answer)(void*, int32_t))
 {
-    KCWindow* opened = gcScreens::open(gcScreens::inTutorialPack() ? tutorialName : name);
+    KCWindow* opened = gcScreens::open(gcScreens::inTutorialPack() ? tutorialName : windowName);
     if (auto* window = dynamic_cast<KCWindow_Confirm*>(opened))
         window->yesNoCallback.set(this, answer);
 }
