@@ -95,3 +95,60 @@ TEST(NumberText, NumbersIgnoreTheProcessLocale)
     EXPECT_EQ(text, "2.5");
     EXPECT_EQ(big, "1234567");
 }
+
+// The profile and trophy readers: 64-bit counts, 32-bit unsigned values as
+// strtoul would give them in 32 bits, doubles for volumes and times.
+TEST(NumberText, WideLeadingNumbers)
+{
+    const struct {
+        const char* text;
+        int64_t int64;
+        uint32_t uint32;
+        double real;
+    } cases[] = {
+        {"12", 12, 12u, 12.0},
+        {"-1", -1, 0xFFFFFFFFu, -1.0},          // "-" negates modulo 2^32
+        {"-2x", -2, 0xFFFFFFFEu, -2.0},
+        {"4294967296", 4294967296, 0xFFFFFFFFu, 4294967296.0}, // past 32 bits: saturates
+        {"99999999999999999999", INT64_MAX, 0xFFFFFFFFu, 99999999999999999999.0},
+        {" 0.5", 0, 0u, 0.5},
+        {"abc", 0, 0u, 0.0},
+        {"", 0, 0u, 0.0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(parseInt64Part(c.text), c.int64) << '"' << c.text << '"';
+        EXPECT_EQ(parseUInt32Part(c.text), c.uint32) << '"' << c.text << '"';
+        EXPECT_DOUBLE_EQ(parseDoublePart(c.text), c.real) << '"' << c.text << '"';
+    }
+    EXPECT_EQ(parseUInt32Part("ff", 16), 0xFFu);
+    EXPECT_EQ(parseInt64Part(nullptr), 0);
+    EXPECT_EQ(parseUInt32Part(nullptr), 0u);
+    EXPECT_EQ(parseDoublePart(nullptr), 0.0);
+}
+
+TEST(NumberText, TruncateSecondsNeverReachesAnUndefinedConversion)
+{
+    const struct {
+        double seconds;
+        int64_t whole;
+    } cases[] = {
+        {2.9, 2},
+        {-2.9, -2},
+        {0.0, 0},
+        {std::numeric_limits<double>::quiet_NaN(), 0},
+        {1e300, INT64_MAX},
+        {-1e300, INT64_MIN},
+        {9223372036854775808.0, INT64_MAX},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(truncateSeconds(c.seconds), c.whole) << c.seconds;
+}
+
+// What the profile writes reads back the same.
+TEST(NumberText, DoublesWriteAsPercentG)
+{
+    EXPECT_EQ(toString(50.0), "50");
+    EXPECT_EQ(toString(35.5), "35.5");
+    EXPECT_EQ(toString(0.1), "0.1");
+    EXPECT_DOUBLE_EQ(parseDoublePart(toString(0.75).c_str()), 0.75);
+}

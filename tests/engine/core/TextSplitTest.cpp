@@ -9,7 +9,7 @@ using Parts = std::vector<std::string>;
 
 using Parts = std::vector<std::string>;
 
-TEST(Split, Table)
+TEST(TextSplit, Table)
 {
     struct Case {
         const char* text;
@@ -33,7 +33,7 @@ TEST(Split, Table)
     }
 }
 
-TEST(Split, ByString)
+TEST(TextSplit, ByString)
 {
     EXPECT_EQ(splitByString("gameplay::buy::hint", "::"), (Parts{"gameplay", "buy", "hint"}));
     EXPECT_EQ(splitByString("::a::", "::"), (Parts{"", "a"}));
@@ -41,7 +41,7 @@ TEST(Split, ByString)
     EXPECT_EQ(splitByString("abc", ""), (Parts{"abc"}));
 }
 
-TEST(Split, ReplaceAllTurnsBackslashes)
+TEST(TextSplit, ReplaceAllTurnsBackslashes)
 {
     EXPECT_EQ(replaceAll("data\\share\\main/x.xml"), "data/share/main/x.xml");
 }

@@ -33,3 +33,23 @@ TEST(VertexColors, SetVertexColorWritesEveryVertex)
     EXPECT_EQ(v[4].color, 0u);
     setVertexColor(nullptr, 4, 1u); // nothing to write: no crash
 }
+
+// Widgets fade by alpha alone: the colour under it stays.
+TEST(VertexColors, SetVertexAlphaKeepsTheColour)
+{
+    const struct {
+        float alpha;
+        uint32_t byte;
+    } cases[] = {{1.0f, 0xFF}, {2.0f, 0xFF}, {0.5f, 0x80}, {0.0f, 0x00}, {-1.0f, 0x00},
+                 {std::numeric_limits<float>::quiet_NaN(), 0x00}};
+    for (const auto& c : cases) {
+        KCVertex v[3];
+        for (KCVertex& vertex : v)
+            vertex.color = 0x12345678u;
+        setVertexAlpha(v, 2, c.alpha);
+        EXPECT_EQ(colorByte(c.alpha), c.byte) << c.alpha;
+        EXPECT_EQ(v[0].color, c.byte << 24 | 0x345678u) << c.alpha;
+        EXPECT_EQ(v[1].color, c.byte << 24 | 0x345678u) << c.alpha;
+        EXPECT_EQ(v[2].color, 0x12345678u) << c.alpha; // past the count: untouched
+    }
+}
