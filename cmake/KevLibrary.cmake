@@ -11,9 +11,17 @@ function(kev_add_layer name)
     # A layer links only the layers under it; scripts/check-layers.sh (run
     # by the tests) refuses an include of a layer above.
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
-    # The engine compiles without a name that hides another.
-    if(name MATCHES "^kev_")
-        target_compile_options(${name} PRIVATE -Wshadow)
+    kev_warnings_are_errors(${name})
+endfunction()
+
+# The test build (the one CI and the README's test command make) refuses any
+# warning in the engine's and the game's own code and in their tests; the
+# compiler reads third-party headers as system headers, so theirs never count.
+# A release build only warns, so that a newer compiler cannot stop a player
+# building the game.
+function(kev_warnings_are_errors name)
+    if(KEV_BUILD_TESTS)
+        target_compile_options(${name} PRIVATE -Werror)
     endif()
 endfunction()
 
@@ -41,6 +49,7 @@ endfunction()
 
 function(kev_add_test_executable name serial srcs)
     add_executable(${name} ${srcs})
+    kev_warnings_are_errors(${name})
     target_link_libraries(${name} PRIVATE ${ARGN} kev_test_support GTest::gtest)
     target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
     gtest_discover_tests(${name}

@@ -134,3 +134,27 @@ void KCInput::onMouseMove(int32_t x, int32_t y)
     mouse.y = y;
     callHook(g_appHooks.hookMouseMove);
 }
+
+namespace KEV::input {
+
+bool leftWentDown()
+{
+    return g_input && g_input->keys[KCKey::LeftButton] == 1;
+}
+
+bool leftReleased()
+{
+    return g_input && g_input->keys[KCKey::LeftButton] == 255;
+}
+
+float mouseX()
+{
+    return g_input ? static_cast<float>(g_input->mouse.x) : 0.0f;
+}
+
+float mouseY()
+{
+    return g_input ? static_cast<float>(g_input->mouse.y) : 0.0f;
+}
+
+} // namespace KEV::input

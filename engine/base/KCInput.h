@@ -64,3 +64,13 @@ private:
 
 // The one input state; null before engine init and after the tear-down.
 extern KCInput* g_input;
+
+// The left button (virtual key 1) and the mouse position of the one input
+// state, as the widgets poll them; not pressed and (0, 0) without one
+// (tests of the widget logic).
+namespace KEV::input {
+bool leftWentDown();
+bool leftReleased();
+float mouseX();
+float mouseY();
+} // namespace KEV::input

@@ -79,9 +79,19 @@ void KS_TRANSFORM3_AUTO::combineWithParent(const KS_TRANSFORM3_AUTO& p, bool ski
 void KS_TRANSFORM3_AUTO::worldToLocal(float& x, float& y, const KS_TRANSFORM3_AUTO& block)
 {
     const KS_TRANSFORM3_AUTO w = block.getAbsolute();
-    float dx = x - w.position[0];
-    float dy = y - w.position[1];
-    const float a = w.rotation[2];
+    float dx = 0.0f;
+    float dy = 0.0f;
+    offsetInAxes(x, y, w, dx, dy);
+    x = dx + w.hotspot[0];
+    y = dy + w.hotspot[1];
+}
+
+void KS_TRANSFORM3_AUTO::offsetInAxes(float x, float y, const KS_TRANSFORM3_AUTO& world,
+                                      float& dx, float& dy)
+{
+    dx = x - world.position[0];
+    dy = y - world.position[1];
+    const float a = world.rotation[2];
     if (a != 0.0f) {
         const float c = std::cos(-a), s = std::sin(-a);
         const float rx = dx * c - dy * s;
@@ -89,8 +99,6 @@ void KS_TRANSFORM3_AUTO::worldToLocal(float& x, float& y, const KS_TRANSFORM3_AU
         dx = rx;
         dy = ry;
     }
-    x = dx + w.hotspot[0];
-    y = dy + w.hotspot[1];
 }
 
 } // namespace KEV

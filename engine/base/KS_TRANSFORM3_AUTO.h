@@ -40,6 +40,10 @@ struct KS_TRANSFORM3_AUTO {
                            bool skipRotation = false, bool skipScale = false);
     // Turns a world point into the block's local frame (hit tests of widgets).
     static void worldToLocal(float& x, float& y, const KS_TRANSFORM3_AUTO& block);
+    // A world point's offset from a world block's position, turned back by the
+    // block's rotation about z: the point along the block's own axes.
+    static void offsetInAxes(float x, float y, const KS_TRANSFORM3_AUTO& world, float& dx,
+                             float& dy);
 };
 
 } // namespace KEV

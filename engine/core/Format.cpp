@@ -217,3 +217,27 @@ int formatString(char* buffer, size_t size, const char* format, ...)
     uselocale(previous);
     return n;
 }
+
+std::wstring formatTime(float seconds)
+{
+    // Durations beyond the 32-bit range (or no number at all) must not reach
+    // an undefined conversion.
+    double value = std::isnan(seconds) ? 0.0 : static_cast<double>(seconds);
+    if (value > 2147483647.0)
+        value = 2147483647.0;
+    if (value < -2147483648.0)
+        value = -2147483648.0;
+    const auto whole = static_cast<int32_t>(value);
+    const auto rest = static_cast<int16_t>(whole % 3600);
+    const auto hours = static_cast<int32_t>(value / 3600.0);
+    const int minutes = rest / 60;
+    const int secs = rest - minutes * 60;
+
+    char buffer[64];
+    if (hours != 0)
+        std::snprintf(buffer, sizeof buffer, "%0*i:%0*i:%0*i", 2, hours, 2, minutes, 2, secs);
+    else
+        std::snprintf(buffer, sizeof buffer, "%0*i:%0*i", 2, minutes, 2, secs);
+    const std::string narrow = buffer;
+    return std::wstring(narrow.begin(), narrow.end());
+}

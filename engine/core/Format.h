@@ -80,3 +80,6 @@ void formatWString(wchar_t* buffer, size_t capacity, const wchar_t* format, cons
 // classic "C" form. Returns what vsnprintf returns.
 int formatString(char* buffer, size_t size, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
+
+// A duration as a clock text: "mm:ss", or "hh:mm:ss" from one hour on.
+std::wstring formatTime(float seconds);

@@ -3,9 +3,11 @@
 
 #include <pugixml.hpp>
 
-#include "engine/core/DrawableSupport.h"
+#include "engine/core/NumberText.h"
+#include "engine/core/ValueParsers.h"
+#include "engine/core/TextureReferences.h"
+#include "engine/core/XmlValues.h"
 #include "engine/base/FrameTime.h"
-#include "engine/core/Convert.h"
 
 namespace KEV {
 
@@ -13,7 +15,7 @@ namespace {
 
 bool flagValue(const pugi::xml_attribute& a, bool fallback)
 {
-    return a ? drawable::readFlag(a.value()) : fallback;
+    return a ? readFlag(a.value()) : fallback;
 }
 
 // A true modulo, so that a negative frame index still picks a cell.
@@ -124,8 +126,8 @@ void G_ANIMATION::setGrid(int columns, int rows)
     cellWidth = 1.0f / static_cast<float>(gridColumns);
     cellHeight = 1.0f / static_cast<float>(gridRows);
     if ((gridColumns != 1 || gridRows != 1) && texture) {
-        int tw = static_cast<int>(drawable::textureWidth(texture));
-        int th = static_cast<int>(drawable::textureHeight(texture));
+        int tw = static_cast<int>(textures::textureWidth(texture));
+        int th = static_cast<int>(textures::textureHeight(texture));
         setSize(static_cast<float>(tw / gridColumns), static_cast<float>(th / gridRows));
     }
 }

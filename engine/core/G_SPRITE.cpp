@@ -3,9 +3,13 @@
 #include <cmath>
 #include <pugixml.hpp>
 
-#include "engine/core/DrawableSupport.h"
-#include "engine/core/Convert.h"
-#include "engine/core/Utilities.h"
+#include "engine/core/TextSplit.h"
+#include "engine/core/NumberText.h"
+#include "engine/core/ValueParsers.h"
+#include "engine/core/TextureReferences.h"
+#include "engine/core/XmlReferences.h"
+#include "engine/core/RenderCalls.h"
+#include "engine/base/KCVertex.h"
 #include "engine/base/KCInput.h"
 
 namespace KEV {
@@ -65,7 +69,7 @@ void G_SPRITE::initMesh()
     indices = sharedIndices();
     indexCount = 6;
     flags = 0x2432;
-    texture = drawable::defaultTexture();
+    texture = textures::defaultTexture();
     transform = new KS_TRANSFORM3_AUTO();
     ownsTransform = true;
     buildVertices();
@@ -106,16 +110,16 @@ void G_SPRITE::copyFrom(const G_SPRITE& other)
         ownsTransform = false;
     }
     buildVertices();
-    texture = drawable::defaultTexture();
+    texture = textures::defaultTexture();
     if (other.holdsTexture()) {
-        drawable::addTextureReference(other.texture);
+        textures::addTextureReference(other.texture);
         texture = other.texture;
     }
 }
 
 bool G_SPRITE::holdsTexture() const
 {
-    return texture != nullptr && texture != drawable::defaultTexture();
+    return texture != nullptr && texture != textures::defaultTexture();
 }
 
 void G_SPRITE::setVertexExtent(float w, float h)
@@ -236,7 +240,7 @@ void G_SPRITE::setTextureName(const std::string& name)
 void G_SPRITE::acquireTexture()
 {
     if (!holdsTexture() && !m_textureName.empty()) {
-        if (KCTexture* t = drawable::acquireTexture(m_textureName))
+        if (KCTexture* t = textures::acquireTexture(m_textureName))
             texture = t;
     }
     applyTexture(texture);
@@ -245,16 +249,16 @@ void G_SPRITE::acquireTexture()
 void G_SPRITE::releaseTexture()
 {
     if (holdsTexture())
-        drawable::releaseTexture(texture);
-    texture = drawable::defaultTexture();
+        textures::releaseTexture(texture);
+    texture = textures::defaultTexture();
 }
 
 void G_SPRITE::applyTexture(KCTexture* handle)
 {
     texture = handle;
-    if (handle && handle != drawable::defaultTexture() && (width == -1.0f || height == -1.0f)) {
-        width = drawable::textureWidth(handle);
-        height = drawable::textureHeight(handle);
+    if (handle && handle != textures::defaultTexture() && (width == -1.0f || height == -1.0f)) {
+        width = textures::textureWidth(handle);
+        height = textures::textureHeight(handle);
         setVertexExtent(width, height);
     }
     applyHotSpot();
@@ -263,8 +267,8 @@ void G_SPRITE::applyTexture(KCTexture* handle)
 void G_SPRITE::draw()
 {
     if (transform)
-        drawable::setWorldTransform(transform);
-    drawable::submitQuads(vertices, texture, flags, vertexCount, indices, indexCount);
+        render::setWorldTransform(transform);
+    render::submitQuads(vertices, texture, flags, vertexCount, indices, indexCount);
 }
 
 bool G_SPRITE::hitTest(float x, float y) const
@@ -286,8 +290,8 @@ bool G_SPRITE::hitTest() const
 
 void G_SPRITE::fitTexCoords()
 {
-    float tw = drawable::textureWidth(texture);
-    float th = drawable::textureHeight(texture);
+    float tw = textures::textureWidth(texture);
+    float th = textures::textureHeight(texture);
     if (tw <= 0.0f || th <= 0.0f)
         return;
     float w = std::trunc(vertexStorage[1].x - vertexStorage[0].x);
@@ -303,7 +307,7 @@ void G_SPRITE::fitTexCoords()
 
 bool loadSpriteFile(const std::string& resourceName, std::unique_ptr<KEV::G_SPRITE>& sprite)
 {
-    pugi::xml_document* doc = KEV::drawable::acquireXml(resourceName);
+    pugi::xml_document* doc = KEV::xml::acquireXml(resourceName);
     if (!doc)
         return false;
     pugi::xml_node file = doc->document_element().child("file");
@@ -316,6 +320,6 @@ bool loadSpriteFile(const std::string& resourceName, std::unique_ptr<KEV::G_SPRI
             sprite = std::make_unique<KEV::G_SPRITE>(name);
         sprite->setHotSpotCode(0);
     }
-    KEV::drawable::releaseXml(doc);
+    KEV::xml::releaseXml(doc);
     return ok;
 }

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/Convert.h"
+#include "engine/core/ValueParsers.h"
 #include "engine/base/FrameTime.h"
 #include "engine/core/G_ANIMATION.h"
 #include "engine/core/KCPropertyMap.h"

@@ -4,10 +4,14 @@
 #include <cmath>
 #include <pugixml.hpp>
 
-#include "engine/core/Convert.h"
-#include "engine/core/DrawableSupport.h"
+#include "engine/core/NumberText.h"
+#include "engine/core/ValueParsers.h"
+#include "engine/core/LoadError.h"
+#include "engine/core/TextureReferences.h"
+#include "engine/core/XmlReferences.h"
+#include "engine/core/RenderCalls.h"
+#include "engine/base/KCVertex.h"
 #include "engine/core/KCResourceManager.h"
-#include "engine/core/Utilities.h"
 #include "engine/core/XmlValues.h"
 
 namespace {
@@ -222,9 +226,9 @@ void KCFont::drawText(float x, float y, std::wstring_view text)
     transform.position[0] = x;
     transform.position[1] = y;
     transform.position[2] = 0.0f;
-    KEV::drawable::setWorldTransform(&transform);
+    KEV::render::setWorldTransform(&transform);
     if (quads > 0)
-        KEV::drawable::submitQuads(m_vertices.data(), texture, flags, quads * 4, m_indices.data(),
+        KEV::render::submitQuads(m_vertices.data(), texture, flags, quads * 4, m_indices.data(),
                                    quads * 6);
 }
 
@@ -241,8 +245,8 @@ int KCGuiFont::load(const pugi::xml_node& description, KCTexture* texture)
     lineHeight = intAttribute(root.child("common"), "lineHeight");
     KCTextureRegion region;
     region.texture = texture;
-    region.width = KEV::drawable::textureWidth(texture);
-    region.height = KEV::drawable::textureHeight(texture);
+    region.width = KEV::textures::textureWidth(texture);
+    region.height = KEV::textures::textureHeight(texture);
     quad.setTexture(&region, nullptr);
     textureWidth = region.width;
     textureHeight = region.height;
@@ -321,7 +325,7 @@ void KCGuiFont::drawText(float x, float y, std::wstring_view text)
 
 bool KCFonts::load(const std::string& resourceName)
 {
-    pugi::xml_document* list = KEV::drawable::acquireXml(resourceName);
+    pugi::xml_document* list = KEV::xml::acquireXml(resourceName);
     if (!list)
         return false;
     for (pugi::xml_node entry : list->document_element().child("fonts").children()) {
@@ -332,27 +336,27 @@ bool KCFonts::load(const std::string& resourceName)
         pugi::xml_attribute xmlName = entry.attribute("xml");
         if (!name || !textureName || !xmlName || fonts.count(name.value()))
             continue;
-        pugi::xml_document* description = KEV::drawable::acquireXml(xmlName.value());
+        pugi::xml_document* description = KEV::xml::acquireXml(xmlName.value());
         if (!description)
             showLoadError(xmlName.value());
-        KCTexture* texture = KEV::drawable::acquireTexture(textureName.value());
+        KCTexture* texture = KEV::textures::acquireTexture(textureName.value());
         if (!texture)
-            texture = KEV::drawable::defaultTexture();
+            texture = KEV::textures::defaultTexture();
         auto font = std::make_unique<KCFont>();
         font->load(description, texture, KCFont::kDefaultCapacity);
         // The glyphs are read: the description itself is no longer needed.
-        KEV::drawable::releaseXml(description);
+        KEV::xml::releaseXml(description);
         fonts.emplace(name.value(), std::move(font));
     }
-    KEV::drawable::releaseXml(list);
+    KEV::xml::releaseXml(list);
     return true;
 }
 
 int KCFonts::release()
 {
     for (auto& [name, font] : fonts) {
-        KEV::drawable::releaseTexture(font->texture);
-        font->texture = KEV::drawable::defaultTexture();
+        KEV::textures::releaseTexture(font->texture);
+        font->texture = KEV::textures::defaultTexture();
     }
     return g_resourceManager ? g_resourceManager->releaseUnused() : 0;
 }
@@ -383,7 +387,7 @@ bool KCFontStyle::load(const pugi::xml_node& element, const KCFonts& fonts)
 
 bool KCLeaderboards::load(const std::string& resourceName)
 {
-    pugi::xml_document* document = KEV::drawable::acquireXml(resourceName);
+    pugi::xml_document* document = KEV::xml::acquireXml(resourceName);
     if (!document)
         showLoadError(resourceName);
     for (pugi::xml_node entry : document->document_element().children()) {
@@ -392,7 +396,7 @@ bool KCLeaderboards::load(const std::string& resourceName)
         if (name && id)
             ids[name.value()] = id.value();
     }
-    KEV::drawable::releaseXml(document);
+    KEV::xml::releaseXml(document);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/core/KCProperty.h"
 
-#include "engine/core/Convert.h"
+#include "engine/core/NumberText.h"
+#include "engine/core/ValueParsers.h"
 
 #include <cmath>
 #include <utility>

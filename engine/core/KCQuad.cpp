@@ -158,16 +158,6 @@ void KCQuad::setHotSpot(int code, float dx, float dy)
     transform->hotspot[1] = static_cast<float>(code / 3) * height() / 2.0f + dy;
 }
 
-int KCQuad::hotSpotCode(const std::string& name)
-{
-    static const char* const names[9] = {"HS_UL", "HS_MU", "HS_UR", "HS_ML", "HS_MID",
-                                         "HS_MR", "HS_DL", "HS_MD", "HS_DR"};
-    for (int i = 0; i < 9; ++i)
-        if (name == names[i])
-            return i;
-    return 4;
-}
-
 void KCQuad::submit() const
 {
     if (g_renderer)

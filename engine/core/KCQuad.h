@@ -58,10 +58,9 @@ public:
     // rectangle. `rows` is not used. Nothing happens for columns < 1.
     void setFrame(int columns, int rows, int index);
     // Hot spot := (column x width / 2 + dx, row x height / 2 + dy) for the
-    // code 0..8 (column = code mod 3, row = code div 3).
+    // code 0..8 (column = code mod 3, row = code div 3; parseHotSpot in
+    // ValueParsers.h reads a code from its name).
     void setHotSpot(int code, float dx, float dy);
-    // The code of a hot-spot name "HS_UL" .. "HS_DR"; any other name gives 4.
-    static int hotSpotCode(const std::string& name);
 
     float width() const;
     float height() const;

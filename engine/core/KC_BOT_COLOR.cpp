@@ -1,6 +1,7 @@
 #include "engine/core/KC_BOT_COLOR.h"
 
-#include "engine/core/Convert.h"
+#include "engine/core/VertexColors.h"
+#include "engine/core/Animators.h"
 #include "engine/base/KCVertex.h"
 
 namespace KEV {

@@ -1,4 +1,5 @@
 #include "engine/core/KC_BOT_MOVE.h"
+#include "engine/core/Geometry.h"
 
 #include <cmath>
 
@@ -18,7 +19,7 @@ void KC_BOT_MOVE::captureStart()
     if (m_target)
         for (int i = 0; i < 3; ++i)
             m_start[i] = m_target->position[i];
-    bot::timeFromSpeed(bot::length3(m_start, m_end), m_duration, m_speed);
+    bot::timeFromSpeed(length3(m_start, m_end), m_duration, m_speed);
     m_rate = m_duration > 0.0f ? 1.0f / m_duration : 0.0f;
 }
 

@@ -20,7 +20,7 @@ void KC_BOT_MOVE_CUBEBEZIER::captureStart()
         m_start[i] = m_target->position[i];
         m_distance[i] = m_end[i] - m_start[i];
     }
-    bot::timeFromSpeed(bot::length3(m_start.data(), m_end.data()), m_duration, m_speed);
+    bot::timeFromSpeed(length3(m_start.data(), m_end.data()), m_duration, m_speed);
     m_remaining = m_duration;
 }
 

@@ -1,4 +1,6 @@
 #include "engine/core/KC_BOT_MOVE_ON.h"
+#include "engine/core/Animators.h"
+#include "engine/core/Geometry.h"
 
 namespace KEV {
 
@@ -8,7 +10,7 @@ KC_BOT_MOVE_ON::KC_BOT_MOVE_ON(KS_TRANSFORM3_AUTO* target, float dx, float dy, f
 {
     bot::initAnimator(*this, nullptr);
     const float origin[3] = {0.0f, 0.0f, 0.0f}, way[3] = {dx, dy, m_dz};
-    bot::timeFromSpeed(bot::length3(origin, way), m_remaining, m_speed);
+    bot::timeFromSpeed(length3(origin, way), m_remaining, m_speed);
     m_total = m_remaining;
 }
 

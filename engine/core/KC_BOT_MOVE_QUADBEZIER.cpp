@@ -17,7 +17,7 @@ void KC_BOT_MOVE_QUADBEZIER::captureStart()
 {
     for (int i = 0; i < 3; ++i)
         m_start[i] = m_target->position[i];
-    bot::timeFromSpeed(bot::length3(m_start.data(), m_end.data()), m_duration, m_speed);
+    bot::timeFromSpeed(length3(m_start.data(), m_end.data()), m_duration, m_speed);
     m_remaining = m_duration;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-#include "engine/core/BotSupport.h"
-#include "engine/core/Convert.h"
+#include "engine/core/Geometry.h"
+#include "engine/base/KCAppCallback.h"
+#include "engine/core/Animators.h"
 #include "engine/core/KC_BASE.h"
 #include "engine/base/KS_TRANSFORM3_AUTO.h"
 

@@ -1,4 +1,5 @@
 #include "engine/core/KC_BOT_SLEEP.h"
+#include "engine/core/Animators.h"
 
 namespace KEV {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/core/BotSupport.h"
+#include "engine/base/KCAppCallback.h"
 #include "engine/core/KC_BASE.h"
 
 namespace KEV {

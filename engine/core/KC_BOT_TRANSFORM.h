@@ -1,5 +1,6 @@
 #pragma once
-#include "engine/core/BotSupport.h"
+#include "engine/base/KCAppCallback.h"
+#include "engine/core/Animators.h"
 #include "engine/core/KC_BASE.h"
 #include "engine/base/KS_TRANSFORM3_AUTO.h"
 

@@ -6,8 +6,13 @@
 #include <limits>
 #include <pugixml.hpp>
 
-#include "engine/core/Convert.h"
-#include "engine/core/DrawableSupport.h"
+#include "engine/core/TextSplit.h"
+#include "engine/core/NumberText.h"
+#include "engine/core/ValueParsers.h"
+#include "engine/core/VertexColors.h"
+#include "engine/core/TextureReferences.h"
+#include "engine/core/RenderCalls.h"
+#include "engine/core/XmlValues.h"
 #include "engine/base/FrameTime.h"
 #include "engine/core/KS_COLORf.h"
 
@@ -201,7 +206,7 @@ void KC_PARTICLE_SYSTEM::clearParticles()
 void KC_PARTICLE_SYSTEM::setTexture(KCTexture* handle)
 {
     texture = handle;
-    textureHeight = drawable::textureHeight(handle);
+    textureHeight = textures::textureHeight(handle);
     particleTemplate.size = textureHeight;
 }
 
@@ -222,10 +227,10 @@ bool KC_PARTICLE_SYSTEM::loadParameters(const pugi::xml_node& node)
 {
     if (!node || !node.attribute("texture"))
         return false;
-    setTexture(drawable::defaultTexture());
+    setTexture(textures::defaultTexture());
 
     if (pugi::xml_attribute a = node.attribute("multiply")) {
-        if (drawable::readFlag(a.value()))
+        if (readFlag(a.value()))
             flags |= 4u;
         else
             flags &= ~4u;
@@ -362,8 +367,8 @@ void KC_PARTICLE_SYSTEM::onLife(KS_PARTICLE&, float) {}
 
 void KC_PARTICLE_SYSTEM::draw()
 {
-    drawable::setWorldTransform(transform);
-    drawable::submitPointSprites(m_live, texture, flags);
+    render::setWorldTransform(transform);
+    render::submitPointSprites(m_live, texture, flags);
 }
 
 // ---- KC_PARTICLE_SYSTEM_EX -----------------------------------------------------
@@ -399,13 +404,13 @@ void KC_PARTICLE_SYSTEM_EX::onLife(KS_PARTICLE& p, float dt)
 
 // ---- G_PARTICLES -----------------------------------------------------------------
 
-G_PARTICLES::G_PARTICLES() : system(drawable::defaultTexture()) {}
+G_PARTICLES::G_PARTICLES() : system(textures::defaultTexture()) {}
 
 G_PARTICLES::G_PARTICLES(const G_PARTICLES& other)
     : textureName(other.textureName), system(other.system)
 {
     // The copy holds a reference of its own, so that each gives back one.
-    drawable::addTextureReference(system.texture);
+    textures::addTextureReference(system.texture);
 }
 
 G_PARTICLES& G_PARTICLES::operator=(const G_PARTICLES& other)
@@ -414,7 +419,7 @@ G_PARTICLES& G_PARTICLES::operator=(const G_PARTICLES& other)
         releaseTexture();
         textureName = other.textureName;
         system = other.system;
-        drawable::addTextureReference(system.texture);
+        textures::addTextureReference(system.texture);
     }
     return *this;
 }
@@ -434,16 +439,16 @@ bool G_PARTICLES::load(const pugi::xml_node& node)
 
 void G_PARTICLES::acquireTexture()
 {
-    if (system.texture && system.texture != drawable::defaultTexture())
+    if (system.texture && system.texture != textures::defaultTexture())
         return;
-    KCTexture* handle = drawable::acquireTexture(textureName);
-    system.setTexture(handle ? handle : drawable::defaultTexture());
+    KCTexture* handle = textures::acquireTexture(textureName);
+    system.setTexture(handle ? handle : textures::defaultTexture());
 }
 
 void G_PARTICLES::releaseTexture()
 {
-    drawable::releaseTexture(system.texture);
-    system.setTexture(drawable::defaultTexture());
+    textures::releaseTexture(system.texture);
+    system.setTexture(textures::defaultTexture());
 }
 
 } // namespace KEV

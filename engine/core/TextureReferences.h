@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 struct KCTexture;
@@ -23,5 +24,21 @@ KCTexture* acquireTexture(const std::string& name);
 void addTextureReference(KCTexture* texture);
 // Gives one reference back (never for the default texture).
 void releaseTexture(KCTexture* texture);
+
+// Texture slots that hold the default texture while their texture cannot be
+// had (widgets draw such a slot as it is and ask again later).
+//
+// The named texture with one reference counted, or the default texture.
+KCTexture* acquireOrDefault(const std::string& name);
+// Gives the reference back (never for the default texture) and puts the
+// default texture in its place.
+void releaseToDefault(KCTexture*& texture);
+// Acquires when the slot still holds the default texture; true when it
+// holds a real texture afterwards.
+bool retryTexture(KCTexture*& texture, const std::string& name);
+
+// A stable key for grouping draws by texture: 0 for none or the default
+// texture, else a number given to the texture at its first request.
+int32_t textureKey(const KCTexture* texture);
 
 } // namespace KEV::textures

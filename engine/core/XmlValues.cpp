@@ -1,6 +1,6 @@
 #include "engine/core/XmlValues.h"
 
-#include "engine/core/Convert.h"
+#include "engine/core/NumberText.h"
 
 #include <pugixml.hpp>
 
@@ -25,6 +25,8 @@ bool readFlag(const pugi::xml_attribute& attribute)
     return attribute.as_bool();
 }
 
+const char* flagText(bool value) { return value ? "true" : "false"; }
+
 int32_t readInt(const char* text)
 {
     return text ? parseIntPart(text) : 0;
@@ -38,4 +40,22 @@ int32_t attributeInt(const pugi::xml_attribute& attribute)
 float attributeFloat(const pugi::xml_attribute& attribute)
 {
     return parseFloatPart(attribute.value());
+}
+
+bool hasAttribute(const pugi::xml_node& node, const char* name)
+{
+    return static_cast<bool>(node.attribute(name));
+}
+
+bool hasAttributes(const pugi::xml_node& node, std::initializer_list<const char*> names)
+{
+    for (const char* name : names)
+        if (!hasAttribute(node, name))
+            return false;
+    return true;
+}
+
+const char* attributeText(const pugi::xml_node& node, const char* name)
+{
+    return node.attribute(name).value();
 }

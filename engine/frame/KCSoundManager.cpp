@@ -2,6 +2,7 @@
 
 #include "engine/base/FrameTime.h"
 #include "engine/core/KCResourceManager.h"
+#include "engine/core/XmlValues.h"
 #include "engine/platform/KCSoundData.h"
 
 #include <pugixml.hpp>
@@ -10,23 +11,6 @@
 #include <cstdlib>
 
 namespace {
-
-// "cnt_buffers": a decimal integer, 0 when absent.
-int32_t decimalAttribute(const pugi::xml_node& node, const char* name)
-{
-    const long value = std::strtol(node.attribute(name).value(), nullptr, 10);
-    if (value < INT32_MIN)
-        return INT32_MIN;
-    if (value > INT32_MAX)
-        return INT32_MAX;
-    return static_cast<int32_t>(value);
-}
-
-// True when the text begins with 1, t, T, y or Y (pugixml's own rule).
-uint8_t flagAttribute(const pugi::xml_node& node, const char* name)
-{
-    return node.attribute(name).as_bool() ? 1 : 0;
-}
 
 // Stops and plays the sound at the volume; nothing while the volume is 0.0
 // or less, or without data. The gain is given before the source starts, so
@@ -92,9 +76,9 @@ int KCSoundManager::loadGroup(const pugi::xml_node& element)
                 continue;
             auto sound = std::make_unique<KCSound>();
             sound->path = soundNode.attribute("path").value();
-            sound->streamed = flagAttribute(soundNode, "streamed");
-            sound->looped = flagAttribute(soundNode, "looped");
-            sound->bufferCount = decimalAttribute(soundNode, "cnt_buffers");
+            sound->streamed = readFlag(soundNode.attribute("streamed")) ? 1 : 0;
+            sound->looped = readFlag(soundNode.attribute("looped")) ? 1 : 0;
+            sound->bufferCount = attributeInt(soundNode.attribute("cnt_buffers"));
             sound->name = soundNode.attribute("name").value();
             const std::string key = sound->name;
             group->sounds[key] = std::move(sound);

@@ -1,6 +1,7 @@
 #include "engine/kit/G_TROPHY.h"
 
-#include "engine/kit/KitSupport.h"
+#include "engine/core/NumberText.h"
+#include "engine/core/XmlValues.h"
 
 #include <algorithm>
 #include <climits>
@@ -43,16 +44,16 @@ bool readCondition(const pugi::xml_node& element, KS_TROPHY_CONDITION& out)
     out.valueType = typeFromText(type.value());
     switch (out.valueType) {
     case KS_TROPHY_CONDITION::TYPE_FLOAT:
-        out.floatValue = static_cast<float>(kit::parseDouble(value.value()));
+        out.floatValue = static_cast<float>(parseDoublePart(value.value()));
         break;
     case KS_TROPHY_CONDITION::TYPE_INT:
-        out.intValue = kit::parseInt32(value.value());
+        out.intValue = readInt(value.value());
         break;
     case KS_TROPHY_CONDITION::TYPE_UINT:
-        out.uintValue = kit::parseUInt32(value.value());
+        out.uintValue = parseUInt32Part(value.value());
         break;
     default:
-        out.boolValue = kit::readFlag(value);
+        out.boolValue = readFlag(value);
         break;
     }
     out.op = operatorFromText(op.value());
@@ -100,7 +101,7 @@ KS_TROPHY_CONDITION KS_TROPHY_CONDITION::value(const std::string& name, int32_t 
 KS_TROPHY_CONDITION KS_TROPHY_CONDITION::value(const std::string& name, float number)
 {
     KS_TROPHY_CONDITION v = value(name, 0);
-    const int64_t whole = kit::truncateSeconds(number);
+    const int64_t whole = truncateSeconds(number);
     v.intValue = static_cast<int32_t>(std::clamp<int64_t>(whole, INT32_MIN, INT32_MAX));
     v.uintValue = static_cast<uint32_t>(std::clamp<int64_t>(whole, 0, UINT32_MAX));
     v.boolValue = number != 0.0f;
@@ -118,7 +119,7 @@ void G_TROPHY::load(const pugi::xml_node& element)
         openImage.setTextureName(file.value());
     if (const pugi::xml_attribute file = element.attribute("image_close"))
         closedImage.setTextureName(file.value());
-    bonus = kit::parseInt32(element.attribute("bonus").value());
+    bonus = readInt(element.attribute("bonus").value());
     if (const pugi::xml_node sprite = element.child("image_open"))
         openImage.load(sprite);
     if (const pugi::xml_node sprite = element.child("image_close"))

@@ -2,10 +2,10 @@
 
 #include <pugixml.hpp>
 
-#include "engine/core/DrawableSupport.h"
+#include "engine/core/LoadError.h"
+#include "engine/core/XmlReferences.h"
 #include "engine/core/KCFileLayer.h"
 #include "engine/core/KCResourceManager.h"
-#include "engine/core/Utilities.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ namespace {
 // error when it is missing or has no element.
 pugi::xml_document* requireXml(const std::string& resourceName)
 {
-    pugi::xml_document* document = KEV::drawable::acquireXml(resourceName);
+    pugi::xml_document* document = KEV::xml::acquireXml(resourceName);
     if (!document || !document->document_element())
         showLoadError(resourceName);
     return document;
@@ -60,11 +60,11 @@ void KCPack::load(const std::string& folder, const KCLocalization* table, int32_
 
     pugi::xml_document* card = requireXml(folder + "/main " + descriptionFile);
     loadFromElement(card->document_element(), table);
-    KEV::drawable::releaseXml(card);
+    KEV::xml::releaseXml(card);
 
     pugi::xml_document* grid = requireXml(folder + "/main pages.xml");
     levelGrid.load(grid->document_element(), table);
-    KEV::drawable::releaseXml(grid);
+    KEV::xml::releaseXml(grid);
     levelGrid.placeItems();
 
     const std::vector<std::string> files = listFolder(folder);

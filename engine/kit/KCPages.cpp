@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <pugixml.hpp>
 
-#include "engine/core/Convert.h"
-#include "engine/core/DrawableSupport.h"
-#include "engine/core/Utilities.h"
+#include "engine/core/TextSplit.h"
+#include "engine/core/NumberText.h"
+#include "engine/core/ValueParsers.h"
+#include "engine/core/LoadError.h"
+#include "engine/core/XmlReferences.h"
 #include "engine/core/XmlValues.h"
 #include "engine/ui/KCGUI_PageNumber.h"
 #include "engine/ui/KCWindow.h"
@@ -118,11 +120,11 @@ void KCPages::load(const pugi::xml_node& element, const KCLocalization* table)
 
 void KCPages::loadFile(const std::string& resourceName)
 {
-    pugi::xml_document* document = drawable::acquireXml(resourceName);
+    pugi::xml_document* document = xml::acquireXml(resourceName);
     if (!document || !document->document_element())
         showLoadError(resourceName);
     load(document->document_element(), nullptr);
-    drawable::releaseXml(document);
+    xml::releaseXml(document);
 }
 
 KCPagesItem* KCPages::createItem(const pugi::xml_node&, int32_t)

@@ -2,10 +2,10 @@
 
 #include <pugixml.hpp>
 
-#include "engine/core/Convert.h"
+#include "engine/core/ValueParsers.h"
+#include "engine/base/KCInput.h"
 #include "engine/core/KCLocalization.h"
 #include "engine/ui/GuiFactory.h"
-#include "engine/ui/GuiSupport.h"
 
 using namespace KEV;
 
@@ -118,8 +118,8 @@ int32_t KCPagesItem::onKeyUp(int32_t)
     const KS_TRANSFORM3_AUTO world = gui->root->transform->getAbsolute();
     const float left = world.position[0] - static_cast<float>(width / 2);
     const float top = world.position[1] - static_cast<float>(height / 2);
-    const float x = gui::mouseX();
-    const float y = gui::mouseY();
+    const float x = input::mouseX();
+    const float y = input::mouseY();
     const bool inside = x >= left && x <= left + static_cast<float>(width) && y >= top &&
                         y <= top + static_cast<float>(height);
     return inside ? RESULT_TAKEN : 0;

@@ -1,6 +1,9 @@
 #include "engine/kit/KCPlayer.h"
 
 #include "engine/core/KCLocalization.h"
+#include "engine/core/NumberText.h"
+#include "engine/core/XmlValues.h"
+#include "engine/kit/BinaryFields.h"
 
 #include <istream>
 #include <ostream>
@@ -50,17 +53,17 @@ float KCPlayer::volumeFromStored(double stored)
 void KCPlayer::loadXml(const pugi::xml_node& element)
 {
     name = utf8ToWide(element.attribute("name").value());
-    soundVolume = volumeFromStored(kit::parseDouble(element.attribute("sound_volume").value()));
-    musicVolume = volumeFromStored(kit::parseDouble(element.attribute("music_volume").value()));
-    passedTutorial = kit::readFlag(element.attribute("passed_tutorial"));
-    gameCursor = kit::readFlag(element.attribute("game_cursor"));
+    soundVolume = volumeFromStored(parseDoublePart(element.attribute("sound_volume").value()));
+    musicVolume = volumeFromStored(parseDoublePart(element.attribute("music_volume").value()));
+    passedTutorial = readFlag(element.attribute("passed_tutorial"));
+    gameCursor = readFlag(element.attribute("game_cursor"));
 
     if (pugi::xml_node list = element.child("playeritems")) {
         for (pugi::xml_node item = list.child("item"); item; item = item.next_sibling()) {
             if (item.type() != pugi::node_element)
                 continue;
             items[item.attribute("name").value()] =
-                kit::parseInt32(item.attribute("count").value());
+                readInt(item.attribute("count").value());
         }
     }
     if (pugi::xml_node list = element.child("levels"))
@@ -72,10 +75,10 @@ void KCPlayer::loadXml(const pugi::xml_node& element)
 void KCPlayer::saveXml(pugi::xml_node element) const
 {
     element.append_attribute("name").set_value(nameUtf8().c_str());
-    element.append_attribute("sound_volume").set_value(kit::formatG(soundVolume).c_str());
-    element.append_attribute("music_volume").set_value(kit::formatG(musicVolume).c_str());
-    element.append_attribute("passed_tutorial").set_value(kit::flagText(passedTutorial));
-    element.append_attribute("game_cursor").set_value(kit::flagText(gameCursor));
+    element.append_attribute("sound_volume").set_value(toString(soundVolume).c_str());
+    element.append_attribute("music_volume").set_value(toString(musicVolume).c_str());
+    element.append_attribute("passed_tutorial").set_value(flagText(passedTutorial));
+    element.append_attribute("game_cursor").set_value(flagText(gameCursor));
 
     pugi::xml_node list = element.append_child("playeritems");
     for (const auto& [item, count] : items) {

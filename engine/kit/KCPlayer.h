@@ -1,7 +1,6 @@
 #pragma once
 #include "engine/base/WideText.h"
 #include "engine/core/KCPropertyMap.h"
-#include "engine/kit/KitSupport.h"
 
 #include <cstdint>
 #include <iosfwd>

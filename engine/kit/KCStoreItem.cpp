@@ -1,6 +1,6 @@
 #include "engine/kit/KCStoreItem.h"
 
-#include "engine/kit/KitSupport.h"
+#include "engine/core/XmlValues.h"
 
 #include <pugixml.hpp>
 
@@ -12,7 +12,7 @@ void KCStoreItem::load(const pugi::xml_node& element)
     };
     for (const auto& [attribute, key] : texts)
         setString(key, element.attribute(attribute).value());
-    setBool("endless", KEV::kit::readFlag(element.attribute("endless")));
+    setBool("endless", readFlag(element.attribute("endless")));
 
     for (pugi::xml_node child : element.children("item")) {
         auto item = std::make_unique<KCStoreItem>();

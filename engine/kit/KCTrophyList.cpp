@@ -1,17 +1,17 @@
 #include "engine/kit/KCTrophyList.h"
 
-#include "engine/core/DrawableSupport.h"
+#include "engine/core/XmlReferences.h"
 #include "engine/core/KCEventList.h"
 
 #include <pugixml.hpp>
 
 bool KCTrophyList::load(const std::string& documentName)
 {
-    pugi::xml_document* document = KEV::drawable::acquireXml(documentName);
+    pugi::xml_document* document = KEV::xml::acquireXml(documentName);
     if (!document)
         return false;
     const bool loaded = loadNode(document->child("trophies"));
-    KEV::drawable::releaseXml(document);
+    KEV::xml::releaseXml(document);
     return loaded;
 }
 

@@ -6,10 +6,11 @@
 
 #include <pugixml.hpp>
 
-#include "engine/core/Convert.h"
+#include "engine/core/TextSplit.h"
+#include "engine/core/ValueParsers.h"
+#include "engine/core/XmlValues.h"
 #include "engine/core/KCLocalization.h"
 #include "engine/base/WideText.h"
-#include "engine/ui/GuiSupport.h"
 #include "engine/ui/KCGuiContainer.h"
 #include "engine/ui/KC_GUI_WLABEL.h"
 
@@ -76,10 +77,10 @@ std::unique_ptr<KC_GUI_OBJECT> createGuiObject(const pugi::xml_node& element)
 
 void readGuiObjectCommon(KC_GUI_OBJECT& widget, const pugi::xml_node& element)
 {
-    if (gui::hasAttribute(element, "ENABLE"))
-        widget.setEnabled(gui::readFlag(element.attribute("ENABLE").value()));
-    if (gui::hasAttribute(element, "VISIBLE")) {
-        const bool shown = gui::readFlag(element.attribute("VISIBLE").value());
+    if (hasAttribute(element, "ENABLE"))
+        widget.setEnabled(readFlag(element.attribute("ENABLE").value()));
+    if (hasAttribute(element, "VISIBLE")) {
+        const bool shown = readFlag(element.attribute("VISIBLE").value());
         widget.visible = shown;
         for (auto& child : widget.children)
             child->setVisible(shown);

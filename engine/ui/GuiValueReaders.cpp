@@ -4,10 +4,12 @@
 
 #include <pugixml.hpp>
 
-#include "engine/core/Convert.h"
+#include "engine/core/TextSplit.h"
+#include "engine/core/NumberText.h"
+#include "engine/core/ValueParsers.h"
+#include "engine/core/XmlValues.h"
 #include "engine/base/WideText.h"
 #include "engine/ui/GuiFactory.h"
-#include "engine/ui/GuiSupport.h"
 #include "engine/ui/KC_GUI_LINEBOX.h"
 #include "engine/ui/KC_GUI_LISTBOX.h"
 #include "engine/ui/KC_GUI_PROGRESS_BAR.h"
@@ -18,34 +20,21 @@ namespace KEV {
 
 namespace {
 
-bool hasAll(const pugi::xml_node& e, std::initializer_list<const char*> names)
-{
-    for (const char* name : names)
-        if (!gui::hasAttribute(e, name))
-            return false;
-    return true;
-}
-
-const char* text(const pugi::xml_node& e, const char* name)
-{
-    return e.attribute(name).value();
-}
-
 int32_t intOf(const pugi::xml_node& e, const char* name)
 {
-    return gui::readInt(text(e, name));
+    return readInt(attributeText(e, name));
 }
 
 float floatOf(const pugi::xml_node& e, const char* name)
 {
-    return parseFloatPart(text(e, name));
+    return parseFloatPart(attributeText(e, name));
 }
 
 // An unsigned attribute; `fallback` when absent or unreadable.
 uint32_t unsignedOf(const pugi::xml_node& e, const char* name, uint32_t fallback)
 {
     unsigned value = fallback;
-    if (gui::hasAttribute(e, name) && !fromString(text(e, name), value))
+    if (hasAttribute(e, name) && !fromString(attributeText(e, name), value))
         value = 0;
     return value;
 }
@@ -53,31 +42,32 @@ uint32_t unsignedOf(const pugi::xml_node& e, const char* name, uint32_t fallback
 // A colour of four decimals alpha, red, green, blue.
 void colorOf(const pugi::xml_node& e, const char* name, uint32_t& color)
 {
-    if (gui::hasAttribute(e, name))
-        parseColorARGB(text(e, name), color);
+    if (hasAttribute(e, name))
+        parseColorARGB(attributeText(e, name), color);
 }
 
 std::unique_ptr<KC_GUI_OBJECT> readLineBox(const pugi::xml_node& e)
 {
-    if (!hasAll(e, {"ID", "TEXTURE", "FONT", "FONT_TEXTURE"}))
+    if (!hasAttributes(e, {"ID", "TEXTURE", "FONT", "FONT_TEXTURE"}))
         return nullptr;
-    auto line = std::make_unique<KC_GUI_LINEBOX>(intOf(e, "ID"), text(e, "TEXTURE"),
-                                                 text(e, "FONT"), text(e, "FONT_TEXTURE"));
+    auto line = std::make_unique<KC_GUI_LINEBOX>(intOf(e, "ID"), attributeText(e, "TEXTURE"),
+                                                 attributeText(e, "FONT"),
+                                                 attributeText(e, "FONT_TEXTURE"));
     readGuiObjectCommon(*line, e);
-    if (gui::hasAttribute(e, "MAXLEN"))
+    if (hasAttribute(e, "MAXLEN"))
         line->maxChars = static_cast<uint32_t>(intOf(e, "MAXLEN"));
-    if (gui::hasAttribute(e, "MAXLENPIX"))
+    if (hasAttribute(e, "MAXLENPIX"))
         line->maxWidth = intOf(e, "MAXLENPIX");
     // The font is not loaded yet: the text is taken as it stands.
-    if (gui::hasAttribute(e, "TEXT"))
-        line->text = utf8ToWide(text(e, "TEXT"));
-    if (gui::hasAttribute(e, "CARRY_BLINK_TIME")) {
+    if (hasAttribute(e, "TEXT"))
+        line->text = utf8ToWide(attributeText(e, "TEXT"));
+    if (hasAttribute(e, "CARRY_BLINK_TIME")) {
         line->blinkInterval = floatOf(e, "CARRY_BLINK_TIME");
         line->blinkTimer = line->blinkInterval;
     }
     colorOf(e, "FONT_COLOR", line->textColor);
-    if (gui::hasAttribute(e, "ALIGNMENT")) {
-        const std::string a = text(e, "ALIGNMENT");
+    if (hasAttribute(e, "ALIGNMENT")) {
+        const std::string a = attributeText(e, "ALIGNMENT");
         line->alignment = a == "RIGHT"    ? KC_GUI_LINEBOX::ALIGN_RIGHT
                           : a == "CENTER" ? KC_GUI_LINEBOX::ALIGN_CENTRE
                                           : KC_GUI_LINEBOX::ALIGN_LEFT;
@@ -93,21 +83,22 @@ std::unique_ptr<KC_GUI_OBJECT> readLineBox(const pugi::xml_node& e)
 
 std::unique_ptr<KC_GUI_OBJECT> readListBox(const pugi::xml_node& e)
 {
-    if (!hasAll(e, {"ID", "LIST_TEXTURE", "PANEL_TEXTURE", "SLIDER12_TEXTURE", "FONT",
+    if (!hasAttributes(e, {"ID", "LIST_TEXTURE", "PANEL_TEXTURE", "SLIDER12_TEXTURE", "FONT",
                     "FONT_TEXTURE"}))
         return nullptr;
-    const float setting = gui::hasAttribute(e, "SLIDER_BTN_DIST") ? floatOf(e, "SLIDER_BTN_DIST")
+    const float setting = hasAttribute(e, "SLIDER_BTN_DIST") ? floatOf(e, "SLIDER_BTN_DIST")
                                                                    : 0.0f;
     auto list = std::make_unique<KC_GUI_LISTBOX>(
-        intOf(e, "ID"), text(e, "LIST_TEXTURE"), text(e, "PANEL_TEXTURE"),
-        text(e, "SLIDER12_TEXTURE"), text(e, "FONT_TEXTURE"), text(e, "FONT"), setting);
+        intOf(e, "ID"), attributeText(e, "LIST_TEXTURE"), attributeText(e, "PANEL_TEXTURE"),
+        attributeText(e, "SLIDER12_TEXTURE"), attributeText(e, "FONT_TEXTURE"),
+        attributeText(e, "FONT"), setting);
     readGuiObjectCommon(*list, e);
     // The limit first, so that it holds for the layout's items too.
     list->maxItems = unsignedOf(e, "MAX_ROW", list->maxItems);
     for (pugi::xml_node item : e.child("ITEMS").children())
         list->addItem(item.text().get());
-    if (gui::hasAttribute(e, "VISIBLE_COUNT") || gui::hasAttribute(e, "ROW_TEXTURE"))
-        list->setScript(text(e, "ROW_TEXTURE"),
+    if (hasAttribute(e, "VISIBLE_COUNT") || hasAttribute(e, "ROW_TEXTURE"))
+        list->setScript(attributeText(e, "ROW_TEXTURE"),
                         static_cast<int32_t>(unsignedOf(e, "VISIBLE_COUNT",
                                                         static_cast<uint32_t>(list->visibleRows))));
     list->setTextOffset(intOf(e, "LEFT_MARGIN"), intOf(e, "UPPER_MARGIN"));
@@ -120,7 +111,7 @@ std::unique_ptr<KC_GUI_OBJECT> readListBox(const pugi::xml_node& e)
 
 std::unique_ptr<KC_GUI_OBJECT> readProgressBar(const pugi::xml_node& e)
 {
-    if (!hasAll(e, {"ID"}))
+    if (!hasAttributes(e, {"ID"}))
         return nullptr;
     auto bar = std::make_unique<KC_GUI_PROGRESS_BAR>();
     bar->event.id = intOf(e, "ID");
@@ -131,18 +122,18 @@ std::unique_ptr<KC_GUI_OBJECT> readProgressBar(const pugi::xml_node& e)
 
 std::unique_ptr<KC_GUI_OBJECT> readSlider13(const pugi::xml_node& e)
 {
-    if (!hasAll(e, {"ID", "TEXTURE"}))
+    if (!hasAttributes(e, {"ID", "TEXTURE"}))
         return nullptr;
     KS_VECTOR2 start{0.0f, 0.0f}, end{0.0f, 0.0f};
-    parseVector2(text(e, "START"), start);
-    parseVector2(text(e, "END"), end);
+    parseVector2(attributeText(e, "START"), start);
+    parseVector2(attributeText(e, "END"), end);
     auto slider = std::make_unique<KC_GUI_SLIDER13>(
-        intOf(e, "ID"), text(e, "TEXTURE"), floatOf(e, "MIN"), floatOf(e, "MAX"),
+        intOf(e, "ID"), attributeText(e, "TEXTURE"), floatOf(e, "MIN"), floatOf(e, "MAX"),
         floatOf(e, "STEP"), floatOf(e, "VALUE"), start.x, start.y, end.x, end.y,
         floatOf(e, "RADIUS"), floatOf(e, "BTN_DISTANCE"));
     readGuiObjectCommon(*slider, e);
     for (pugi::xml_node script : e.child("SCRIPTS").children()) {
-        if (std::string(text(script, "EVENT")) != "VALUE_CHANGED")
+        if (std::string(attributeText(script, "EVENT")) != "VALUE_CHANGED")
             continue;
         slider->onValueChanged = std::make_unique<KC_GUI_CALLBACK>();
         slider->onValueChanged->widget = slider.get();
@@ -153,10 +144,11 @@ std::unique_ptr<KC_GUI_OBJECT> readSlider13(const pugi::xml_node& e)
 
 std::unique_ptr<KC_GUI_OBJECT> readSimpleSlider(const pugi::xml_node& e)
 {
-    if (!hasAll(e, {"PROGRESS", "RUNNER", "ID"}))
+    if (!hasAttributes(e, {"PROGRESS", "RUNNER", "ID"}))
         return nullptr;
-    auto slider = std::make_unique<KC_GUI_SIMPLE_SLIDER>(intOf(e, "ID"), text(e, "PROGRESS"),
-                                                         text(e, "RUNNER"));
+    auto slider = std::make_unique<KC_GUI_SIMPLE_SLIDER>(intOf(e, "ID"),
+                                                         attributeText(e, "PROGRESS"),
+                                                         attributeText(e, "RUNNER"));
     readGuiObjectCommon(*slider, e);
     return slider;
 }

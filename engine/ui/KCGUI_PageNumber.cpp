@@ -2,8 +2,9 @@
 
 #include <pugixml.hpp>
 
-#include "engine/core/Convert.h"
-#include "engine/ui/GuiSupport.h"
+#include "engine/core/ValueParsers.h"
+#include "engine/core/TextureReferences.h"
+#include "engine/core/XmlValues.h"
 
 namespace KEV {
 
@@ -42,7 +43,7 @@ namespace {
 std::unique_ptr<KC_GUI_BUTTON5> readPageButton(const pugi::xml_node& node,
                                                KS_TRANSFORM3_AUTO* parent)
 {
-    auto button = std::make_unique<KC_GUI_BUTTON5>(gui::readInt(node.attribute("ID").value()),
+    auto button = std::make_unique<KC_GUI_BUTTON5>(readInt(node.attribute("ID").value()),
                                                    node.attribute("TEXTURE").value());
     if (pugi::xml_node t = node.child("TRANSFORM"))
         parseTransform(t.child_value(), *button->transform);
@@ -53,13 +54,13 @@ std::unique_ptr<KC_GUI_BUTTON5> readPageButton(const pugi::xml_node& node,
 } // namespace
 
 KCGUI_PageNumber::KCGUI_PageNumber(const pugi::xml_node& element)
-    : KC_GUI_OBJECT(gui::readInt(element.attribute("ID").value())),
+    : KC_GUI_OBJECT(readInt(element.attribute("ID").value())),
       pages(std::make_unique<Pages>())
 {
     pages->indicator.dot->setTextureName(element.attribute("FILE").value());
     pages->indicator.transform.parent = transform.get();
-    if (gui::hasAttribute(element, "DRAW_PAGINATION"))
-        pages->drawDots = gui::readFlag(element.attribute("DRAW_PAGINATION").value());
+    if (hasAttribute(element, "DRAW_PAGINATION"))
+        pages->drawDots = readFlag(element.attribute("DRAW_PAGINATION").value());
     pugi::xml_node buttons = element.child("BUTTONS");
     pugi::xml_node first = buttons.find_child([](pugi::xml_node n) { return n.type() == pugi::node_element; });
     pugi::xml_node second = first.next_sibling();
@@ -140,8 +141,8 @@ void KCGUI_PageNumber::acquireTextures()
 {
     G_SPRITE& dot = *pages->indicator.dot;
     dot.acquireTexture();
-    if (!gui::isDefaultTexture(dot.texture))
-        dot.setSize(gui::textureWidth(dot.texture) / 2.0f, gui::textureHeight(dot.texture));
+    if (!textures::isDefaultTexture(dot.texture))
+        dot.setSize(textures::textureWidth(dot.texture) / 2.0f, textures::textureHeight(dot.texture));
     pages->previous->acquireTexturesTree();
     pages->next->acquireTexturesTree();
 }

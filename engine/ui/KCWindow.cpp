@@ -2,7 +2,10 @@
 
 #include <pugixml.hpp>
 
-#include "engine/core/Convert.h"
+#include "engine/core/TextSplit.h"
+#include "engine/core/NumberText.h"
+#include "engine/core/ValueParsers.h"
+#include "engine/core/VertexColors.h"
 #include "engine/base/FrameTime.h"
 #include "engine/core/G_SPRITE.h"
 #include "engine/core/KCAppSettings.h"
@@ -12,7 +15,6 @@
 #include "engine/core/KC_BOT_MOVE.h"
 #include "engine/core/XmlValues.h"
 #include "engine/ui/GuiFactory.h"
-#include "engine/ui/GuiSupport.h"
 #include "engine/ui/KCBot_GuiShow.h"
 #include "engine/ui/KCWindowManager.h"
 #include "engine/ui/KC_GUI_IMAGE.h"
@@ -168,7 +170,7 @@ void KCWindow::load(const pugi::xml_node& root)
     if (pugi::xml_attribute a = root.attribute("_delayShow"))
         showDelay = attributeFloat(a);
     if (pugi::xml_attribute a = root.attribute("_modal"))
-        modal = KEV::gui::readFlag(a.value());
+        modal = readFlag(a.value());
     if (pugi::xml_attribute a = root.attribute("layer"))
         layer = static_cast<uint32_t>(parseIntPart(a.value()));
     if (pugi::xml_attribute a = root.attribute("_layer"))

@@ -8,9 +8,9 @@
 
 #include <pugixml.hpp>
 
-#include "engine/core/DrawableSupport.h"
+#include "engine/core/LoadError.h"
+#include "engine/core/XmlReferences.h"
 #include "engine/core/KCLocalization.h"
-#include "engine/core/Utilities.h"
 #include "engine/ui/GuiFactory.h"
 #include "engine/ui/KCWindow_Confirm.h"
 
@@ -55,7 +55,7 @@ namespace {
 // error when it is missing or does not parse.
 pugi::xml_document* acquireDocument(const std::string& resourceName)
 {
-    pugi::xml_document* document = KEV::drawable::acquireXml(resourceName);
+    pugi::xml_document* document = KEV::xml::acquireXml(resourceName);
     if (!document)
         showLoadError(resourceName);
     return document;
@@ -88,7 +88,7 @@ bool KCWindowManager::loadList(const std::string& resourceName)
         if (pugi::xml_attribute file = child.attribute("file"))
             loadWindow(file.value());
     }
-    KEV::drawable::releaseXml(document);
+    KEV::xml::releaseXml(document);
     return whole;
 }
 
@@ -104,7 +104,7 @@ KCWindow* KCWindowManager::loadWindow(const std::string& resourceName)
         localiseTree(*window->gui->root);
         m_all.emplace_back(window);
     }
-    KEV::drawable::releaseXml(document);
+    KEV::xml::releaseXml(document);
     return window;
 }
 

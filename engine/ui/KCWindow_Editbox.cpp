@@ -4,7 +4,8 @@
 
 #include <pugixml.hpp>
 
-#include "engine/core/Convert.h"
+#include "engine/core/ValueParsers.h"
+#include "engine/core/VertexColors.h"
 #include "engine/ui/KC_GUI_BUTTON5.h"
 #include "engine/ui/KC_GUI_LINEBOX.h"
 #include "engine/ui/KC_GUI_WLABEL.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/ui/GuiSupport.h"
+#include "engine/base/KCInput.h"
 
 namespace KEV {
 
@@ -180,7 +180,7 @@ int32_t KC_BASESLIDER::hover(Part part, float x, float y)
 KC_GUI_EVENT* KC_BASESLIDER::onMouseMove()
 {
     event.code = GUI_NONE;
-    const float x = gui::mouseX(), y = gui::mouseY();
+    const float x = input::mouseX(), y = input::mouseY();
     hot = isNear(x, y);
     if (hot) {
         for (Part part : {MINUS, PLUS, RUNNER}) {
@@ -207,7 +207,7 @@ KC_GUI_EVENT* KC_BASESLIDER::onMouseMove()
 KC_GUI_EVENT* KC_BASESLIDER::onKeyDown()
 {
     event.code = GUI_NONE;
-    if (hot && gui::leftWentDown()) {
+    if (hot && input::leftWentDown()) {
         for (Part part : {MINUS, PLUS, RUNNER}) {
             if (states[part] == OVER) {
                 states[part] = PRESSED;
@@ -224,7 +224,7 @@ KC_GUI_EVENT* KC_BASESLIDER::onKeyDown()
 KC_GUI_EVENT* KC_BASESLIDER::onKeyUp()
 {
     event.code = GUI_NONE;
-    if (gui::leftReleased()) {
+    if (input::leftReleased()) {
         if (states[MINUS] == PRESSED) {
             setValue(value - step);
             states[MINUS] = OVER;
@@ -248,7 +248,7 @@ KC_GUI_EVENT* KC_BASESLIDER::onKeyUp()
 KC_GUI_EVENT* KC_BASESLIDER::update()
 {
     event.code = GUI_NONE;
-    const float x = gui::mouseX(), y = gui::mouseY();
+    const float x = input::mouseX(), y = input::mouseY();
     if (!isNear(x, y))
         return nullptr;
     for (Part part : {MINUS, PLUS, RUNNER}) {
@@ -262,11 +262,11 @@ KC_GUI_EVENT* KC_BASESLIDER::update()
             s = IDLE;
             dragging = false;
             event.code = GUI_LEFT;
-        } else if (s == OVER && gui::leftWentDown()) {
+        } else if (s == OVER && input::leftWentDown()) {
             s = PRESSED;
             dragging = true;
             event.code = GUI_PRESSED;
-        } else if (s == PRESSED && part != RUNNER && gui::leftReleased()) {
+        } else if (s == PRESSED && part != RUNNER && input::leftReleased()) {
             if (over) {
                 setValue(part == MINUS ? value - step : value + step);
                 event.code = GUI_CHANGED;

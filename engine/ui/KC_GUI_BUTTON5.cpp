@@ -2,7 +2,10 @@
 #include "engine/base/KCRedraw.h"
 
 #include "engine/base/FrameTime.h"
-#include "engine/ui/GuiSupport.h"
+#include "engine/core/VertexColors.h"
+#include "engine/core/TextureReferences.h"
+#include "engine/base/KCInput.h"
+#include "engine/ui/WidgetQuads.h"
 
 namespace KEV {
 
@@ -40,7 +43,7 @@ bool KC_GUI_BUTTON5::pointerInside() const
 {
     if (!quad)
         return false;
-    float x = gui::mouseX(), y = gui::mouseY();
+    float x = input::mouseX(), y = input::mouseY();
     KS_TRANSFORM3_AUTO::worldToLocal(x, y, *transform);
     return 0.0f < x && x < quad->width() && 0.0f < y && y < quad->height();
 }
@@ -83,7 +86,7 @@ KC_GUI_EVENT* KC_GUI_BUTTON5::onMouseMove()
 KC_GUI_EVENT* KC_GUI_BUTTON5::onKeyDown()
 {
     event.code = GUI_NONE;
-    if (hot && state == HOVER && gui::leftWentDown()) {
+    if (hot && state == HOVER && input::leftWentDown()) {
         setState(PRESSED);
         fireCallback(onPressed);
         event.code = GUI_PRESSED;
@@ -94,7 +97,7 @@ KC_GUI_EVENT* KC_GUI_BUTTON5::onKeyDown()
 KC_GUI_EVENT* KC_GUI_BUTTON5::onKeyUp()
 {
     event.code = GUI_NONE;
-    if (hot && state == PRESSED && gui::leftReleased()) {
+    if (hot && state == PRESSED && input::leftReleased()) {
         setState(pointerInside() ? HOVER : NORMAL);
         fireCallback(onClicked);
         event.code = GUI_CLICKED;
@@ -117,13 +120,13 @@ void KC_GUI_BUTTON5::draw()
 void KC_GUI_BUTTON5::acquireTextures()
 {
     if (!quad) {
-        KCTexture* texture = gui::acquireTexture(textureName);
-        quad = gui::makeQuad(texture, transform.get(), gui::textureWidth(texture) / kFrames,
-                             gui::textureHeight(texture));
+        KCTexture* texture = textures::acquireOrDefault(textureName);
+        quad = gui::makeQuad(texture, transform.get(), textures::textureWidth(texture) / kFrames,
+                             textures::textureHeight(texture));
         showFrame();
     } else if (gui::retryQuadTexture(*quad, textureName)) {
-        gui::setQuadExtent(*quad, gui::textureWidth(quad->texture) / kFrames,
-                           gui::textureHeight(quad->texture));
+        gui::setQuadExtent(*quad, textures::textureWidth(quad->texture) / kFrames,
+                           textures::textureHeight(quad->texture));
     }
     onAlphaChanged(alpha);
 }
@@ -136,7 +139,7 @@ void KC_GUI_BUTTON5::releaseTextures()
 void KC_GUI_BUTTON5::onAlphaChanged(float value)
 {
     if (quad)
-        gui::setVertexAlpha(quad->vertices, quad->vertexCount, value);
+        setVertexAlpha(quad->vertices, quad->vertexCount, value);
 }
 
 } // namespace KEV

@@ -1,7 +1,9 @@
 #include "engine/ui/KC_GUI_CHECKBOX5.h"
 #include "engine/base/KCRedraw.h"
 
-#include "engine/ui/GuiSupport.h"
+#include "engine/core/VertexColors.h"
+#include "engine/core/TextureReferences.h"
+#include "engine/ui/WidgetQuads.h"
 
 namespace KEV {
 
@@ -126,8 +128,8 @@ void KC_GUI_CHECKBOX5::draw()
 void KC_GUI_CHECKBOX5::acquireTextures()
 {
     if (!quad) {
-        KCTexture* texture = gui::acquireTexture(textureName);
-        const float w = gui::textureWidth(texture) / kFrames, h = gui::textureHeight(texture);
+        KCTexture* texture = textures::acquireOrDefault(textureName);
+        const float w = textures::textureWidth(texture) / kFrames, h = textures::textureHeight(texture);
         quad = gui::makeQuad(texture, transform.get(), w, h);
         hotSpot = std::make_unique<KC_GUI_HOTSPOT>();
         hotSpot->kind = KC_GUI_HOTSPOT::RECTANGLE;
@@ -135,7 +137,7 @@ void KC_GUI_CHECKBOX5::acquireTextures()
         applySize(m_sizeGiven ? m_width : w, m_sizeGiven ? m_height : h);
         showFrame(state);
     } else if (gui::retryQuadTexture(*quad, textureName) && !m_sizeGiven) {
-        applySize(gui::textureWidth(quad->texture) / kFrames, gui::textureHeight(quad->texture));
+        applySize(textures::textureWidth(quad->texture) / kFrames, textures::textureHeight(quad->texture));
     }
     onAlphaChanged(alpha);
 }
@@ -148,7 +150,7 @@ void KC_GUI_CHECKBOX5::releaseTextures()
 void KC_GUI_CHECKBOX5::onAlphaChanged(float value)
 {
     if (quad)
-        gui::setVertexAlpha(quad->vertices, quad->vertexCount, value);
+        setVertexAlpha(quad->vertices, quad->vertexCount, value);
 }
 
 } // namespace KEV

@@ -2,7 +2,9 @@
 #include "engine/base/KCRedraw.h"
 
 #include "engine/core/KCBot.h"
-#include "engine/ui/GuiSupport.h"
+#include "engine/core/TextureReferences.h"
+#include "engine/base/KCInput.h"
+#include "engine/ui/WidgetQuads.h"
 
 namespace KEV {
 
@@ -64,7 +66,7 @@ KC_GUI_EVENT* KC_GUI_CHECKBOX_IOS::update()
 KC_GUI_EVENT* KC_GUI_CHECKBOX_IOS::onKeyDown()
 {
     event.code = GUI_NONE;
-    if (hitTestHotSpot(hotSpot.get(), gui::mouseX(), gui::mouseY())) {
+    if (hitTestHotSpot(hotSpot.get(), input::mouseX(), input::mouseY())) {
         setChecked(!checked, false);
         event.code = GUI_CLICKED;
     }
@@ -81,12 +83,12 @@ void KC_GUI_CHECKBOX_IOS::draw()
 
 void KC_GUI_CHECKBOX_IOS::buildQuads()
 {
-    KCTexture* panel = gui::acquireTexture(panelTextureName);
-    KCTexture* knob = gui::acquireTexture(knobTextureName);
-    panelQuad = gui::makeQuad(panel, transform.get(), gui::textureWidth(panel),
-                              gui::textureHeight(panel));
+    KCTexture* panel = textures::acquireOrDefault(panelTextureName);
+    KCTexture* knob = textures::acquireOrDefault(knobTextureName);
+    panelQuad = gui::makeQuad(panel, transform.get(), textures::textureWidth(panel),
+                              textures::textureHeight(panel));
     panelQuad->setHotSpot(4, 0.0f, 0.0f);
-    knobQuad = gui::makeQuad(knob, nullptr, gui::textureWidth(knob), gui::textureHeight(knob));
+    knobQuad = gui::makeQuad(knob, nullptr, textures::textureWidth(knob), textures::textureHeight(knob));
     knobQuad->transform->parent = transform.get();
     knobQuad->setHotSpot(4, 0.0f, 0.0f);
     const float d = panelQuad->width() * 0.5f - knobQuad->width() * 0.5f;

@@ -2,20 +2,24 @@
 
 #include <pugixml.hpp>
 
-#include "engine/ui/GuiSupport.h"
+#include "engine/core/KCQuad.h"
+#include "engine/core/ValueParsers.h"
+#include "engine/core/VertexColors.h"
+#include "engine/core/TextureReferences.h"
+#include "engine/core/XmlValues.h"
 
 namespace KEV {
 
 // ---- image ---------------------------------------------------------------------------
 
 KC_GUI_IMAGE::KC_GUI_IMAGE(const pugi::xml_node& element)
-    : KC_GUI_OBJECT(gui::readInt(element.attribute("ID").value()))
+    : KC_GUI_OBJECT(readInt(element.attribute("ID").value()))
 {
     kind = GUI_KIND_IMAGE;
     animation.setTransform(transform.get());
     animation.load(element);
-    if (gui::hasAttribute(element, "HOT_SPOT")) {
-        const int code = KCQuad::hotSpotCode(element.attribute("HOT_SPOT").value());
+    if (hasAttribute(element, "HOT_SPOT")) {
+        const int code = parseHotSpot(element.attribute("HOT_SPOT").value());
         if (code < 9)
             animation.setHotSpotCode(static_cast<unsigned>(code));
     }
@@ -55,7 +59,7 @@ float KC_GUI_IMAGE::height() const
 
 int32_t KC_GUI_IMAGE::groupKey() const
 {
-    return gui::textureKey(animation.texture);
+    return textures::textureKey(animation.texture);
 }
 
 void KC_GUI_IMAGE::acquireTextures()
@@ -71,7 +75,7 @@ void KC_GUI_IMAGE::releaseTextures()
 
 void KC_GUI_IMAGE::onAlphaChanged(float value)
 {
-    gui::setVertexAlpha(animation.vertices, animation.vertexCount, value);
+    setVertexAlpha(animation.vertices, animation.vertexCount, value);
 }
 
 void KC_GUI_IMAGE::setAnimation(const std::string& name)

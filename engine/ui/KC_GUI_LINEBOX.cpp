@@ -3,11 +3,12 @@
 
 #include <pugixml.hpp>
 
-#include "engine/core/Convert.h"
-#include "engine/core/DrawableSupport.h"
+#include "engine/core/VertexColors.h"
+#include "engine/core/TextureReferences.h"
+#include "engine/core/XmlReferences.h"
+#include "engine/ui/WidgetQuads.h"
 #include "engine/base/FrameTime.h"
 #include "engine/base/KCInput.h"
-#include "engine/ui/GuiSupport.h"
 
 namespace KEV {
 
@@ -103,7 +104,7 @@ void KC_GUI_LINEBOX::restartBlink()
 KC_GUI_EVENT* KC_GUI_LINEBOX::onKeyDown()
 {
     event.code = GUI_NONE;
-    if (gui::leftWentDown() && !keepFocus) {
+    if (input::leftWentDown() && !keepFocus) {
         hot = hitTestHotSpot(&inputArea, pointerX, pointerY);
         if (hot)
             event.code = GUI_PRESSED;
@@ -197,18 +198,18 @@ KC_GUI_EVENT* KC_GUI_LINEBOX::update()
 
 void KC_GUI_LINEBOX::acquireTextures()
 {
-    if (gui::isDefaultTexture(m_fontTexture))
-        m_fontTexture = gui::acquireTexture(fontTexture);
+    if (textures::isDefaultTexture(m_fontTexture))
+        m_fontTexture = textures::acquireOrDefault(fontTexture);
     if (!background) {
-        if (pugi::xml_document* description = drawable::acquireXml(fontFile)) {
+        if (pugi::xml_document* description = xml::acquireXml(fontFile)) {
             font = std::make_unique<KCGuiFont>(description->document_element(), m_fontTexture);
-            drawable::releaseXml(description);
+            xml::releaseXml(description);
             font->letterSpacing = letterSpacing;
             setVertexColor(font->quad.vertices, font->quad.vertexCount, textColor);
         }
-        KCTexture* texture = gui::acquireTexture(backgroundTexture);
-        background = gui::makeQuad(texture, transform.get(), gui::textureWidth(texture),
-                                   gui::textureHeight(texture));
+        KCTexture* texture = textures::acquireOrDefault(backgroundTexture);
+        background = gui::makeQuad(texture, transform.get(), textures::textureWidth(texture),
+                                   textures::textureHeight(texture));
         background->setHotSpot(4, 0.0f, 0.0f);
         buildInputArea();
         applyAlignment(alignment);
@@ -223,7 +224,7 @@ void KC_GUI_LINEBOX::acquireTextures()
 void KC_GUI_LINEBOX::releaseTextures()
 {
     gui::releaseQuadTexture(background.get());
-    gui::releaseTexture(m_fontTexture);
+    textures::releaseToDefault(m_fontTexture);
     if (font)
         gui::setQuadTexture(font->quad, m_fontTexture);
 }
@@ -231,9 +232,9 @@ void KC_GUI_LINEBOX::releaseTextures()
 void KC_GUI_LINEBOX::onAlphaChanged(float a)
 {
     if (background)
-        gui::setVertexAlpha(background->vertices, background->vertexCount, a);
+        setVertexAlpha(background->vertices, background->vertexCount, a);
     if (font)
-        gui::setVertexAlpha(font->quad.vertices, font->quad.vertexCount, a);
+        setVertexAlpha(font->quad.vertices, font->quad.vertexCount, a);
 }
 
 void KC_GUI_LINEBOX::draw()

@@ -4,11 +4,12 @@
 
 #include <pugixml.hpp>
 
-#include "engine/core/Convert.h"
-#include "engine/core/DrawableSupport.h"
+#include "engine/core/VertexColors.h"
+#include "engine/core/TextureReferences.h"
+#include "engine/core/XmlReferences.h"
+#include "engine/ui/WidgetQuads.h"
 #include "engine/base/WideText.h"
 #include "engine/base/KCInput.h"
-#include "engine/ui/GuiSupport.h"
 
 namespace KEV {
 
@@ -125,16 +126,16 @@ void KC_GUI_LISTBOX::setSize(int32_t width, int32_t height)
 
 void KC_GUI_LISTBOX::build()
 {
-    if (pugi::xml_document* description = drawable::acquireXml(fontDescription)) {
+    if (pugi::xml_document* description = xml::acquireXml(fontDescription)) {
         font = std::make_unique<KCGuiFont>(description->document_element(), m_fontTexture);
-        drawable::releaseXml(description);
+        xml::releaseXml(description);
         fontColor(textColor);
     }
     const float width = panelWidth();
     auto rowQuadFor = [](const std::string& name) {
-        KCTexture* texture = gui::acquireTexture(name);
-        return gui::makeQuad(texture, nullptr, gui::textureWidth(texture),
-                             gui::textureHeight(texture));
+        KCTexture* texture = textures::acquireOrDefault(name);
+        return gui::makeQuad(texture, nullptr, textures::textureWidth(texture),
+                             textures::textureHeight(texture));
     };
     selectedRowQuad = rowQuadFor(selectedRowTexture);
     if (!rowTexture.empty())
@@ -145,8 +146,8 @@ void KC_GUI_LISTBOX::build()
 
 void KC_GUI_LISTBOX::acquireTextures()
 {
-    if (gui::isDefaultTexture(m_fontTexture))
-        m_fontTexture = gui::acquireTexture(fontTexture);
+    if (textures::isDefaultTexture(m_fontTexture))
+        m_fontTexture = textures::acquireOrDefault(fontTexture);
     panel->acquireTexturesTree();
     if (!built) {
         build();
@@ -164,7 +165,7 @@ void KC_GUI_LISTBOX::releaseTextures()
 {
     gui::releaseQuadTexture(selectedRowQuad.get());
     gui::releaseQuadTexture(rowQuad.get());
-    gui::releaseTexture(m_fontTexture);
+    textures::releaseToDefault(m_fontTexture);
     if (font)
         gui::setQuadTexture(font->quad, m_fontTexture);
     panel->releaseTexturesTree();
@@ -174,10 +175,10 @@ void KC_GUI_LISTBOX::onAlphaChanged(float a)
 {
     for (KCQuad* quad : {rowQuad.get(), selectedRowQuad.get()}) {
         if (quad)
-            gui::setVertexAlpha(quad->vertices, quad->vertexCount, a);
+            setVertexAlpha(quad->vertices, quad->vertexCount, a);
     }
     if (font)
-        gui::setVertexAlpha(font->quad.vertices, font->quad.vertexCount, a);
+        setVertexAlpha(font->quad.vertices, font->quad.vertexCount, a);
     panel->setAlpha(a);
 }
 
@@ -191,7 +192,7 @@ KC_GUI_EVENT* KC_GUI_LISTBOX::onMouseMove()
 KC_GUI_EVENT* KC_GUI_LISTBOX::onKeyDown()
 {
     event.code = GUI_NONE;
-    if (!hot || !gui::leftWentDown() || !hitTestHotSpot(&hotSpot, pointerX, pointerY))
+    if (!hot || !input::leftWentDown() || !hitTestHotSpot(&hotSpot, pointerX, pointerY))
         return nullptr;
     event.code = GUI_PRESSED;
     // No rows without a row height; a click below the last row or on an

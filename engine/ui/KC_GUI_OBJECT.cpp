@@ -37,15 +37,9 @@ bool hitTestHotSpot(const KC_GUI_HOTSPOT* hotSpot, float x, float y)
     // The point in the rectangle's frame: turned back about the position,
     // then measured from the rectangle's corner (the hot spot is the point of
     // the rectangle that sits at the position).
-    float dx = x - px, dy = y - py;
-    const float a = world.rotation[2];
-    if (a != 0.0f) {
-        const float c = std::cos(-a), s = std::sin(-a);
-        const float rx = dx * c - dy * s;
-        const float ry = dy * c + dx * s;
-        dx = rx;
-        dy = ry;
-    }
+    float dx = 0.0f;
+    float dy = 0.0f;
+    KS_TRANSFORM3_AUTO::offsetInAxes(x, y, world, dx, dy);
     const float u = dx + world.hotspot[0] * sx;
     const float v = dy + world.hotspot[1] * sy;
     return 0.0f < u && u < w && 0.0f < v && v < h;

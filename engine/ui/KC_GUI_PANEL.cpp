@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/ui/GuiSupport.h"
+#include "engine/core/VertexColors.h"
+#include "engine/core/TextureReferences.h"
+#include "engine/base/KCInput.h"
+#include "engine/ui/WidgetQuads.h"
 
 namespace KEV {
 
@@ -48,7 +51,7 @@ int32_t KC_GUI_PANEL_DRAG::onMouseMove(KC_GUI_OBJECT& panel)
 
 int32_t KC_GUI_PANEL_DRAG::onKeyDown(KC_GUI_OBJECT& panel)
 {
-    if (!gui::leftWentDown())
+    if (!input::leftWentDown())
         return GUI_NONE;
     if (!hovered) {
         panel.hot = false;
@@ -64,7 +67,7 @@ int32_t KC_GUI_PANEL_DRAG::onKeyDown(KC_GUI_OBJECT& panel)
 
 int32_t KC_GUI_PANEL_DRAG::onKeyUp(KC_GUI_OBJECT& panel)
 {
-    if (!(hovered && panel.hot && gui::leftReleased()))
+    if (!(hovered && panel.hot && input::leftReleased()))
         return GUI_NONE;
     held = false;
     fireCallback(panel.onClicked);
@@ -109,9 +112,9 @@ void KC_GUI_PANEL::setSize(int32_t w, int32_t h)
 void KC_GUI_PANEL::acquireTextures()
 {
     if (!created) {
-        KCTexture* texture = gui::acquireTexture(textureName);
-        quad = gui::makeQuad(texture, transform.get(), gui::textureWidth(texture),
-                             gui::textureHeight(texture));
+        KCTexture* texture = textures::acquireOrDefault(textureName);
+        quad = gui::makeQuad(texture, transform.get(), textures::textureWidth(texture),
+                             textures::textureHeight(texture));
         quad->setHotSpot(kCentreAnchor, 0.0f, 0.0f);
         panelWidth = quad->width();
         panelHeight = quad->height();
@@ -131,7 +134,7 @@ void KC_GUI_PANEL::releaseTextures()
 void KC_GUI_PANEL::onAlphaChanged(float value)
 {
     if (quad)
-        gui::setVertexAlpha(quad->vertices, quad->vertexCount, value);
+        setVertexAlpha(quad->vertices, quad->vertexCount, value);
 }
 
 void KC_GUI_PANEL::draw()
@@ -182,10 +185,10 @@ void KC_GUI_PANEL9::setSize(int32_t w, int32_t h)
 void KC_GUI_PANEL9::create()
 {
     for (int i = 0; i < kPieces; ++i) {
-        KCTexture* texture = gui::acquireTexture(textureNames[static_cast<size_t>(i)]);
+        KCTexture* texture = textures::acquireOrDefault(textureNames[static_cast<size_t>(i)]);
         auto& quad = quads[static_cast<size_t>(i)];
-        quad = gui::makeQuad(texture, nullptr, gui::textureWidth(texture),
-                             gui::textureHeight(texture));
+        quad = gui::makeQuad(texture, nullptr, textures::textureWidth(texture),
+                             textures::textureHeight(texture));
         quad->transform->parent = transform.get();
     }
     minWidth = quads[TL]->width() + quads[TR]->width();
@@ -206,7 +209,7 @@ void KC_GUI_PANEL9::layout()
     const float ch = panelHeight - quads[TL]->height() - quads[BL]->height();
     auto resize = [](KCQuad& quad, float w, float h) {
         gui::setQuadExtent(quad, w, h);
-        const float tw = gui::textureWidth(quad.texture), th = gui::textureHeight(quad.texture);
+        const float tw = textures::textureWidth(quad.texture), th = textures::textureHeight(quad.texture);
         quad.texRight = quad.texLeft + (tw > 0.0f ? w / tw : 1.0f);
         quad.texBottom = quad.texTop + (th > 0.0f ? h / th : 1.0f);
         quad.setTexRect();
@@ -251,7 +254,7 @@ void KC_GUI_PANEL9::onAlphaChanged(float value)
 {
     for (auto& quad : quads)
         if (quad)
-            gui::setVertexAlpha(quad->vertices, quad->vertexCount, value);
+            setVertexAlpha(quad->vertices, quad->vertexCount, value);
 }
 
 void KC_GUI_PANEL9::draw()

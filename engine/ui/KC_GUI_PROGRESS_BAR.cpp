@@ -1,6 +1,6 @@
 #include "engine/ui/KC_GUI_PROGRESS_BAR.h"
 
-#include "engine/ui/GuiSupport.h"
+#include "engine/core/VertexColors.h"
 
 namespace KEV {
 
@@ -91,8 +91,8 @@ void KC_GUI_PROGRESS_BAR::draw()
 
 void KC_GUI_PROGRESS_BAR::onAlphaChanged(float a)
 {
-    gui::setVertexAlpha(background.vertices, background.vertexCount, a);
-    gui::setVertexAlpha(fill.vertices, fill.vertexCount, a);
+    setVertexAlpha(background.vertices, background.vertexCount, a);
+    setVertexAlpha(fill.vertices, fill.vertexCount, a);
 }
 
 } // namespace KEV

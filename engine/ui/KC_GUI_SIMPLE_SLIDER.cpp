@@ -4,7 +4,11 @@
 #include <cmath>
 
 #include "engine/core/KCRenderer.h"
-#include "engine/ui/GuiSupport.h"
+#include "engine/core/VertexColors.h"
+#include "engine/core/TextureReferences.h"
+#include "engine/base/KCInput.h"
+#include "engine/ui/WidgetQuads.h"
+#include "engine/base/KCVertex.h"
 
 namespace KEV {
 
@@ -17,17 +21,17 @@ KC_GUI_SIMPLE_SLIDER::KC_GUI_SIMPLE_SLIDER(int32_t id, std::string progress, std
 void KC_GUI_SIMPLE_SLIDER::acquireTextures()
 {
     if (!bar) {
-        KCTexture* barTexture = gui::acquireTexture(progressTexture);
-        KCTexture* runnerTex = gui::acquireTexture(runnerTexture);
-        barWidth = static_cast<int32_t>(gui::textureWidth(barTexture)) / 2;
-        barHeight = static_cast<int32_t>(gui::textureHeight(barTexture));
+        KCTexture* barTexture = textures::acquireOrDefault(progressTexture);
+        KCTexture* runnerTex = textures::acquireOrDefault(runnerTexture);
+        barWidth = static_cast<int32_t>(textures::textureWidth(barTexture)) / 2;
+        barHeight = static_cast<int32_t>(textures::textureHeight(barTexture));
         bar = gui::makeQuad(barTexture, transform.get(), static_cast<float>(barWidth),
                             static_cast<float>(barHeight));
         bar->texRight = 0.5f;
         bar->setTexRect();
         bar->setHotSpot(4, 0.0f, 0.0f);
-        runnerWidth = static_cast<int32_t>(gui::textureWidth(runnerTex));
-        runnerHeight = static_cast<int32_t>(gui::textureHeight(runnerTex));
+        runnerWidth = static_cast<int32_t>(textures::textureWidth(runnerTex));
+        runnerHeight = static_cast<int32_t>(textures::textureHeight(runnerTex));
         runner = gui::makeQuad(runnerTex, nullptr, static_cast<float>(runnerWidth),
                                static_cast<float>(runnerHeight));
         runner->transform->parent = bar->transform;
@@ -55,7 +59,7 @@ void KC_GUI_SIMPLE_SLIDER::onAlphaChanged(float a)
 {
     for (KCQuad* quad : {bar.get(), runner.get()}) {
         if (quad)
-            gui::setVertexAlpha(quad->vertices, quad->vertexCount, a);
+            setVertexAlpha(quad->vertices, quad->vertexCount, a);
     }
 }
 
@@ -89,7 +93,7 @@ void KC_GUI_SIMPLE_SLIDER::placeRunner(int32_t x)
 KC_GUI_EVENT* KC_GUI_SIMPLE_SLIDER::onKeyDown()
 {
     event.code = GUI_NONE;
-    if (runner && hitTestHotSpot(&hotSpot, gui::mouseX(), gui::mouseY())) {
+    if (runner && hitTestHotSpot(&hotSpot, input::mouseX(), input::mouseY())) {
         held = true;
         event.code = GUI_PRESSED;
     }
@@ -100,7 +104,7 @@ KC_GUI_EVENT* KC_GUI_SIMPLE_SLIDER::onMouseMove()
 {
     event.code = GUI_NONE;
     if (held) {
-        placeRunner(static_cast<int32_t>(gui::mouseX()));
+        placeRunner(static_cast<int32_t>(input::mouseX()));
         event.code = GUI_DRAGGED;
     }
     return report();

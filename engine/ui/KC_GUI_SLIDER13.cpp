@@ -2,7 +2,9 @@
 
 #include <cmath>
 
-#include "engine/ui/GuiSupport.h"
+#include "engine/core/VertexColors.h"
+#include "engine/core/TextureReferences.h"
+#include "engine/ui/WidgetQuads.h"
 
 namespace KEV {
 
@@ -23,8 +25,8 @@ KC_GUI_SLIDER13::KC_GUI_SLIDER13(int32_t id, std::string name, float minimumValu
 
 void KC_GUI_SLIDER13::create(KCTexture* texture)
 {
-    const float height = gui::textureHeight(texture);
-    cell = static_cast<float>(static_cast<int>(gui::textureWidth(texture)) / kCells);
+    const float height = textures::textureHeight(texture);
+    cell = static_cast<float>(static_cast<int>(textures::textureWidth(texture)) / kCells);
 
     // Both ends move half a cell towards each other; the widget stands at
     // their middle and the track becomes relative to it.
@@ -139,9 +141,9 @@ KC_GUI_EVENT* KC_GUI_SLIDER13::onKeyUp()
 void KC_GUI_SLIDER13::acquireTextures()
 {
     if (!created) {
-        create(gui::acquireTexture(textureName));
-    } else if (gui::isDefaultTexture(quads[0]->texture)) {
-        KCTexture* texture = gui::acquireTexture(textureName);
+        create(textures::acquireOrDefault(textureName));
+    } else if (textures::isDefaultTexture(quads[0]->texture)) {
+        KCTexture* texture = textures::acquireOrDefault(textureName);
         for (auto& quad : quads)
             gui::setQuadTexture(*quad, texture);
     }
@@ -154,7 +156,7 @@ void KC_GUI_SLIDER13::releaseTextures()
         return;
     // The seven quads share one texture and one reference.
     KCTexture* texture = quads[0]->texture;
-    gui::releaseTexture(texture);
+    textures::releaseToDefault(texture);
     for (auto& quad : quads)
         gui::setQuadTexture(*quad, texture);
 }
@@ -163,7 +165,7 @@ void KC_GUI_SLIDER13::onAlphaChanged(float a)
 {
     for (auto& quad : quads) {
         if (quad)
-            gui::setVertexAlpha(quad->vertices, quad->vertexCount, a);
+            setVertexAlpha(quad->vertices, quad->vertexCount, a);
     }
 }
 

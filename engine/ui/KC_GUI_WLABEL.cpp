@@ -4,9 +4,10 @@
 #include <algorithm>
 
 #include "engine/base/WideText.h"
-#include "engine/ui/GuiSupport.h"
+#include "engine/core/VertexColors.h"
+#include "engine/core/TextureReferences.h"
+#include "engine/core/XmlReferences.h"
 
-#include "engine/core/DrawableSupport.h"
 
 namespace KEV {
 
@@ -22,12 +23,12 @@ KC_GUI_WLABEL::KC_GUI_WLABEL(int32_t id, std::string file, std::string texture,
 // description is given back at once.
 bool KC_GUI_WLABEL::loadFont()
 {
-    pugi::xml_document* description = drawable::acquireXml(fontFile);
+    pugi::xml_document* description = xml::acquireXml(fontFile);
     if (!description)
         return false;
     const int capacity = static_cast<int>(m_text.size()) + 1;
     const bool loaded = font.load(description, font.texture, capacity);
-    drawable::releaseXml(description);
+    xml::releaseXml(description);
     if (loaded && lineHeight != 0)
         font.lineHeight = static_cast<int>(lineHeight);
     return loaded;
@@ -36,24 +37,24 @@ bool KC_GUI_WLABEL::loadFont()
 void KC_GUI_WLABEL::acquireTextures()
 {
     if (!created) {
-        font.texture = gui::acquireTexture(fontTexture);
+        font.texture = textures::acquireOrDefault(fontTexture);
         created = loadFont();
         if (!created)
-            gui::releaseTexture(font.texture);
-    } else if (gui::isDefaultTexture(font.texture)) {
-        font.texture = gui::acquireTexture(fontTexture);
+            textures::releaseToDefault(font.texture);
+    } else if (textures::isDefaultTexture(font.texture)) {
+        font.texture = textures::acquireOrDefault(fontTexture);
     }
 }
 
 void KC_GUI_WLABEL::releaseTextures()
 {
     if (created)
-        gui::releaseTexture(font.texture);
+        textures::releaseToDefault(font.texture);
 }
 
 void KC_GUI_WLABEL::onAlphaChanged(float value)
 {
-    fontColor = (fontColor & 0x00FFFFFFu) | static_cast<uint32_t>(gui::alphaByte(value)) << 24;
+    fontColor = (fontColor & 0x00FFFFFFu) | static_cast<uint32_t>(colorByte(value)) << 24;
 }
 
 void KC_GUI_WLABEL::setText(const std::string& utf8)

@@ -10,7 +10,7 @@
 
 #include "engine/base/FrameTime.h"
 #include "engine/core/KCResourceManager.h"
-#include "engine/core/DrawableSupport.h"
+#include "engine/core/XmlReferences.h"
 #include "engine/base/KCInput.h"
 #include "engine/base/KCMessageBox.h"
 #include "engine/ui/KCGuiContainer.h"
@@ -100,11 +100,11 @@ bool namedFilesExist(const pugi::xml_node& root)
         const std::string name = value;
         if (name.size() < 4 || name.compare(name.size() - 4, 4, ".xml") != 0)
             return;
-        pugi::xml_document* document = KEV::drawable::acquireXml(name);
+        pugi::xml_document* document = KEV::xml::acquireXml(name);
         if (!document || !document->document_element())
             ok = false;
         if (document)
-            KEV::drawable::releaseXml(document);
+            KEV::xml::releaseXml(document);
     };
     std::function<void(const pugi::xml_node&)> walk = [&](const pugi::xml_node& node) {
         for (pugi::xml_attribute attribute : node.attributes())
@@ -144,11 +144,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     manager.unmount(kFolder);
     manager.mount(kFolder);
 
-    pugi::xml_document* document = KEV::drawable::acquireXml(kResource);
+    pugi::xml_document* document = KEV::xml::acquireXml(kResource);
     if (!document)
         return 0;
     const bool complete = document->document_element() && namedFilesExist(document->document_element());
-    KEV::drawable::releaseXml(document);
+    KEV::xml::releaseXml(document);
     if (!complete)
         return 0;
 

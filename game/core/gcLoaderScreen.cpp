@@ -1,7 +1,10 @@
 #include "game/core/gcLoaderScreen.h"
 
-#include "engine/core/Convert.h"
-#include "engine/core/DrawableSupport.h"
+#include "engine/core/NumberText.h"
+#include "engine/core/ValueParsers.h"
+#include "engine/core/VertexColors.h"
+#include "engine/core/XmlReferences.h"
+#include "engine/core/RenderCalls.h"
 #include "engine/base/FrameTime.h"
 #include "engine/core/KCFileLayer.h"
 #include "engine/base/KCThreads.h"
@@ -36,7 +39,7 @@ void readSeconds(const pugi::xml_node& node, const char* name, float& seconds)
 
 void drawQuad(const KCQuad& quad, const KEV::KS_TRANSFORM3_AUTO* transform)
 {
-    KEV::drawable::setWorldTransform(transform);
+    KEV::render::setWorldTransform(transform);
     quad.submit();
 }
 
@@ -73,7 +76,7 @@ gcLoaderScreen::gcLoaderScreen(gcGameData& data)
 
 void gcLoaderScreen::readDescription()
 {
-    pugi::xml_document* document = KEV::drawable::acquireXml(kDescription);
+    pugi::xml_document* document = KEV::xml::acquireXml(kDescription);
     if (!document)
         return;
     const pugi::xml_node root = document->document_element();
@@ -121,7 +124,7 @@ void gcLoaderScreen::readDescription()
             quad->setHotSpot(kCentre, 0.0f, 0.0f);
         splashes.push_back(std::move(quad));
     }
-    KEV::drawable::releaseXml(document);
+    KEV::xml::releaseXml(document);
 }
 
 gcLoaderScreen::~gcLoaderScreen()

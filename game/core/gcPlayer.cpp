@@ -1,6 +1,9 @@
 #include "game/core/gcPlayer.h"
 
 #include "engine/core/KCLocalization.h"
+#include "engine/core/NumberText.h"
+#include "engine/core/XmlValues.h"
+#include "engine/kit/BinaryFields.h"
 #include "engine/kit/KCPlayerManager.h"
 
 #include <pugixml.hpp>
@@ -33,18 +36,18 @@ gcPlayer& gcPlayer::operator=(const gcPlayer& other)
 void gcPlayer::loadXml(const pugi::xml_node& element)
 {
     KCPlayer::loadXml(element);
-    inappBought = kit::readFlag(element.attribute("inapp_bought"));
+    inappBought = readFlag(element.attribute("inapp_bought"));
 
     if (pugi::xml_node hearts = element.child("health")) {
-        health.increment = kit::readFlag(hearts.attribute("increment"));
-        health.count = kit::parseInt32(hearts.attribute("count").value());
-        health.countdown = kit::parseDouble(hearts.attribute("countdown").value());
+        health.increment = readFlag(hearts.attribute("increment"));
+        health.count = readInt(hearts.attribute("count").value());
+        health.countdown = parseDoublePart(hearts.attribute("countdown").value());
         health.period =
-            kit::truncateSeconds(kit::parseDouble(hearts.attribute("time_refill_heart").value()));
+            truncateSeconds(parseDoublePart(hearts.attribute("time_refill_heart").value()));
         health.refillQueue.clear();
         for (pugi::xml_node lost = hearts.first_child(); lost; lost = lost.next_sibling())
             if (lost.type() == pugi::node_element)
-                health.refillQueue.push_back(kit::parseInt64(lost.attribute("value").value()));
+                health.refillQueue.push_back(parseInt64Part(lost.attribute("value").value()));
         health.resumeClock();
     }
     if (pugi::xml_node list = element.child("statistic"))
@@ -54,12 +57,12 @@ void gcPlayer::loadXml(const pugi::xml_node& element)
 void gcPlayer::saveXml(pugi::xml_node element) const
 {
     KCPlayer::saveXml(element);
-    element.append_attribute("inapp_bought").set_value(kit::flagText(inappBought));
+    element.append_attribute("inapp_bought").set_value(flagText(inappBought));
 
     pugi::xml_node hearts = element.append_child("health");
-    hearts.append_attribute("increment").set_value(kit::flagText(health.increment));
+    hearts.append_attribute("increment").set_value(flagText(health.increment));
     hearts.append_attribute("count").set_value(std::to_string(health.count).c_str());
-    hearts.append_attribute("countdown").set_value(kit::formatG(health.countdown).c_str());
+    hearts.append_attribute("countdown").set_value(toString(health.countdown).c_str());
     // Whole 64-bit numbers: times past 2038 must not wrap.
     hearts.append_attribute("time_refill_heart").set_value(std::to_string(health.period).c_str());
     for (int64_t time : health.refillQueue)

@@ -4,7 +4,7 @@
 
 #include <pugixml.hpp>
 
-#include "engine/core/Convert.h"
+#include "engine/core/ValueParsers.h"
 #include "engine/core/Format.h"
 #include "engine/core/KCLocalization.h"
 

@@ -16,8 +16,9 @@ inline KEV::KS_VECTOR2 gcLerp(const KEV::KS_VECTOR2& a, const KEV::KS_VECTOR2& b
 template <class T>
 class KCBot_LerpT : public KCBot {
 public:
-    KCBot_LerpT(const T& startValue, const T& endValue, float time, T* target, float delay = 0.0f)
-        : KCBot(delay), startValue(startValue), endValue(endValue), time(time), target(target)
+    KCBot_LerpT(const T& startValue_, const T& endValue_, float time_, T* target_,
+                float delay_ = 0.0f)
+        : KCBot(delay_), startValue(startValue_), endValue(endValue_), time(time_), target(target_)
     {
     }
 

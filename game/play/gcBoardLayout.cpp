@@ -5,7 +5,8 @@
 
 #include <pugixml.hpp>
 
-#include "engine/core/Convert.h"
+#include "engine/core/NumberText.h"
+#include "engine/core/ValueParsers.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ bool gcBoardLayout::load(const pugi::xml_node& settings)
     pugi::xml_attribute bonuses = settings.attribute("bonuses");
     if (!bonuses)
         return false;
-    bonusCount = uint32_t(std::strtoul(bonuses.value(), nullptr, 10));
+    bonusCount = parseUInt32Part(bonuses.value());
 
     pugi::xml_node blockNode = settings.child("block");
     pugi::xml_node yesNode = settings.child("selection_yes");

@@ -5,11 +5,12 @@
 
 #include <pugixml.hpp>
 
-#include "engine/core/Convert.h"
+#include "engine/core/NumberText.h"
+#include "engine/core/ValueParsers.h"
+#include "engine/core/LoadError.h"
 #include "engine/core/KCBot.h"
 #include "engine/core/KCResourceManager.h"
 #include "engine/core/KS_VECTOR2.h"
-#include "engine/core/Utilities.h"
 #include "game/play/gcBoardEvent.h"
 #include "game/play/gcBoardLayout.h"
 

@@ -44,8 +44,8 @@ void gcStopCellEffects(const gcElementList& cells)
 
 gcBot_ElementsEffect_Cell::gcBot_ElementsEffect_Cell(const gcElementList& cells_,
                                                      const KEV::G_ANIMATION& animation_,
-                                                     float delay, float extraTime)
-    : KCBot(delay), animation(animation_), cells(cells_)
+                                                     float delay_, float extraTime)
+    : KCBot(delay_), animation(animation_), cells(cells_)
 {
     // An animation that never advances has no length to wait for.
     playTime = animation.speed > 0.0f ? float(animation.frameCount) / animation.speed : 0.0f;
@@ -90,8 +90,8 @@ void gcBot_ElementsEffect_Cell::finish()
 
 gcBot_ElementsEffect_Line::gcBot_ElementsEffect_Line(const gcElementList& cells,
                                                      const KEV::G_ANIMATION* animation_,
-                                                     float time_, float delay)
-    : KCBot(delay), animation(animation_), time(time_ > 0.0f ? time_ : 5.0f), remaining(cells)
+                                                     float time_, float delay_)
+    : KCBot(delay_), animation(animation_), time(time_ > 0.0f ? time_ : 5.0f), remaining(cells)
 {
     if (cells.empty())
         return;
@@ -149,8 +149,8 @@ void gcBot_ElementsEffect_Line::finish()
 gcBot_ElementsEffect_Random::gcBot_ElementsEffect_Random(const gcElementList& cells_,
                                                          const KEV::G_ANIMATION* animation_,
                                                          float totalTime_, float interval_,
-                                                         float delay)
-    : KCBot(delay), animation(animation_), cells(cells_), looping(totalTime_ <= 0.0f),
+                                                         float delay_)
+    : KCBot(delay_), animation(animation_), cells(cells_), looping(totalTime_ <= 0.0f),
       totalTime(totalTime_), interval(interval_)
 {
     reshuffle();

@@ -7,9 +7,9 @@
 
 gcBot_ElementsStroke::gcBot_ElementsStroke(int32_t beginColumn, int32_t beginRow,
                                            int32_t endColumn_, int32_t endRow_,
-                                           gcProcess* process_, float time, float delay,
+                                           gcProcess* process_, float time, float delay_,
                                            GEElement::Type tool_, bool opens)
-    : KCBot(delay), process(process_), currentColumn(beginColumn), currentRow(beginRow),
+    : KCBot(delay_), process(process_), currentColumn(beginColumn), currentRow(beginRow),
       endColumn(endColumn_), endRow(endRow_), tool(tool_), m_opens(opens)
 {
     gcProcess::stepDirection(beginColumn, beginRow, endColumn_, endRow_, stepX, stepY);

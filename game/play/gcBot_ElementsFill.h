@@ -39,11 +39,11 @@ private:
 // Selects the run, then opens it with the stroke's tool, cell after cell.
 class gcBot_ElementsFill : public gcBot_ElementsStroke {
 public:
-    gcBot_ElementsFill(int32_t beginColumn, int32_t beginRow, int32_t endColumn, int32_t endRow,
-                       gcProcess* process, float time, float delay,
-                       GEElement::Type tool = GEElement::FILL)
-        : gcBot_ElementsStroke(beginColumn, beginRow, endColumn, endRow, process, time, delay, tool,
-                               true)
+    gcBot_ElementsFill(int32_t beginColumn, int32_t beginRow, int32_t endColumn_, int32_t endRow_,
+                       gcProcess* process_, float time, float delay_,
+                       GEElement::Type tool_ = GEElement::FILL)
+        : gcBot_ElementsStroke(beginColumn, beginRow, endColumn_, endRow_, process_, time, delay_,
+                               tool_, true)
     {
     }
 };
@@ -51,11 +51,11 @@ public:
 // Selects the run and leaves it selected.
 class gcBot_ElementsSelection : public gcBot_ElementsStroke {
 public:
-    gcBot_ElementsSelection(int32_t beginColumn, int32_t beginRow, int32_t endColumn, int32_t endRow,
-                            gcProcess* process, float time, float delay,
-                            GEElement::Type tool = GEElement::FILL)
-        : gcBot_ElementsStroke(beginColumn, beginRow, endColumn, endRow, process, time, delay, tool,
-                               false)
+    gcBot_ElementsSelection(int32_t beginColumn, int32_t beginRow, int32_t endColumn_,
+                            int32_t endRow_, gcProcess* process_, float time, float delay_,
+                            GEElement::Type tool_ = GEElement::FILL)
+        : gcBot_ElementsStroke(beginColumn, beginRow, endColumn_, endRow_, process_, time, delay_,
+                               tool_, false)
     {
     }
 };

@@ -22,7 +22,10 @@ void gcSendGameCommand(const std::string& text)
         handler(text);
 }
 
-gcBot_Message::gcBot_Message(const std::string& text_, float delay) : KCBot(delay), text(text_) {}
+gcBot_Message::gcBot_Message(const std::string& text_, float delay_)
+    : KCBot(delay_), text(text_)
+{
+}
 
 void gcBot_Message::send()
 {

@@ -6,7 +6,8 @@
 
 #include <pugixml.hpp>
 
-#include "engine/core/Convert.h"
+#include "engine/core/NumberText.h"
+#include "engine/core/ValueParsers.h"
 #include "engine/core/KCFont.h"
 #include "game/play/gcBoardEvent.h"
 
@@ -335,7 +336,7 @@ bool gcClueStyle::load(const pugi::xml_node& element)
     if (!aFont || !aColor || !aCross || !aInterval || !aShift)
         return false;
     fontName = aFont.value();
-    plainColor = uint32_t(std::strtoul(aColor.value(), nullptr, 16));
+    plainColor = parseHexColor(aColor.value());
     crossedColor = parseHexColor(aCross.value());
     interval = parseIntPart(aInterval.value());
     KEV::KS_VECTOR2 shiftFirst{shiftFirstX, shiftFirstY};

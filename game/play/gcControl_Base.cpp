@@ -5,13 +5,14 @@
 
 #include <pugixml.hpp>
 
-#include "engine/core/Convert.h"
-#include "engine/core/DrawableSupport.h"
+#include "engine/core/TextSplit.h"
+#include "engine/core/NumberText.h"
+#include "engine/core/LoadError.h"
+#include "engine/core/XmlReferences.h"
 #include "engine/core/KCBotList.h"
 #include "engine/core/KC_BOT_COLOR.h"
 #include "engine/core/KC_BOT_MOVE.h"
 #include "engine/core/KCPropertyMap.h"
-#include "engine/core/Utilities.h"
 #include "engine/frame/KCSoundManager.h"
 #include "engine/ui/GuiFactory.h"
 #include "engine/ui/KCWindowManager.h"
@@ -52,14 +53,14 @@ bool gcCommandFlag(const std::string& text)
 gcControl_Base::LayoutDocument::LayoutDocument(const KCPropertyMap& documents,
                                                const std::string& entry)
 {
-    m_document = KEV::drawable::acquireXml(documents.getString(entry));
+    m_document = KEV::xml::acquireXml(documents.getString(entry));
     if (!m_document)
         showLoadError("gameplay." + entry);
 }
 
 gcControl_Base::LayoutDocument::~LayoutDocument()
 {
-    KEV::drawable::releaseXml(m_document);
+    KEV::xml::releaseXml(m_document);
 }
 
 pugi::xml_node gcControl_Base::LayoutDocument::root() const

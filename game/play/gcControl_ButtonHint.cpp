@@ -2,7 +2,7 @@
 
 #include <pugixml.hpp>
 
-#include "engine/core/DrawableSupport.h"
+#include "engine/core/TextureReferences.h"
 #include "engine/base/KCInput.h"
 
 namespace {
@@ -81,8 +81,8 @@ void gcControl_ButtonHint::show()
     hintAnimation.acquireTexture();
     buttonSprite.acquireTexture();
     buttonSprite.setHotSpotCode(4);
-    buttonSprite.setSize(KEV::drawable::textureWidth(buttonSprite.texture) / kCounterColumns,
-                         KEV::drawable::textureHeight(buttonSprite.texture));
+    buttonSprite.setSize(KEV::textures::textureWidth(buttonSprite.texture) / kCounterColumns,
+                         KEV::textures::textureHeight(buttonSprite.texture));
     hiddenPosition[0] = shownPosition[0];
     hiddenPosition[1] = shownPosition[1] + buttonSprite.height;
     if (hintCount > 0)

@@ -4,7 +4,7 @@
 
 #include <pugixml.hpp>
 
-#include "engine/core/Convert.h"
+#include "engine/core/ValueParsers.h"
 #include "engine/base/KCInput.h"
 #include "engine/ui/KCWindowManager.h"
 #include "game/play/gcBoardEvent.h"

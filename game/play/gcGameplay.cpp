@@ -6,17 +6,20 @@
 
 #include <pugixml.hpp>
 
-#include "engine/core/Convert.h"
+#include "engine/core/TextSplit.h"
+#include "engine/core/NumberText.h"
+#include "engine/core/Geometry.h"
+#include "engine/core/LoadError.h"
+#include "engine/core/XmlReferences.h"
+#include "engine/core/XmlValues.h"
 #include "engine/base/FrameTime.h"
 #include "engine/core/KCBot.h"
 #include "engine/core/KCFont.h"
 #include "engine/core/KCPropertyMap.h"
 #include "engine/core/KCResourceManager.h"
-#include "engine/core/DrawableSupport.h"
 #include "engine/core/KC_BOT_COLOR_JS.h"
 #include "engine/core/KC_BOT_MOVE.h"
 #include "engine/core/KC_BOT_MOVE_CUBEBEZIER.h"
-#include "engine/core/Utilities.h"
 #include "engine/base/KCInput.h"
 #include "engine/platform/KCSoundData.h"
 #include "engine/frame/KCSoundManager.h"
@@ -46,11 +49,6 @@ const char* const kFadeWindow = "Fade_Transition";
 bool flagSet(const KCPropertyMap& map, const char* key)
 {
     return stringToBool(map.getString(key));
-}
-
-int32_t readInt(const pugi::xml_node& node, const char* name)
-{
-    return int32_t(std::strtol(node.attribute(name).value(), nullptr, 10));
 }
 
 pugi::xml_node loadDocument(const std::string& name, const std::string& errorName)
@@ -212,9 +210,9 @@ void gcGameplay::loadSettings(const KCPropertyMap& documents)
 
 void gcGameplay::loadSettings(const pugi::xml_node& root)
 {
-    configured.coinsPerCell = readInt(root, "tokkari_one");
-    configured.bonusCoins = readInt(root, "tokkari_bonus");
-    configured.maxHints = int32_t(std::strtoul(root.attribute("max_hints").value(), nullptr, 10));
+    configured.coinsPerCell = attributeInt(root.attribute("tokkari_one"));
+    configured.bonusCoins = attributeInt(root.attribute("tokkari_bonus"));
+    configured.maxHints = int32_t(parseUInt32Part(root.attribute("max_hints").value()));
 }
 
 void gcGameplay::loadEffects(const KCPropertyMap& documents)
@@ -236,8 +234,8 @@ void gcGameplay::loadEffects(const pugi::xml_node& root)
         layout.fontSelected.load(root.child("font_selected"), *m_fonts);
     layout.numbers.load(root.child("settings"));
     pugi::xml_node fly = root.child("hint_fly");
-    deflection1 = readInt(fly, "deflection1");
-    deflection2 = readInt(fly, "deflection2");
+    deflection1 = attributeInt(fly.attribute("deflection1"));
+    deflection2 = attributeInt(fly.attribute("deflection2"));
     fromString(fly.attribute("speed").value(), speed);
     particlesFinish.load(root.child("particles_finish"));
     particlesFollow.load(root.child("particles_follow"));
@@ -285,13 +283,13 @@ bool gcGameplay::startLevel(const gcChosenLevel& toPlay)
         return false;
     // The level file is held while it is read, and given back once it has
     // been: a level that does not start keeps nothing of it either.
-    pugi::xml_document* document = KEV::drawable::acquireXml(path);
+    pugi::xml_document* document = KEV::xml::acquireXml(path);
     if (!document)
         showLoadError(path);
     levelName = path;
     current = configured;
     const bool loaded = loadLevel(document->first_child());
-    KEV::drawable::releaseXml(document);
+    KEV::xml::releaseXml(document);
     if (!loaded) {
         // Nothing of a level that did not start stays behind for the next.
         process.clear();

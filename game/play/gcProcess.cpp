@@ -6,10 +6,12 @@
 
 #include <pugixml.hpp>
 
-#include "engine/core/Convert.h"
+#include "engine/core/NumberText.h"
+#include "engine/core/ValueParsers.h"
+#include "engine/core/XmlValues.h"
+#include "engine/core/LoadError.h"
 #include "engine/core/KCFont.h"
 #include "engine/core/KCResourceManager.h"
-#include "engine/core/Utilities.h"
 #include "engine/base/KCInput.h"
 #include "game/play/gcBoardEvent.h"
 #include "game/play/gcCommand_Open.h"
@@ -26,13 +28,6 @@ gcProcessAnimators& animators()
 }
 
 int32_t sign(int32_t v) { return (v > 0) - (v < 0); }
-
-int32_t readType(const pugi::xml_node& node)
-{
-    long v = std::strtol(node.attribute("type").value(), nullptr, 10);
-    v = std::clamp<long>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
-    return int32_t(v);
-}
 
 bool readPosition(const std::string& text, int& column, int& row)
 {
@@ -135,7 +130,7 @@ bool gcProcess::createCells(const pugi::xml_node& gElements)
     for (pugi::xml_node n = gElements.first_child(); n; n = n.next_sibling()) {
         if (n.type() != pugi::node_element)
             continue;
-        auto* cell = new gcElement(GEElement::Type(readType(n)), r, c);
+        auto* cell = new gcElement(GEElement::Type(attributeInt(n.attribute("type"))), r, c);
         cell->watch = &m_watch;
         cell->width = l.elW;
         cell->height = l.elH;

@@ -8,7 +8,7 @@
 #include "engine/core/KCBotList.h"
 #include "engine/core/KCCommandManager.h"
 #include "engine/core/KCEventList.h"
-#include "engine/core/Utilities.h"
+#include "engine/core/ValueParsers.h"
 #include "game/play/gcBoardLayout.h"
 #include "game/play/gcClueTable.h"
 #include "game/play/gcElement.h"

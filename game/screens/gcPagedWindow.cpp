@@ -11,8 +11,8 @@ void gcPagedWindow::loadPages(const pugi::xml_node& root, const char* child, boo
     const std::string file = node.attribute("file").value();
     if (!node || file.empty())
         return;
-    if (pugi::xml_attribute gui = node.attribute("gui"))
-        m_indicatorId = gui.as_int(-1);
+    if (pugi::xml_attribute indicator = node.attribute("gui"))
+        m_indicatorId = indicator.as_int(-1);
     auto* list = new KCPages();
     // The delegate makes the cards, so it is in place before the load.
     list->delegate = this;

@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include "engine/base/WideText.h"
+#include "engine/core/XmlValues.h"
 #include "engine/kit/KCStoreConfig.h"
 #include "engine/kit/KCStoreItem.h"
 #include "engine/ui/KC_GUI_IMAGE.h"
@@ -16,12 +17,6 @@ using namespace gcScreens;
 
 namespace {
 
-bool flagText(const char* text)
-{
-    const char c = text ? text[0] : '\0';
-    return c == '1' || c == 't' || c == 'T' || c == 'y' || c == 'Y';
-}
-
 KCStoreItem* findProduct(const std::string& name)
 {
     gcIScreenGame* g = game();
@@ -34,7 +29,7 @@ gcPagesItem_Shop::gcPagesItem_Shop(const pugi::xml_node& element, int32_t itemIn
     : KCPagesItem(element, itemIndex, &gcScreens::state().localization)
 {
     productName = element.attribute("type").value();
-    playOnly = flagText(element.attribute("gameplayonly").value());
+    playOnly = readFlag(element.attribute("gameplayonly"));
     if (auto* label = widgetAs<KEV::KC_GUI_WLABEL>(gui.get(), ID_ANNOTATION))
         defaultAnnotation = label->text();
     if (auto* picture = widgetAs<KEV::KC_GUI_IMAGE>(gui.get(), ID_IMAGE))

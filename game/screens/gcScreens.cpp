@@ -1,6 +1,8 @@
 #include "game/screens/gcScreens.h"
 
+#include "engine/core/Format.h"
 #include "engine/core/KCLocalization.h"
+#include "engine/kit/KCPacks.h"
 #include "engine/kit/KCPagesItem.h"
 #include "engine/ui/KC_GUI_BUTTON5.h"
 #include "engine/ui/KC_GUI_IMAGE.h"
@@ -174,6 +176,42 @@ void showCardOpenState(KCPagesItem& item, bool isOpen, bool& noClosedYet, KCPage
     showWidget(item.gui.get(), cardId(item, "gui_open"), isOpen);
     showWidget(item.gui.get(), cardId(item, "gui_close"), !isOpen);
     showWidget(item.gui.get(), cardId(item, "gui_active"), false);
+}
+
+KCPack* currentPack()
+{
+    return packs().currentPack;
+}
+
+KCPropertyMap* currentLevel()
+{
+    KCPack* pack = currentPack();
+    return pack && pack->currentLevel ? &pack->currentLevel->properties : nullptr;
+}
+
+bool inTutorialPack()
+{
+    const KCPack* pack = currentPack();
+    return pack && pack->kind == KCPack::KIND_TUTORIAL;
+}
+
+void sendCommand(const std::string& command)
+{
+    if (gcIScreenGame* g = game())
+        g->onCommand(command);
+}
+
+void formatLabel(KCGuiContainer* gui, int32_t id, std::wstring& format, int32_t value)
+{
+    auto* label = widgetAs<KEV::KC_GUI_WLABEL>(gui, id);
+    if (!label)
+        return;
+    if (format.empty())
+        format = label->text();
+    constexpr size_t kCapacity = 512;
+    wchar_t buffer[kCapacity] = {};
+    formatWString(buffer, kCapacity, format.c_str(), value);
+    label->setText(std::wstring(buffer));
 }
 
 } // namespace gcScreens

@@ -8,9 +8,11 @@
 #include "game/core/gcGameEvents.h"
 
 class KCGuiContainer;
+class KCPack;
 class KCPacks;
 class KCPagesItem;
 class KCProperty;
+class KCPropertyMap;
 class KCWindow;
 class KCWindowManager;
 class gcGameData;
@@ -62,6 +64,15 @@ gcIScreenGame* game();
 // Sets (or, with null, clears) the game the screens act on.
 void setGame(gcIScreenGame* game);
 
+// The current pack; null without one.
+KCPack* currentPack();
+// The current level's properties; null without a current pack or level.
+KCPropertyMap* currentLevel();
+// The current pack is a tutorial pack.
+bool inTutorialPack();
+// Sends a text command to the game, when there is one.
+void sendCommand(const std::string& command);
+
 // An edition setting read as a flag (its integer form is not 0).
 bool editionFlag(const char* key);
 // The edition's platform code is 2 or 3.
@@ -90,6 +101,9 @@ void showWidget(KEV::KC_GUI_OBJECT* widget, bool visible);
 void showWidget(KCGuiContainer* gui, int32_t id, bool visible);
 // Sets the text of the label of that id; nothing when it is no label.
 void setLabel(KCGuiContainer* gui, int32_t id, const std::wstring& text);
+// Shows the label's first text (kept in `format` the first time) formatted
+// with one integer.
+void formatLabel(KCGuiContainer* gui, int32_t id, std::wstring& format, int32_t value);
 // A button of that id: enabled shows its normal look (state 0), disabled
 // its disabled look (state 4); nothing when it is no button.
 void setButtonEnabled(KCGuiContainer* gui, int32_t id, bool enabled);

@@ -1,7 +1,7 @@
 #include "game/screens/gcWindow_BarHealth.h"
 
 #include "engine/base/FrameTime.h"
-#include "engine/core/Utilities.h"
+#include "engine/core/Format.h"
 #include "engine/base/WideText.h"
 #include "engine/ui/KCWindowManager.h"
 #include "engine/ui/KC_GUI_WLABEL.h"

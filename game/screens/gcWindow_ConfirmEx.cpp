@@ -1,6 +1,6 @@
 #include "game/screens/gcWindow_ConfirmEx.h"
 
-#include "engine/core/Convert.h"
+#include "engine/core/ValueParsers.h"
 #include "engine/core/KCFont.h"
 #include "engine/core/KCPropertyMap.h"
 #include "engine/ui/KCWindowManager.h"

@@ -3,7 +3,7 @@
 #include <pugixml.hpp>
 
 #include "engine/core/KCBot.h"
-#include "engine/core/Utilities.h"
+#include "engine/core/Format.h"
 #include "engine/kit/KCPack.h"
 #include "engine/ui/KCBot_GuiShow.h"
 #include "engine/ui/KCWindowManager.h"
@@ -12,7 +12,7 @@
 #include "game/core/gcPlayer.h"
 #include "game/screens/gcIScreenGame.h"
 #include "game/screens/gcScreens.h"
-#include "game/screens/gcScreensSupport.h"
+#include "game/screens/gcSceneFade.h"
 #include "game/screens/gcTutorialController.h"
 #include "game/screens/gcWindowFactory.h"
 

@@ -9,7 +9,7 @@
 #include "game/core/gcPlayer.h"
 #include "game/screens/gcIScreenGame.h"
 #include "game/screens/gcScreens.h"
-#include "game/screens/gcScreensSupport.h"
+#include "game/screens/gcSceneFade.h"
 #include "game/screens/gcWindowFactory.h"
 
 KCWindow* gcWindow_GameMenu::create()
@@ -62,10 +62,10 @@ void gcWindow_GameMenu::onButton(int32_t id)
     }
 }
 
-void gcWindow_GameMenu::confirm(const char* name, const char* tutorialName,
+void gcWindow_GameMenu::confirm(const char* windowName, const char* tutorialName,
                                 void (*answer)(void*, int32_t))
 {
-    KCWindow* opened = gcScreens::open(gcScreens::inTutorialPack() ? tutorialName : name);
+    KCWindow* opened = gcScreens::open(gcScreens::inTutorialPack() ? tutorialName : windowName);
     if (auto* window = dynamic_cast<KCWindow_Confirm*>(opened))
         window->yesNoCallback.set(this, answer);
 }

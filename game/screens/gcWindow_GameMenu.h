@@ -25,6 +25,7 @@ public:
 private:
     // Opens a confirmation, the tutorial's own in a tutorial pack, answering
     // to `answer`.
-    void confirm(const char* name, const char* tutorialName, void (*answer)(void*, int32_t));
+    void confirm(const char* windowName, const char* tutorialName,
+                 void (*answer)(void*, int32_t));
     static void toLevelList(void* self);
 };

@@ -6,7 +6,6 @@
 #include "engine/ui/KCWindowManager.h"
 #include "game/screens/gcIScreenGame.h"
 #include "game/screens/gcScreens.h"
-#include "game/screens/gcScreensSupport.h"
 #include "game/screens/gcWindowFactory.h"
 
 KCWindow* gcWindow_GameStart::create()

@@ -137,14 +137,14 @@ void gcWindow_Players::nameEntered(void* self, bool confirmed, const std::wstrin
         static_cast<gcWindow_Players*>(self)->addPlayer(name);
 }
 
-void gcWindow_Players::addPlayer(const std::wstring& name)
+void gcWindow_Players::addPlayer(const std::wstring& playerName)
 {
     gcIScreenGame* game = gcScreens::game();
-    if (!game || !game->addPlayer(name))
+    if (!game || !game->addPlayer(playerName))
         return;
     fillList();
     if (list)
-        list->selectText(name);
+        list->selectText(playerName);
     updateButtons();
     save();
 }
@@ -170,9 +170,9 @@ void gcWindow_Players::deleteAnswer(void* self, int32_t answer)
         window->deletePlayer(window->pendingDelete);
 }
 
-void gcWindow_Players::deletePlayer(const std::wstring& name)
+void gcWindow_Players::deletePlayer(const std::wstring& playerName)
 {
-    if (!players().remove(name))
+    if (!players().remove(playerName))
         return;
     fillList();
     selectCurrent();
@@ -184,8 +184,8 @@ void gcWindow_Players::selectAndClose()
 {
     // Read before the hide: the list is refilled at the next show.
     const std::wstring* selected = list ? list->getSelectedText() : nullptr;
-    const std::wstring name = selected ? *selected : std::wstring();
+    const std::wstring chosen = selected ? *selected : std::wstring();
     hideShownByName();
     if (selected)
-        players().setCurrentByName(name);
+        players().setCurrentByName(chosen);
 }

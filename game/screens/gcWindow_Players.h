@@ -33,9 +33,9 @@ public:
     void updateButtons();
     void updateAddButton();
     void askNewName();
-    void addPlayer(const std::wstring& name);
+    void addPlayer(const std::wstring& playerName);
     void askDelete();
-    void deletePlayer(const std::wstring& name);
+    void deletePlayer(const std::wstring& playerName);
     void selectAndClose();
 
     static void nameEntered(void* self, bool confirmed, const std::wstring& name);

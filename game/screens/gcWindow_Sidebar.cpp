@@ -31,13 +31,13 @@ bool gcWindow_Sidebar::hasBackButton()
     return platform && platform->getInt() != 1;
 }
 
-void gcWindow_Sidebar::showBackButton(bool shown)
+void gcWindow_Sidebar::showBackButton(bool visible)
 {
     KEV::KC_GUI_OBJECT* back = widget(gui.get(), ID_BACK);
     if (!back)
         return;
-    showWidget(back, shown);
-    back->setEnabled(shown);
+    showWidget(back, visible);
+    back->setEnabled(visible);
 }
 
 void gcWindow_Sidebar::onLevelsShown(void* self)

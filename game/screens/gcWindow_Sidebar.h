@@ -36,7 +36,7 @@ public:
 private:
     // The edition names a platform other than 1.
     static bool hasBackButton();
-    void showBackButton(bool shown);
+    void showBackButton(bool visible);
     // Hangs the back button's set-ups on the level list, once it is loaded.
     void bindLevels();
     bool m_levelsBound = false;

@@ -8,7 +8,7 @@
 #include "game/core/gcPlayer.h"
 #include "game/screens/gcIScreenGame.h"
 #include "game/screens/gcScreens.h"
-#include "game/screens/gcScreensSupport.h"
+#include "game/screens/gcSceneFade.h"
 #include "game/screens/gcWindowFactory.h"
 
 bool gcMakeProfile(const std::wstring& name)

@@ -2,7 +2,7 @@
 
 #include <pugixml.hpp>
 
-#include "engine/core/Convert.h"
+#include "engine/core/ValueParsers.h"
 #include "engine/core/KS_VECTOR2.h"
 #include "engine/kit/KCPlayerManager.h"
 #include "engine/base/KCInput.h"

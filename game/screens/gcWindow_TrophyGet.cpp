@@ -2,7 +2,7 @@
 
 #include <pugixml.hpp>
 
-#include "engine/core/Convert.h"
+#include "engine/core/ValueParsers.h"
 #include "engine/core/Format.h"
 #include "engine/kit/G_TROPHY.h"
 #include "engine/ui/KC_GUI_IMAGE.h"

@@ -4,8 +4,9 @@
 
 #include <pugixml.hpp>
 
-#include "engine/core/Convert.h"
-#include "engine/core/Utilities.h"
+#include "engine/core/NumberText.h"
+#include "engine/core/ValueParsers.h"
+#include "engine/core/VertexColors.h"
 #include "engine/ui/KCWindowManager.h"
 #include "engine/ui/KC_GUI_IMAGE.h"
 #include "game/play/gcBoardEvent.h"

@@ -13,7 +13,7 @@
 #include "engine/core/KCFileLayer.h"
 #include "engine/core/KCResourceManager.h"
 #include "engine/core/KCPropertyMap.h"
-#include "engine/core/Utilities.h"
+#include "engine/core/ValueParsers.h"
 #include "game/play/gcBoardLayout.h"
 #include "game/play/gcProcess.h"
 

@@ -346,6 +346,6 @@ INSTANTIATE_TEST_SUITE_P(Windows, RenderedDialogs,
                                            Dialog{"GP_Start", 560}, Dialog{"Shop", 900}, Dialog{"Players", 520},
                                            Dialog{"Players_EditBox", 520}, Dialog{"Trophy_Get", 520},
                                            Dialog{"Help_Gameplay", 780}, Dialog{"Confirm_SecondChance", 560}),
-                         [](const ::testing::TestParamInfo<Dialog>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Dialog>& dialog) { return std::string(dialog.param.name); });
 
 } // namespace

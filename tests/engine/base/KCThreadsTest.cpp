@@ -63,7 +63,7 @@ namespace {
 
 class TestLoader : public KEV::KC_LOADER {
 public:
-    explicit TestLoader(Job job) : KC_LOADER(job) {}
+    explicit TestLoader(Job job_) : KC_LOADER(job_) {}
     void draw() override {}
     void update() override {}
 };

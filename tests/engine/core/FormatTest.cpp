@@ -131,3 +131,18 @@ TEST(NarrowFormat, PrintsInTheClassicLocale)
     formatString(buf, 4, "%d", 12345);
     EXPECT_EQ(std::string(buf), "123");
 }
+
+TEST(ClockText, FormatTime)
+{
+    struct Case {
+        float seconds;
+        const wchar_t* text;
+    } cases[] = {
+        {75.9f, L"01:15"}, {3725.0f, L"01:02:05"}, {0.0f, L"00:00"}, {59.99f, L"00:59"},
+        {3600.0f, L"01:00:00"}, {36000.0f, L"10:00:00"},
+        {std::numeric_limits<float>::quiet_NaN(), L"00:00"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(formatTime(c.seconds), c.text) << c.seconds;
+    EXPECT_FALSE(formatTime(1e30f).empty()); // no undefined conversion
+}

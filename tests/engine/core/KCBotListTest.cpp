@@ -14,8 +14,8 @@ using Log = std::vector<std::string>;
 // A timed object that logs its messages and its deletion, answers a scripted
 // result and can run an action from inside its handler.
 struct Scripted : KEV::KC_BASE {
-    Scripted(Log& log, std::string n, float key = 0.0f, int32_t answer = 0)
-        : log(log), answer(answer)
+    Scripted(Log& log_, std::string n, float key = 0.0f, int32_t answer_ = 0)
+        : log(log_), answer(answer_)
     {
         name = std::move(n);
         sortKey = key;

@@ -12,8 +12,8 @@ struct Journal {
 };
 
 struct Command : KICommandBase {
-    Command(Journal& j, std::string n, bool executes = true, bool undoable = true)
-        : journal(j), executes(executes), undoable(undoable)
+    Command(Journal& j, std::string n, bool executes_ = true, bool undoable_ = true)
+        : journal(j), executes(executes_), undoable(undoable_)
     {
         name = std::move(n);
     }

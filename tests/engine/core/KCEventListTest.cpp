@@ -12,7 +12,7 @@ namespace {
 // A listener that records what it hears in a shared log and can run an
 // action from inside its callback.
 struct Probe : KEV::gListener {
-    Probe(std::string tag, std::vector<std::string>* log) : tag(std::move(tag)), log(log) {}
+    Probe(std::string tag_, std::vector<std::string>* log_) : tag(std::move(tag_)), log(log_) {}
 
     void hear() { log->push_back(tag); if (action) action(); }
     void hearNumber(int n) { log->push_back(tag + ":" + std::to_string(n)); }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/KCQuad.h"
+#include "engine/core/ValueParsers.h"
 #include "support/RecordingRenderer.h"
 
 namespace {
@@ -190,13 +191,13 @@ TEST(QuadAlone, HotSpotCodesPlaceTheHotSpotOnTheQuad)
                  {"HS_ML", 3, 0, 16},   {"HS_MID", 4, 32, 16}, {"HS_MR", 5, 64, 16},
                  {"HS_DL", 6, 0, 32},   {"HS_MD", 7, 32, 32},  {"HS_DR", 8, 64, 32}};
     for (const Case& c : cases) {
-        EXPECT_EQ(KCQuad::hotSpotCode(c.name), c.code);
+        EXPECT_EQ(parseHotSpot(c.name), c.code);
         q.setHotSpot(c.code, 0, 0);
         EXPECT_FLOAT_EQ(q.transform->hotspot[0], c.x) << c.name;
         EXPECT_FLOAT_EQ(q.transform->hotspot[1], c.y) << c.name;
     }
-    EXPECT_EQ(KCQuad::hotSpotCode("HS_NOWHERE"), 4);
-    EXPECT_EQ(KCQuad::hotSpotCode(""), 4);
+    EXPECT_EQ(parseHotSpot("HS_NOWHERE"), 4);
+    EXPECT_EQ(parseHotSpot(""), 4);
     q.setHotSpot(8, 3, -2);
     EXPECT_FLOAT_EQ(q.transform->hotspot[0], 67.0f);
     EXPECT_FLOAT_EQ(q.transform->hotspot[1], 30.0f);

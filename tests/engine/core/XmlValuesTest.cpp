@@ -64,3 +64,28 @@ TEST(XmlValues, NumbersAreTheLeadingNumberOrZero)
     EXPECT_EQ(attributeInt(pugi::xml_attribute()), 0);
     EXPECT_EQ(attributeFloat(pugi::xml_attribute()), 0.0f);
 }
+
+// A flag written by the profile reads back as the same flag.
+TEST(XmlValues, FlagTextReadsBack)
+{
+    for (const bool flag : {true, false}) {
+        EXPECT_EQ(readFlag(flagText(flag)), flag);
+    }
+    EXPECT_STREQ(flagText(true), "true");
+    EXPECT_STREQ(flagText(false), "false");
+}
+
+TEST(XmlValues, AttributePresenceAndText)
+{
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(R"(<w ID="3" FONT="" TEXTURE="a.png"/>)"));
+    const pugi::xml_node w = doc.child("w");
+    EXPECT_TRUE(hasAttribute(w, "FONT")); // present though empty
+    EXPECT_FALSE(hasAttribute(w, "TEXT"));
+    EXPECT_TRUE(hasAttributes(w, {"ID", "FONT", "TEXTURE"}));
+    EXPECT_FALSE(hasAttributes(w, {"ID", "TEXT"}));
+    EXPECT_TRUE(hasAttributes(w, {}));
+    EXPECT_STREQ(attributeText(w, "TEXTURE"), "a.png");
+    EXPECT_STREQ(attributeText(w, "TEXT"), ""); // absent: empty, never null
+    EXPECT_STREQ(attributeText(pugi::xml_node(), "ID"), "");
+}

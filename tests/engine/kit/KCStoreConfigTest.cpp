@@ -32,7 +32,7 @@ struct RecordingDelegate : KEV::KC_IGP_DELEGATE {
 
 // A backend that only remembers what it was given.
 struct KeyBackend : KEV::KC_IGP_WRAPPER_I {
-    explicit KeyBackend(bool ok) : ok(ok) {}
+    explicit KeyBackend(bool ok_) : ok(ok_) {}
     bool init(const std::string& key, void* window, KCStoreConfig* config) override
     {
         KC_IGP_WRAPPER_I::init(key, window, config);

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ui/GuiSupport.h"
+#include "engine/ui/WidgetQuads.h"
 #include "engine/ui/KC_GUI_BUTTON5.h"
 #include "engine/ui/KC_GUI_CHECKBOX5.h"
 #include "engine/ui/KC_GUI_CHECKBOX_IOS.h"

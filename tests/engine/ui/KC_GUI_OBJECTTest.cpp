@@ -11,7 +11,9 @@ namespace {
 // A widget that answers each handler with a set code and notes its calls.
 class Probe : public KC_GUI_OBJECT {
 public:
-    Probe(int32_t id, std::vector<std::string>* log = nullptr) : KC_GUI_OBJECT(id), log(log) {}
+    Probe(int32_t id, std::vector<std::string>* log_ = nullptr) : KC_GUI_OBJECT(id), log(log_)
+    {
+    }
 
     KC_GUI_EVENT* update() override { return answer("update", updateCode); }
     KC_GUI_EVENT* onKeyUp() override { return answer("up", upCode); }

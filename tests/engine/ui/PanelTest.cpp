@@ -1,6 +1,5 @@
 #include "GuiFixture.h"
 
-#include "engine/ui/GuiSupport.h"
 #include "engine/ui/KC_GUI_PANEL.h"
 
 using namespace KEV;

@@ -144,9 +144,9 @@ public:
     }
 
     void input(std::function<void()> action) { m_inputs.push_back(std::move(action)); }
-    void idle(int frames)
+    void idle(int count)
     {
-        for (int i = 0; i < frames; ++i)
+        for (int i = 0; i < count; ++i)
             input([] {});
     }
     void moveTo(Point at)

@@ -9,7 +9,7 @@
 #include "engine/platform/KCDisplayWatch.h"
 #include "engine/platform/KCMainWindow.h"
 #include "game/core/gcLoaderScreen.h"
-#include "engine/core/Utilities.h"
+#include "engine/core/LoadError.h"
 #include "support/TempDir.h"
 
 #include <fstream>

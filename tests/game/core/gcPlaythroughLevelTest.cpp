@@ -246,15 +246,15 @@ TEST_F(Playthrough, AMainLevelWonWithItsBonusTheSwitchTheCountersAndTheSweep)
         p.idle(30);
         p.input([&] {
             p.shoot("screen");
-            const std::vector<Box> boxes = levelScreen(p);
-            EXPECT_EQ(boxes.size(), 9u);
-            for (const Box& box : boxes) {
+            const std::vector<Box> shown = levelScreen(p);
+            EXPECT_EQ(shown.size(), 9u);
+            for (const Box& box : shown) {
                 EXPECT_GE(box.left, 0.0f) << box.name;
                 EXPECT_GE(box.top, 0.0f) << box.name;
                 EXPECT_LE(box.right, 1024.0f) << box.name;
                 EXPECT_LE(box.bottom, 768.0f) << box.name;
             }
-            covered = overlaps(boxes);
+            covered = overlaps(shown);
         });
         return true;
     });

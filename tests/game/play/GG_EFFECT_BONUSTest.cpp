@@ -11,7 +11,7 @@
 #include <pugixml.hpp>
 
 #include "PlayFixtures.h"
-#include "engine/core/DrawableSupport.h"
+#include "engine/core/TextureReferences.h"
 #include "engine/core/KCLocalization.h"
 #include "engine/core/KCResourceManager.h"
 #include "game/play/GG_EFFECT_BONUS.h"
@@ -89,7 +89,7 @@ TEST_F(BonusEffect, TemplateAndSharedFlightValues)
     EXPECT_FLOAT_EQ(effect.textTransform.position[1], -10.0f);
     EXPECT_EQ(effect.animation.frameCount, 6);
     // The trail has its own picture.
-    EXPECT_NE(effect.particles.system.texture, KEV::drawable::defaultTexture());
+    EXPECT_NE(effect.particles.system.texture, KEV::textures::defaultTexture());
 
     // A second template changes the values every effect shares; what it
     // leaves out stays.

@@ -10,7 +10,7 @@
 
 #include "PlayFixtures.h"
 #include "engine/base/FrameTime.h"
-#include "engine/core/Convert.h"
+#include "engine/core/TextSplit.h"
 #include "game/play/KCBot_LerpT.h"
 #include "game/play/gcBoardAnimators.h"
 #include "game/play/gcBot_ElementsEffect.h"

@@ -1,6 +1,6 @@
 #include "HudFixtures.h"
 
-#include "engine/core/Convert.h"
+#include "engine/core/TextSplit.h"
 #include "engine/base/KCMessageBox.h"
 #include "engine/ui/KC_GUI_WLABEL.h"
 #include "game/play/gcBoardEvent.h"
@@ -320,8 +320,10 @@ TEST_F(HudTest, HintCountGoesToTheHintAndTheStoreButton)
 // A control that answers what it is told and writes down each call.
 class Probe : public gcControl_Base {
 public:
-    Probe(int key, std::vector<std::string>& log, int answer)
-        : gcControl_Base("probe" + std::to_string(key), {}), key(key), log(log), answer(answer) {}
+    Probe(int key_, std::vector<std::string>& log_, int answer_)
+        : gcControl_Base("probe" + std::to_string(key_), {}), key(key_), log(log_), answer(answer_)
+    {
+    }
     bool load(const KCPropertyMap&) override { return note("load") == 0; }
     int update() override { return note("update"); }
     int onMouseDown(int32_t) override { return note("down"); }

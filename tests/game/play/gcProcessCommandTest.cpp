@@ -5,7 +5,7 @@
 
 #include "PlayFixtures.h"
 #include "engine/core/KC_BASE.h"
-#include "engine/core/Convert.h"
+#include "engine/core/TextSplit.h"
 
 using playtest::Board;
 using playtest::LevelSpec;

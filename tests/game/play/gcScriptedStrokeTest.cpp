@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "PlayFixtures.h"
-#include "engine/core/Convert.h"
+#include "engine/core/TextSplit.h"
 #include "engine/base/FrameTime.h"
 #include "game/play/gcBoardAnimators.h"
 #include "game/play/gcBot_Message.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engine/core/Convert.h"
+#include "engine/core/TextSplit.h"
 #include "engine/core/KCResourceManager.h"
 #include "game/play/gcBot_Message.h"
 #include "support/FrameCapture.h"

@@ -50,9 +50,9 @@ protected:
         levels = load<gcWindow_Level>("Levels", windowFile("GG_WINDOW_LEVEL", "Levels"));
     }
 
-    void writePack(const std::string& folder, int levels, const std::string& properties)
+    void writePack(const std::string& folder, int levelCount, const std::string& properties)
     {
-        for (int i = 0; i < levels; ++i)
+        for (int i = 0; i < levelCount; ++i)
             rig.file(folder + "/level" + std::to_string(i + 1) + ".xml", "level");
         rig.file(folder + "/main/pack.xml",
                  R"(<pack size="200 100"><GUI>)" + image(P_OPEN) + image(P_CLOSE) + image(P_ACTIVE) +
@@ -60,7 +60,7 @@ protected:
                      param("gui_open", "10") + param("gui_close", "11") + param("gui_active", "12") +
                      param("gui_score", "13") + param("gui_required", "14") + properties +
                      "</property></pack>");
-        rig.file(folder + "/main/pages.xml", levelGrid(levels));
+        rig.file(folder + "/main/pages.xml", levelGrid(levelCount));
     }
 
     KCPack& pack(int i) { return state().packs.groups.at(0).at(static_cast<size_t>(i)); }

@@ -6,7 +6,8 @@
 #include <functional>
 
 #include "TutorialRig.h"
-#include "engine/core/Convert.h"
+#include "engine/core/NumberText.h"
+#include "engine/core/VertexColors.h"
 #include "engine/ui/KC_GUI_IMAGE.h"
 #include "game/play/gcBoardEvent.h"
 

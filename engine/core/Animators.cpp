@@ -1,8 +1,6 @@
-#include "engine/core/BotSupport.h"
+#include "engine/core/Animators.h"
 
 #include "engine/base/FrameTime.h"
-
-#include <cmath>
 
 namespace KEV::bot {
 
@@ -35,12 +33,6 @@ void timeFromSpeed(float distance, float& duration, float& speed)
         duration = 1.0f;
         speed = distance;
     }
-}
-
-float length3(const float* from, const float* to)
-{
-    const float dx = to[0] - from[0], dy = to[1] - from[1], dz = to[2] - from[2];
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
 float frameTime()

@@ -1,28 +1,10 @@
-#include "engine/core/DrawableSupport.h"
+#include "engine/core/RenderCalls.h"
 
-#include "engine/core/KCResourceManager.h"
-#include "engine/core/KC_PARTICLE_SYSTEM.h"
 #include "engine/base/KS_TRANSFORM3_AUTO.h"
 #include "engine/core/KCRenderer.h"
+#include "engine/core/KC_PARTICLE_SYSTEM.h"
 
-namespace KEV::drawable {
-
-pugi::xml_document* acquireXml(const std::string& name)
-{
-    if (!g_resourceManager)
-        return nullptr;
-    KCResource* resource = g_resourceManager->getByName(name);
-    pugi::xml_document* document = g_resourceManager->loadXml(resource);
-    if (document)
-        ++resource->refCount;
-    return document;
-}
-
-void releaseXml(pugi::xml_document* document)
-{
-    if (g_resourceManager && document)
-        g_resourceManager->releaseByHandle(document);
-}
+namespace KEV::render {
 
 void setWorldTransform(const KS_TRANSFORM3_AUTO* block)
 {
@@ -50,4 +32,4 @@ void submitPointSprites(const KS_PARTICLE* first, KCTexture* texture, uint32_t f
         g_renderer->drawPointSprites(first, texture, flags);
 }
 
-} // namespace KEV::drawable
+} // namespace KEV::render

@@ -1,81 +1,8 @@
-#include "engine/kit/KitSupport.h"
-
-#include "engine/core/ClassicLocale.h"
+#include "engine/kit/BinaryFields.h"
 
 #include <bit>
-#include <cerrno>
-#include <climits>
-#include <cmath>
-#include <cstdlib>
 #include <istream>
-#include <locale>
 #include <ostream>
-#include <pugixml.hpp>
-#include <sstream>
-
-namespace KEV::kit {
-
-std::string formatG(double value)
-{
-    // A stream's default float form is "%g" with six significant digits.
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    out << value;
-    return out.str();
-}
-
-const char* flagText(bool value) { return value ? "true" : "false"; }
-
-int64_t parseInt64(const char* text)
-{
-    errno = 0;
-    const long long v = strtoll_l(text ? text : "", nullptr, 10, classicLocale());
-    return static_cast<int64_t>(v);  // strtoll saturates on overflow
-}
-
-int32_t parseInt32(const char* text)
-{
-    const int64_t v = parseInt64(text);
-    if (v > INT32_MAX)
-        return INT32_MAX;
-    if (v < INT32_MIN)
-        return INT32_MIN;
-    return static_cast<int32_t>(v);
-}
-
-uint32_t parseUInt32(const char* text)
-{
-    const char* s = text ? text : "";
-    while (*s == ' ' || (*s >= '\t' && *s <= '\r'))
-        ++s;
-    const bool negative = *s == '-';
-    errno = 0;
-    const unsigned long long v = strtoull_l(s, nullptr, 10, classicLocale());
-    const unsigned long long magnitude = negative ? 0ull - v : v;
-    if (errno == ERANGE || magnitude > UINT32_MAX)
-        return UINT32_MAX;
-    return static_cast<uint32_t>(negative ? 0u - static_cast<uint32_t>(magnitude)
-                                          : static_cast<uint32_t>(magnitude));
-}
-
-double parseDouble(const char* text)
-{
-    return strtod_l(text ? text : "", nullptr, classicLocale());
-}
-
-int64_t truncateSeconds(double seconds)
-{
-    if (std::isnan(seconds))
-        return 0;
-    // 2^63 is exact in a double; anything at or past it saturates.
-    if (seconds >= 9223372036854775808.0)
-        return INT64_MAX;
-    if (seconds <= -9223372036854775808.0)
-        return INT64_MIN;
-    return static_cast<int64_t>(seconds);
-}
-
-} // namespace KEV::kit
 
 namespace KEV::binary {
 

@@ -1,5 +1,6 @@
 #pragma once
-// Pieces shared by the engine animators (the KEV::KC_BOT_ family).
+// What the engine animators (the KEV::KC_BOT_ family) share: their set-up,
+// their completion callback, their start delay and the colour fade.
 #include "engine/base/KCAppCallback.h"
 #include "engine/core/KC_BASE.h"
 
@@ -20,8 +21,6 @@ void copyCallback(KCAppCallback& into, const void* record);
 // Fills in the duration or the speed from the distance: a duration alone
 // gives the speed, a speed alone the duration, neither gives one second.
 void timeFromSpeed(float distance, float& duration, float& speed);
-
-float length3(const float* from, const float* to);
 
 // The current frame time in seconds.
 float frameTime();
