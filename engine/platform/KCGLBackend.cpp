@@ -223,7 +223,8 @@ constexpr int kPerPrimitive[] = {1, 2, 3};
 // Pixels around a primitive's corners that its drawing may touch: rounding,
 // smoothed line edges, the linear filter's reach.
 constexpr int kMargin = 2;
-// Beyond this many pairs of draws to weigh, the frames are compared in order.
+// Beyond this many pairs of draws to weigh, the draws between what the two
+// frames share at their start and at their end count whole.
 constexpr size_t kMostPairings = 1u << 16;
 
 // The backend whose frame is being put off, for readers of the picture in
@@ -234,15 +235,17 @@ GLBackend* g_deferring = nullptr;
 // Set when the window lost its picture; taken by the next frame shown.
 std::atomic<bool> g_showWhole{false};
 
-// The scene is drawn into a picture of its own that outlives the frame: a
-// frame only redraws, clipped to it, the part of the screen where what it
-// draws differs from what the frame before drew, and the whole picture is
-// then copied to the window. A drawn frame therefore costs what changed, not
-// the whole screen. To know what changed, a frame's draws are kept until its
-// end and compared draw by draw, primitive by primitive, with the previous
-// frame's: outside the rectangle that covers every primitive that differs
-// (as it was and as it is), both frames lay the same primitives in the same
-// order, so the kept pixels there are what a full redraw would give.
+// The picture outlives the frame: a frame redraws, clipped to them, only the
+// rectangles of the screen where what it draws differs from what the frame
+// before drew, and so costs what changed, not the whole screen. The picture
+// is kept in the window's back buffer where the window can show part of it
+// without a swap (an X display), and shows just those rectangles; elsewhere
+// it is kept in a framebuffer of its own, copied whole to the window.
+// To know what changed, a frame's draws are kept until its end and compared
+// draw by draw, primitive by primitive, with the previous frame's: outside
+// the rectangles that cover every primitive that differs (as it was and as
+// it is), both frames lay the same primitives in the same order, so the kept
+// pixels there are what a whole redraw would give.
 class GLBackend final : public KCRenderBackend {
 public:
     ~GLBackend() override
@@ -251,7 +254,6 @@ public:
             g_deferring = nullptr;
         if (!m_context)
             return;
-        SDL_GL_MakeCurrent(m_window, m_context);
         dropTarget();
         glDeleteProgram(m_program);
         glDeleteProgram(m_pictureProgram);
