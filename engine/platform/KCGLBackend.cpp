@@ -311,7 +311,12 @@ public:
         }
         glEnable(GL_PROGRAM_POINT_SIZE);
         glDisable(GL_CULL_FACE);
-        m_windowCopy.start();
+        // A software rasteriser pays for every pixel it copies to the window
+        // as for every pixel it draws: there the window shows only what
+        // changed. A graphics card copies the whole picture for nothing, and
+        // its swap keeps to the screen's retrace.
+        if (software)
+            m_windowCopy.start();
         return true;
     }
 
