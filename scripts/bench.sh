@@ -202,12 +202,15 @@ def drag_rows(display, x0, y0, cell, cols, rows, button=1, passes=1):
     display.xdo(*words)
 
 
-def hover(display, x0, y0, span, seconds):
-    """The pointer wanders over the board without a button: every step changes the picture."""
+def hover(display, x0, y0, cell, size, seconds):
+    """The pointer wanders over the board without a button, a whole cell a step:
+    every step moves the row and column it lights, whatever the cells' size, so
+    boards of different sizes are compared on the same kind of frame."""
     words = []
     steps = int(seconds / 0.01)
     for i in range(steps):
-        words += ["mousemove", x0 + (i * 7) % span, y0 + (i * 3) % span, "sleep", "0.01"]
+        column, row = (i * 7 + i // size) % size, (i * 3) % size
+        words += ["mousemove", x0 + column * cell + cell // 2, y0 + row * cell + cell // 2, "sleep", "0.01"]
     display.xdo(*words)
 
 
@@ -284,7 +287,7 @@ def frame_cost(display, size, seed):
         game.open_first_level()
         seconds = 4.0
         f0, c0, t0 = game.frames(), cpu_seconds(game.proc.pid), time.monotonic()
-        hover(display, 597 - size * cell // 2 + 2, 485 - size * cell // 2 + 2, size * cell - 4, seconds)
+        hover(display, 597 - size * cell // 2, 485 - size * cell // 2, cell, size, seconds)
         f1, c1, t1 = game.frames(), cpu_seconds(game.proc.pid), time.monotonic()
         # A game without the frame counter draws every slot of its 60 a second.
         frames = (f1 - f0) if f0 is not None and f1 is not None else 60.0 * (t1 - t0)

@@ -856,16 +856,94 @@ private:
         m_itemBoxes.clear();
         for (const Item& item : frame.items)
             m_itemBoxes.push_back(boxOf(frame, item, 0, item.primitiveCount));
+        m_triangleBoxes.clear();
         glEnable(GL_SCISSOR_TEST);
         for (const Box& box : clip->boxes) {
             glScissor(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
             for (size_t i = 0; i < frame.items.size(); ++i) {
                 const Box& reach = m_itemBoxes[i];
-                if (reach.x0 < box.x1 && box.x0 < reach.x1 && reach.y0 < box.y1 && box.y0 < reach.y1)
-                    execute(frame, frame.items[i]);
+                if (!overlaps(reach, box))
+                    continue;
+                const Item& item = frame.items[i];
+                if (splitsByTriangle(item))
+                    executeInside(frame, i, box);
+                else
+                    execute(frame, item);
             }
         }
         glDisable(GL_SCISSOR_TEST);
+    }
+
+    static bool overlaps(const Box& a, const Box& b)
+    {
+        return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+    }
+
+    // A big batch (a board's cells, its clue numbers) drawn for a small
+    // changed rectangle would make a software rasteriser shade every one of
+    // its corners for each rectangle; only its triangles that reach into the
+    // rectangle are drawn. The scissor still clips them, so the pixels are
+    // those of the whole batch.
+    static constexpr int kSplitFrom = 64;
+    static bool splitsByTriangle(const Item& item)
+    {
+        return item.kind == Item::Quads && item.primitive == KCRenderBackend::PrimTriangles &&
+               item.primitiveCount >= kSplitFrom && item.count <= 0x10000;
+    }
+
+    void executeInside(const RecordedFrame& frame, size_t itemIndex, const Box& box)
+    {
+        const Item& item = frame.items[itemIndex];
+        // Each triangle's box, worked out once a frame for the item.
+        auto cached = m_triangleBoxes.find(itemIndex);
+        if (cached == m_triangleBoxes.end()) {
+            std::vector<Box> boxes(static_cast<size_t>(item.primitiveCount));
+            for (int t = 0; t < item.primitiveCount; ++t)
+                boxes[static_cast<size_t>(t)] = boxOf(frame, item, t, 1);
+            cached = m_triangleBoxes.emplace(itemIndex, std::move(boxes)).first;
+        }
+        // The triangles inside, with just the corners they use: the whole
+        // batch's corners would be copied to the driver for each rectangle.
+        m_inside.clear();
+        m_insideCorners.clear();
+        m_cornerSlot.assign(static_cast<size_t>(item.count), -1);
+        int triangles = 0;
+        for (int t = 0; t < item.primitiveCount; ++t) {
+            if (!overlaps(cached->second[static_cast<size_t>(t)], box))
+                continue;
+            ++triangles;
+            for (int corner = 3 * t; corner < 3 * t + 3; ++corner) {
+                const int vertex =
+                    item.indexCount > 0 ? frame.indices[static_cast<size_t>(item.firstIndex + corner)] : corner;
+                if (vertex >= item.count) {
+                    // A corner the batch does not have: drawn as it came.
+                    execute(frame, item);
+                    return;
+                }
+                int& slot = m_cornerSlot[static_cast<size_t>(vertex)];
+                if (slot < 0) {
+                    slot = static_cast<int>(m_insideCorners.size());
+                    m_insideCorners.push_back(frame.vertices[static_cast<size_t>(item.first + vertex)]);
+                }
+                m_inside.push_back(static_cast<uint16_t>(slot));
+            }
+        }
+        if (triangles == 0)
+            return;
+        if (triangles == item.primitiveCount) {
+            execute(frame, item);
+            return;
+        }
+        apply(item.state);
+        Batch batch;
+        batch.primitive = item.primitive;
+        batch.primitiveCount = triangles;
+        batch.vertices = m_insideCorners.data();
+        batch.vertexCount = static_cast<int>(m_insideCorners.size());
+        batch.indices = m_inside.data();
+        batch.indexCount = static_cast<int>(m_inside.size());
+        batch.viewProjection = item.viewProjection;
+        drawQuadsNow(batch);
     }
 
     void execute(const RecordedFrame& frame, const Item& item)
@@ -1248,6 +1326,10 @@ private:
     std::vector<Box> m_shown;
     Damage m_damage;
     std::vector<Box> m_itemBoxes;
+    std::unordered_map<size_t, std::vector<Box>> m_triangleBoxes;
+    std::vector<uint16_t> m_inside;
+    std::vector<KCVertex> m_insideCorners;
+    std::vector<int> m_cornerSlot;
     int m_drawableWidth = 0, m_drawableHeight = 0;
     // This frame's draws and the last frame's.
     RecordedFrame m_now, m_was;

@@ -219,6 +219,31 @@ TEST_F(KeptPicture, AChangeRedrawsItsPlaceAsAWholeRedrawWouldAndKeepsTheRest)
     }
 }
 
+TEST_F(KeptPicture, OneCellOfABigBatchRedrawsOnlyItsPlaceWithWhatLiesOverIt)
+{
+    // A board's cells come as one batch of many quads; a change to one cell
+    // draws just the part of the batch over that cell. Half-transparent
+    // cells that overlap their neighbours show that the part drawn keeps
+    // the batch's order.
+    std::vector<Quad> board = {kBackground};
+    for (int row = 0; row < 12; ++row)
+        for (int column = 0; column < 16; ++column) {
+            const float x = 10.0f + 15.0f * static_cast<float>(column), y = 10.0f + 14.0f * static_cast<float>(row);
+            board.push_back({x, y, x + 19.0f, y + 18.0f, (row + column) % 2 ? 0x80FF8000u : 0xA00080FFu});
+        }
+    const Area inside{180, 120, 8, 8};
+    std::vector<Quad> changed = board;
+    changed[1 + 3 * 16 + 4].color = 0xC0FFFFFFu;
+    for (const auto& [what, after] : {std::pair{"a cell changes colour", changed}, std::pair{"nothing", board}}) {
+        SCOPED_TRACE(what);
+        present(board);
+        mark(inside);
+        const kevtest::Frame shown = present(after);
+        EXPECT_EQ(marked(shown, inside), inside.width * inside.height);
+        EXPECT_EQ(differences(shown, drawnWhole(after), inside), 0);
+    }
+}
+
 TEST_F(KeptPicture, MovingSpritesAndATextureUploadedAgainAreRedrawn)
 {
     Sprite second{250, 60, 0, 16, 0xFF00FF00u, nullptr};
