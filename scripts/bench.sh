@@ -13,6 +13,8 @@
 #   scripts/bench.sh                 build into build/, measure
 #   BENCH_BUILD=dir scripts/bench.sh use another build folder
 #   BENCH_NO_BUILD=1                 measure what is built already
+#   BENCH_ONLY=game,frames           only some parts: game (start-up, idle,
+#                                    dragging, memory), peer, frames, checker
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,7 +27,7 @@ done
 
 if [ -z "${BENCH_NO_BUILD:-}" ]; then
     cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKEV_BUILD_TESTS=OFF >/dev/null
-    ninja -C "$BUILD" nonogram game_data assetgen >/dev/null
+    ninja -C "$BUILD" -j4 nonogram game_data assetgen >/dev/null
 fi
 
 export BENCH_ROOT=$ROOT BENCH_BUILD=$BUILD BENCH_RUNS=$RUNS
@@ -35,6 +37,7 @@ import ctypes, os, random, re, shutil, statistics, subprocess, sys, tempfile, ti
 ROOT = os.environ["BENCH_ROOT"]
 BUILD = os.environ["BENCH_BUILD"]
 RUNS = int(os.environ["BENCH_RUNS"])
+ONLY = set(filter(None, os.environ.get("BENCH_ONLY", "game,peer,frames,checker").split(",")))
 GAME = os.path.join(BUILD, "app", "nonogram")
 INSTALL = os.path.join(BUILD, "nonogram")
 ASSETGEN = os.path.join(BUILD, "tools", "assetgen", "assetgen")
@@ -158,6 +161,7 @@ class Game:
         time.sleep(pause)
 
     def open_first_level(self):
+        time.sleep(1.5)               # the title takes clicks once it has faded in
         self.click(512, 347)          # Play
         self.click(270, 390)          # the first pack
         self.click(263, 278)          # its first level
@@ -198,19 +202,25 @@ def drag_rows(display, x0, y0, cell, cols, rows, button=1, passes=1):
     display.xdo(*words)
 
 
-def hover(display, x0, y0, span, seconds):
-    """The pointer wanders over the board without a button: every step changes the picture."""
+def hover(display, x0, y0, cell, size, seconds):
+    """The pointer wanders over the board without a button, a whole cell a step:
+    every step moves the row and column it lights, whatever the cells' size, so
+    boards of different sizes are compared on the same kind of frame."""
     words = []
     steps = int(seconds / 0.01)
     for i in range(steps):
-        words += ["mousemove", x0 + (i * 7) % span, y0 + (i * 3) % span, "sleep", "0.01"]
+        column, row = (i * 7 + i // size) % size, (i * 3) % size
+        words += ["mousemove", x0 + column * cell + cell // 2, y0 + row * cell + cell // 2, "sleep", "0.01"]
     display.xdo(*words)
 
 
-def level_xml(size, seed):
+def level_xml(size, seed, empty_row=None):
     cell = {10: 32, 30: 12, 50: 8}[size]
     rnd = random.Random(seed)
-    cells = "\n".join('\t\t<e type="%d" />' % (100 if rnd.random() < 0.55 else 101) for _ in range(size * size))
+    kinds = [100 if rnd.random() < 0.55 else 101 for _ in range(size * size)]
+    if empty_row is not None:
+        kinds[empty_row * size:(empty_row + 1) * size] = [101] * size
+    cells = "\n".join('\t\t<e type="%d" />' % kind for kind in kinds)
     return f"""<level>
 \t<settings elSize="{cell} {cell}" grid="{size} {size}" block="5 5" shiftBlock="-2 -2" position="597 485" bonuses="2">
 \t\t<block><FILE>board_block.png</FILE><HOT_SPOT>HS_UL</HOT_SPOT><SIZE>{5 * cell + 4} {5 * cell + 4}</SIZE></block>
@@ -229,10 +239,24 @@ def first_level_file(install):
     return os.path.join(pack, sorted(n for n in os.listdir(pack) if re.match(r"\d\d_.*\.xml$", n))[0])
 
 
+def install_with_first_level(size, seed, empty_row=None):
+    """A copy of the install folder whose first level is a board of the size."""
+    folder = tempfile.mkdtemp(prefix=f"bench-install-{size}-")
+    install = os.path.join(folder, "nonogram")
+    shutil.copytree(INSTALL, install)
+    text, cell = level_xml(size, seed, empty_row)
+    with open(first_level_file(install), "w") as f:
+        f.write(text)
+    return folder, install, cell
+
+
 def game_session(display):
     """Start-up, idle title, idle level, drags: one run."""
-    counter = tempfile.mktemp(prefix="bench-frames-")
-    game = Game(display, INSTALL, counter)
+    # The dragging needs a board it knows: the shipped first level may be
+    # any size, and strokes over its filled cells would cost lives.
+    folder, install, _ = install_with_first_level(10, 1, empty_row=3)
+    counter = os.path.join(folder, "frames")
+    game = Game(display, install, counter)
     try:
         start_wall, start_cpu = game.wait_title()
         time.sleep(2.0)
@@ -241,7 +265,7 @@ def game_session(display):
         game.open_first_level()
         time.sleep(1.0)
         idle_level = cpu_over(game.proc.pid, IDLE_SECONDS)
-        # The first level: 10x10 cells of 32 pixels from (440, 325); its fourth
+        # The first level: 10x10 cells of 32 pixels from (437, 325); its fourth
         # row is empty, so strokes of crosses (right button) there are all
         # right and the level goes on.
         dragging = cpu_over(game.proc.pid, 0, lambda: [drag_rows(display, 456, 437, 32, 10, 1, 3, 4)
@@ -250,18 +274,12 @@ def game_session(display):
                     idle_level=idle_level, dragging=dragging)
     finally:
         game.close()
-        if os.path.exists(counter):
-            os.unlink(counter)
+        shutil.rmtree(folder, ignore_errors=True)
 
 
 def frame_cost(display, size, seed):
     """CPU per drawn frame while the pointer moves over a board of the size."""
-    folder = tempfile.mkdtemp(prefix=f"bench-install-{size}-")
-    install = os.path.join(folder, "nonogram")
-    shutil.copytree(INSTALL, install)
-    text, cell = level_xml(size, seed)
-    with open(first_level_file(install), "w") as f:
-        f.write(text)
+    folder, install, cell = install_with_first_level(size, seed)
     counter = os.path.join(folder, "frames")
     game = Game(display, install, counter)
     try:
@@ -269,7 +287,7 @@ def frame_cost(display, size, seed):
         game.open_first_level()
         seconds = 4.0
         f0, c0, t0 = game.frames(), cpu_seconds(game.proc.pid), time.monotonic()
-        hover(display, 597 - size * cell // 2 + 2, 485 - size * cell // 2 + 2, size * cell - 4, seconds)
+        hover(display, 597 - size * cell // 2, 485 - size * cell // 2, cell, size, seconds)
         f1, c1, t1 = game.frames(), cpu_seconds(game.proc.pid), time.monotonic()
         # A game without the frame counter draws every slot of its 60 a second.
         frames = (f1 - f0) if f0 is not None and f1 is not None else 60.0 * (t1 - t0)
@@ -345,10 +363,11 @@ def main():
     display = Display()
     try:
         print(f"bench: {RUNS} runs, display {display.name}", file=sys.stderr)
-        game_runs = [game_session(display) for _ in range(RUNS)]
-        peer_runs = [peer_session(display) for _ in range(RUNS)] if os.access(PEER, os.X_OK) else []
-        frames = {size: [frame_cost(display, size, seed) for seed in range(max(1, RUNS // 2))] for size in (10, 30, 50)}
-        checks = [checker_seconds() for _ in range(RUNS)]
+        game_runs = [game_session(display) for _ in range(RUNS)] if "game" in ONLY else []
+        peer_runs = [peer_session(display) for _ in range(RUNS)] if "peer" in ONLY and os.access(PEER, os.X_OK) else []
+        frames = {size: [frame_cost(display, size, seed) for seed in range(max(1, RUNS // 2))] if "frames" in ONLY else []
+                  for size in (10, 30, 50)}
+        checks = [checker_seconds() for _ in range(RUNS)] if "checker" in ONLY else []
     finally:
         display.close()
 
@@ -367,14 +386,17 @@ def main():
     print("|---|---|---|---|")
     for label, key, unit in rows:
         g, p = med(game_runs, key), med(peer_runs, key)
+        if g is None and p is None:
+            continue
         ratio = "-" if g is None or not p else f"{g / p:.1f}x"
         print(f"| {label} | {fmt(g, unit)} | {fmt(p, unit)} | {ratio} |")
     base = median([f[0] for f in frames[10]])
-    for size in (10, 30, 50):
+    for size in (10, 30, 50) if base else ():
         ms = median([f[0] for f in frames[size]])
         fps = median([f[1] for f in frames[size]])
         print(f"| CPU per drawn frame, {size}x{size} ({fps:.0f} frames/s) | {ms:.2f} ms ({ms / base:.2f}x of 10x10) | - | - |")
-    print(f"| puzzle checker, all puzzles | {fmt(median(checks), ' s')} | - | - |")
+    if checks:
+        print(f"| puzzle checker, all puzzles | {fmt(median(checks), ' s')} | - | - |")
 
 
 main()

@@ -1,15 +1,19 @@
 #include "engine/platform/KCGLBackend.h"
+#include "engine/platform/KCWindowCopy.h"
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <SDL.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <cmath>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -71,12 +75,186 @@ void main()
 }
 )";
 
+// What a draw depends on besides its geometry and camera.
+struct DrawState {
+    bool blending = true;
+    bool additive = false;
+    bool depthTest = false;
+    bool antialias = false;
+    KCRenderBackend::Filter filter = KCRenderBackend::FilterPoint;
+    int addressing = 0;
+    uint32_t texture = 0;
+    // The texture's content: every upload makes a new one, so that a picture
+    // uploaded again, or a new one under a reused name, reads as a change.
+    uint64_t textureVersion = 0;
+
+    bool operator==(const DrawState&) const = default;
+};
+
+// Pixels in window coordinates (rows counted from the bottom, as the scissor
+// takes them); right and top excluded.
+struct Box {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    long long area() const { return empty() ? 0 : static_cast<long long>(x1 - x0) * (y1 - y0); }
+    void add(const Box& b)
+    {
+        if (b.empty())
+            return;
+        if (empty()) {
+            *this = b;
+            return;
+        }
+        x0 = std::min(x0, b.x0);
+        y0 = std::min(y0, b.y0);
+        x1 = std::max(x1, b.x1);
+        y1 = std::max(y1, b.y1);
+    }
+    bool operator==(const Box&) const = default;
+};
+
+// Where a frame changed: a few rectangles, so that changes far apart (a row
+// and a column lit across the board, the pointer and a counter) do not
+// redraw everything between them.
+struct Damage {
+    // Each rectangle costs a pass over the frame's draws.
+    static constexpr size_t kMost = 6;
+    // Two rectangles become one when that draws at most this many more pixels.
+    static constexpr long long kSlack = 48 * 48;
+
+    std::vector<Box> boxes;
+
+    bool empty() const { return boxes.empty(); }
+    void clear() { boxes.clear(); }
+    long long area() const
+    {
+        long long sum = 0;
+        for (const Box& b : boxes)
+            sum += b.area();
+        return sum;
+    }
+
+    void add(Box box)
+    {
+        if (box.empty())
+            return;
+        // Whatever the box joins cheaply takes it in, and the grown box may
+        // then join another.
+        for (bool merged = true; merged;) {
+            merged = false;
+            for (size_t i = 0; i < boxes.size(); ++i) {
+                Box joined = boxes[i];
+                joined.add(box);
+                if (joined.area() <= boxes[i].area() + box.area() + kSlack) {
+                    box = joined;
+                    boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(i));
+                    merged = true;
+                    break;
+                }
+            }
+        }
+        boxes.push_back(box);
+        while (boxes.size() > kMost)
+            joinCheapestPair();
+    }
+
+private:
+    void joinCheapestPair()
+    {
+        size_t bestI = 0, bestJ = 1;
+        long long bestCost = -1;
+        for (size_t i = 0; i < boxes.size(); ++i)
+            for (size_t j = i + 1; j < boxes.size(); ++j) {
+                Box joined = boxes[i];
+                joined.add(boxes[j]);
+                const long long cost = joined.area() - boxes[i].area() - boxes[j].area();
+                if (bestCost < 0 || cost < bestCost) {
+                    bestCost = cost;
+                    bestI = i;
+                    bestJ = j;
+                }
+            }
+        Box joined = boxes[bestI];
+        joined.add(boxes[bestJ]);
+        boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(bestJ));
+        boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(bestI));
+        add(joined);
+    }
+};
+
+// One draw of a frame, its vertices held by the frame.
+struct Item {
+    enum Kind : uint8_t { Clear, Quads, Points };
+    Kind kind = Clear;
+    DrawState state;
+    KCMatrix viewProjection;
+    KCRenderBackend::Primitive primitive = KCRenderBackend::PrimTriangles;
+    int primitiveCount = 0;
+    // Vertices (points for a point draw) and indices in the frame's arrays;
+    // no indices for a non-indexed draw.
+    int first = 0, count = 0;
+    int firstIndex = 0, indexCount = 0;
+    int ringOffset = 0;
+    uint32_t clearColor = 0;
+};
+
+// Everything a frame drew, in order: the next frame is compared with it to
+// find what changed on screen.
+struct RecordedFrame {
+    std::vector<Item> items;
+    std::vector<KCVertex> vertices;
+    std::vector<uint16_t> indices;
+    std::vector<KCPointVertex> points;
+    int width = 0, height = 0;
+
+    void reset(int w, int h)
+    {
+        items.clear();
+        vertices.clear();
+        indices.clear();
+        points.clear();
+        width = w;
+        height = h;
+    }
+};
+
+constexpr int kPerPrimitive[] = {1, 2, 3};
+// Pixels around a primitive's corners that its drawing may touch: rounding,
+// smoothed line edges, the linear filter's reach.
+constexpr int kMargin = 2;
+// Beyond this many pairs of draws to weigh, the draws between what the two
+// frames share at their start and at their end count whole.
+constexpr size_t kMostPairings = 1u << 16;
+
+// The backend whose frame is being put off, for readers of the picture in
+// the middle of a frame.
+class GLBackend;
+GLBackend* g_deferring = nullptr;
+
+// Set when the window lost its picture; taken by the next frame shown.
+std::atomic<bool> g_showWhole{false};
+
+// The picture outlives the frame: a frame redraws, clipped to them, only the
+// rectangles of the screen where what it draws differs from what the frame
+// before drew, and so costs what changed, not the whole screen. The picture
+// is kept in the window's back buffer where the window can show part of it
+// without a swap (an X display), and shows just those rectangles; elsewhere
+// it is kept in a framebuffer of its own, copied whole to the window.
+// To know what changed, a frame's draws are kept until its end and compared
+// draw by draw, primitive by primitive, with the previous frame's: outside
+// the rectangles that cover every primitive that differs (as it was and as
+// it is), both frames lay the same primitives in the same order, so the kept
+// pixels there are what a whole redraw would give.
 class GLBackend final : public KCRenderBackend {
 public:
     ~GLBackend() override
     {
+        if (g_deferring == this)
+            g_deferring = nullptr;
         if (!m_context)
             return;
+        dropTarget();
         glDeleteProgram(m_program);
         glDeleteProgram(m_pictureProgram);
         GLuint buffers[3] = {m_quadBuffer, m_indexBuffer, m_pointBuffer};
@@ -133,6 +311,12 @@ public:
         }
         glEnable(GL_PROGRAM_POINT_SIZE);
         glDisable(GL_CULL_FACE);
+        // A software rasteriser pays for every pixel it copies to the window
+        // as for every pixel it draws: there the window shows only what
+        // changed. A graphics card copies the whole picture for nothing, and
+        // its swap keeps to the screen's retrace.
+        if (software)
+            m_windowCopy.start();
         return true;
     }
 
@@ -140,29 +324,114 @@ public:
     {
         if (!m_context)
             return false;
+        if (!m_windowCopy.available() && (width != m_viewportWidth || height != m_viewportHeight || !m_target))
+            buildTarget(width, height);
         glViewport(0, 0, width, height);
         m_viewportWidth = width;
         m_viewportHeight = height;
+        // The kept picture is of another size, or was never drawn.
+        m_redrawAll = true;
         return true;
     }
 
     // OpenGL keeps its objects for the life of the context.
     DeviceState deviceState() override { return DeviceOk; }
-    bool beginScene() override { return SDL_GL_MakeCurrent(m_window, m_context) == 0; }
+
+    bool beginScene() override
+    {
+        if (SDL_GL_MakeCurrent(m_window, m_context) != 0)
+            return false;
+        m_now.reset(m_viewportWidth, m_viewportHeight);
+        if (m_windowCopy.available()) {
+            // The window's buffers follow its size: a new size loses the picture.
+            int width = 0, height = 0;
+            SDL_GL_GetDrawableSize(m_window, &width, &height);
+            if (width != m_drawableWidth || height != m_drawableHeight)
+                m_redrawAll = true;
+            m_drawableWidth = width;
+            m_drawableHeight = height;
+        }
+        m_inScene = true;
+        m_deferring = m_target != 0 || m_windowCopy.available();
+        if (m_deferring)
+            g_deferring = this;
+        return true;
+    }
 
     bool clear(uint32_t argb) override
     {
-        glClearColor(channel(argb, 16), channel(argb, 8), channel(argb, 0), channel(argb, 24));
-        glClearDepth(1.0);
-        glClearStencil(0);
-        // The depth mask must be on for the depth clear to happen.
-        glDepthMask(GL_TRUE);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        m_clearColor = argb;
+        Item item;
+        item.kind = Item::Clear;
+        item.clearColor = argb;
+        if (m_inScene)
+            m_now.items.push_back(item);
+        if (m_deferring)
+            return true;
+        execute(m_now, item);
         return glGetError() == GL_NO_ERROR;
     }
 
-    void endScene() override {}
-    void present() override { SDL_GL_SwapWindow(m_window); }
+    void endScene() override
+    {
+        if (!m_inScene)
+            return;
+        if (m_deferring) {
+            const Box all{0, 0, m_viewportWidth, m_viewportHeight};
+            m_damage.clear();
+            if (!m_redrawAll)
+                damage(m_was, m_now, m_damage);
+            // Past most of the screen, one whole pass costs less than the pieces.
+            if (m_redrawAll || m_damage.area() * 4 > all.area() * 3) {
+                m_damage.clear();
+                m_damage.add(all);
+                replay(m_now, nullptr);
+            } else if (!m_damage.empty()) {
+                replay(m_now, &m_damage);
+            }
+            m_redrawAll = false;
+            m_shown = m_damage.boxes;
+        } else {
+            m_shown.assign(1, Box{0, 0, m_viewportWidth, m_viewportHeight});
+        }
+        m_inScene = false;
+        m_deferring = false;
+        if (g_deferring == this)
+            g_deferring = nullptr;
+        std::swap(m_was, m_now);
+    }
+
+    void present() override
+    {
+        if (m_windowCopy.available()) {
+            // A frame that changed nothing was asked for all the same: the
+            // window may have lost its picture.
+            if (g_showWhole.exchange(false) || m_shown.empty())
+                m_shown.assign(1, Box{0, 0, m_drawableWidth, m_drawableHeight});
+            for (const Box& shown : m_shown)
+                m_windowCopy.show(shown.x0, shown.y0, shown.x1 - shown.x0, shown.y1 - shown.y0);
+            m_shown.clear();
+            return;
+        }
+        if (m_target) {
+            int width = 0, height = 0;
+            SDL_GL_GetDrawableSize(m_window, &width, &height);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            // The window beyond the picture shows the clear colour, as when
+            // the scene was drawn on the window itself.
+            if (width != m_viewportWidth || height != m_viewportHeight) {
+                glClearColor(channel(m_clearColor, 16), channel(m_clearColor, 8), channel(m_clearColor, 0),
+                             channel(m_clearColor, 24));
+                glClear(GL_COLOR_BUFFER_BIT);
+            }
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, m_target);
+            glBlitFramebuffer(0, 0, m_viewportWidth, m_viewportHeight, 0, 0, m_viewportWidth, m_viewportHeight,
+                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+        SDL_GL_SwapWindow(m_window);
+        if (m_target)
+            glBindFramebuffer(GL_FRAMEBUFFER, m_target);
+    }
 
     void desktopSize(int& width, int& height) override
     {
@@ -179,49 +448,16 @@ public:
 
     void setDefaultStates() override
     {
-        glDisable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
-        m_additive = false;
-        setBlending(true);
-        setFilter(FilterPoint);
-        setAddressing(0);
-        setAntialias(false);
+        const uint32_t texture = m_state.texture;
+        m_state = DrawState{};
+        m_state.texture = texture;
     }
 
-    void setBlending(bool on) override
-    {
-        m_blending = on;
-        if (on)
-            glEnable(GL_BLEND);
-        else
-            glDisable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, m_additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-    }
-
-    void setAdditive(bool on) override
-    {
-        m_additive = on;
-        glBlendFunc(GL_SRC_ALPHA, m_additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-    }
-
-    void setFilter(Filter filter) override
-    {
-        m_linear = filter != FilterPoint;
-        const GLint f = filter == FilterPoint ? GL_NEAREST : GL_LINEAR;
-        glSamplerParameteri(m_sampler, GL_TEXTURE_MIN_FILTER, f);
-        glSamplerParameteri(m_sampler, GL_TEXTURE_MAG_FILTER, f);
-        if (m_maxAnisotropy > 0.0f)
-            glSamplerParameterf(m_sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT,
-                                filter == FilterAnisotropic ? m_maxAnisotropy : 1.0f);
-    }
-
-    void setDepthTest(bool on) override
-    {
-        if (on)
-            glEnable(GL_DEPTH_TEST);
-        else
-            glDisable(GL_DEPTH_TEST);
-    }
+    void setBlending(bool on) override { m_state.blending = on; }
+    void setAdditive(bool on) override { m_state.additive = on; }
+    void setFilter(Filter filter) override { m_state.filter = filter; }
+    void setDepthTest(bool on) override { m_state.depthTest = on; }
 
     // Nothing the game draws is lit; vertex colours are used as they are.
     void setLighting(bool) override {}
@@ -230,23 +466,8 @@ public:
     // coordinates across the point.
     void setPointSprites(bool) override {}
 
-    void setAddressing(int mode) override
-    {
-        glSamplerParameteri(m_sampler, GL_TEXTURE_WRAP_S, (mode & 1) ? GL_REPEAT : GL_CLAMP_TO_EDGE);
-        glSamplerParameteri(m_sampler, GL_TEXTURE_WRAP_T, (mode & 2) ? GL_REPEAT : GL_CLAMP_TO_EDGE);
-        glSamplerParameteri(m_sampler, GL_TEXTURE_WRAP_R, mode ? GL_REPEAT : GL_CLAMP_TO_EDGE);
-    }
-
-    void setAntialias(bool on) override
-    {
-        if (on) {
-            glEnable(GL_MULTISAMPLE);
-            glEnable(GL_LINE_SMOOTH);
-        } else {
-            glDisable(GL_MULTISAMPLE);
-            glDisable(GL_LINE_SMOOTH);
-        }
-    }
+    void setAddressing(int mode) override { m_state.addressing = mode; }
+    void setAntialias(bool on) override { m_state.antialias = on; }
 
     uint32_t createTexture(int width, int height, const uint8_t* rgba) override
     {
@@ -254,52 +475,561 @@ public:
         glGenTextures(1, &id);
         if (id == 0)
             return 0;
+        // A name the frame drew with before it was deleted comes back.
+        if (referenced(id))
+            settle();
         glBindTexture(GL_TEXTURE_2D, id);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
         const bool ok = glGetError() == GL_NO_ERROR;
-        glBindTexture(GL_TEXTURE_2D, m_boundTexture);
+        glBindTexture(GL_TEXTURE_2D, m_gl.texture);
         if (!ok) {
             glDeleteTextures(1, &id);
             return 0;
         }
         noteOpacity(id, width, height, rgba);
         m_textureSizes[id] = {width, height};
+        m_textureVersions[id] = ++m_lastVersion;
         return id;
     }
 
     void updateTexture(uint32_t id, int width, int height, const uint8_t* rgba) override
     {
+        // Draws put off with the old content go first.
+        if (referenced(id))
+            settle();
         glBindTexture(GL_TEXTURE_2D, id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-        glBindTexture(GL_TEXTURE_2D, m_boundTexture);
+        glBindTexture(GL_TEXTURE_2D, m_gl.texture);
         noteOpacity(id, width, height, rgba);
+        m_textureVersions[id] = ++m_lastVersion;
     }
 
     void deleteTexture(uint32_t id) override
     {
+        if (referenced(id))
+            settle();
         GLuint name = id;
         glDeleteTextures(1, &name);
         m_opaqueTextures.erase(id);
         m_textureSizes.erase(id);
-        if (m_boundTexture == id)
-            m_boundTexture = 0;
+        m_textureVersions.erase(id);
+        if (m_state.texture == id)
+            m_state.texture = 0;
+        if (m_gl.texture == id)
+            m_gl.texture = 0; // OpenGL unbinds a deleted texture
     }
 
-    void bindTexture(uint32_t id) override
-    {
-        m_boundTexture = id;
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, id);
-    }
+    void bindTexture(uint32_t id) override { m_state.texture = id; }
 
     void drawBatch(const Batch& batch) override
     {
+        if (batch.primitiveCount <= 0 || batch.vertexCount <= 0 || !batch.vertices)
+            return;
+        Item item;
+        item.kind = Item::Quads;
+        item.state = currentState();
+        item.viewProjection = batch.viewProjection;
+        item.primitive = batch.primitive;
+        item.primitiveCount = batch.primitiveCount;
+        item.first = static_cast<int>(m_now.vertices.size());
+        item.count = batch.vertexCount;
+        m_now.vertices.insert(m_now.vertices.end(), batch.vertices, batch.vertices + batch.vertexCount);
+        if (batch.indices) {
+            item.firstIndex = static_cast<int>(m_now.indices.size());
+            item.indexCount = batch.indexCount;
+            m_now.indices.insert(m_now.indices.end(), batch.indices, batch.indices + batch.indexCount);
+        }
+        take(item);
+    }
+
+    void drawPoints(const Points& points) override
+    {
+        if (points.count <= 0 || !points.points)
+            return;
+        Item item;
+        item.kind = Item::Points;
+        item.state = currentState();
+        item.viewProjection = points.viewProjection;
+        item.primitive = PrimPoints;
+        item.primitiveCount = points.count;
+        item.first = static_cast<int>(m_now.points.size());
+        item.count = points.count;
+        item.ringOffset = points.ringOffset;
+        m_now.points.insert(m_now.points.end(), points.points, points.points + points.count);
+        take(item);
+    }
+
+    // Draws at once what the frame put off so far; the rest of the frame is
+    // drawn as it comes, whole.
+    void settle()
+    {
+        if (!m_deferring)
+            return;
+        m_deferring = false;
+        if (g_deferring == this)
+            g_deferring = nullptr;
+        replay(m_now, nullptr);
+        m_redrawAll = false;
+    }
+
+private:
+    static float channel(uint32_t argb, int shift) { return static_cast<float>((argb >> shift) & 0xFFu) / 255.0f; }
+
+    DrawState currentState() const
+    {
+        DrawState state = m_state;
+        const auto version = m_textureVersions.find(state.texture);
+        state.textureVersion = version == m_textureVersions.end() ? 0 : version->second;
+        return state;
+    }
+
+    // A draw of the scene: kept for the comparison with the next frame, and
+    // drawn now unless the frame is put off.
+    void take(const Item& item)
+    {
+        if (!m_inScene) {
+            // Outside a scene nothing is kept (nor compared): drawn as it comes.
+            execute(m_now, item);
+            m_now.reset(m_viewportWidth, m_viewportHeight);
+            m_redrawAll = true;
+            return;
+        }
+        m_now.items.push_back(item);
+        if (!m_deferring)
+            execute(m_now, item);
+    }
+
+    // Whether a draw put off in this frame reads the texture.
+    bool referenced(uint32_t id) const
+    {
+        if (!m_deferring)
+            return false;
+        for (const Item& item : m_now.items)
+            if (item.kind != Item::Clear && item.state.texture == id)
+                return true;
+        return false;
+    }
+
+    // ---- the picture kept between frames ---------------------------------------
+
+    void buildTarget(int width, int height)
+    {
+        dropTarget();
+        if (width <= 0 || height <= 0)
+            return;
+        glGenFramebuffers(1, &m_target);
+        glGenRenderbuffers(2, m_targetBuffers);
+        glBindRenderbuffer(GL_RENDERBUFFER, m_targetBuffers[0]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, m_targetBuffers[1]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_target);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_targetBuffers[0]);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_targetBuffers[1]);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            // Without it every frame is drawn whole on the window, as it comes.
+            std::fprintf(stderr, "renderer: no offscreen picture of %dx%d, every frame is drawn whole\n", width,
+                         height);
+            dropTarget();
+        }
+        glGetError();
+    }
+
+    void dropTarget()
+    {
+        if (m_target) {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glDeleteFramebuffers(1, &m_target);
+            glDeleteRenderbuffers(2, m_targetBuffers);
+        }
+        m_target = 0;
+        m_targetBuffers[0] = m_targetBuffers[1] = 0;
+    }
+
+    // ---- what changed --------------------------------------------------------------
+
+    // Where a primitive (or a whole draw, from `firstPrimitive` on) lands.
+    Box boxOf(const RecordedFrame& frame, const Item& item, int firstPrimitive, int primitives) const
+    {
+        const Box all{0, 0, frame.width, frame.height};
+        const auto& m = item.viewProjection.m;
+        double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+        auto point = [&](float x, float y, float z, double pad) {
+            const double cx = x * m[0][0] + y * m[1][0] + z * m[2][0] + m[3][0];
+            const double cy = x * m[0][1] + y * m[1][1] + z * m[2][1] + m[3][1];
+            const double cw = x * m[0][3] + y * m[1][3] + z * m[2][3] + m[3][3];
+            if (!(cw > 1e-9))
+                return false; // behind the eye: the clipped shape is not its corners' hull
+            const double px = (cx / cw + 1.0) * 0.5 * frame.width, py = (cy / cw + 1.0) * 0.5 * frame.height;
+            if (!std::isfinite(px) || !std::isfinite(py))
+                return false;
+            x0 = std::min(x0, px - pad);
+            x1 = std::max(x1, px + pad);
+            y0 = std::min(y0, py - pad);
+            y1 = std::max(y1, py + pad);
+            return true;
+        };
+        const int end = std::min(item.primitiveCount, firstPrimitive + primitives);
+        if (item.kind == Item::Clear)
+            return all;
+        if (item.kind == Item::Points) {
+            for (int i = firstPrimitive; i < end; ++i) {
+                const KCPointVertex& p = frame.points[static_cast<size_t>(item.first + i)];
+                if (!point(p.x, p.y, p.z, std::fabs(p.size) * 0.5))
+                    return all;
+            }
+        } else {
+            const int per = kPerPrimitive[item.primitive];
+            for (int i = firstPrimitive * per; i < end * per; ++i) {
+                const KCVertex* v = vertexAt(frame, item, i);
+                if (!v || !point(v->x, v->y, v->z, 0.5))
+                    return all;
+            }
+        }
+        if (x1 < x0)
+            return {};
+        Box box{static_cast<int>(std::floor(std::max(x0, -1.0))) - kMargin,
+                static_cast<int>(std::floor(std::max(y0, -1.0))) - kMargin,
+                static_cast<int>(std::ceil(std::min(x1, frame.width + 1.0))) + kMargin,
+                static_cast<int>(std::ceil(std::min(y1, frame.height + 1.0))) + kMargin};
+        box.x0 = std::max(box.x0, 0);
+        box.y0 = std::max(box.y0, 0);
+        box.x1 = std::min(box.x1, frame.width);
+        box.y1 = std::min(box.y1, frame.height);
+        return box;
+    }
+
+    static const KCVertex* vertexAt(const RecordedFrame& frame, const Item& item, int corner)
+    {
+        int index = corner;
+        if (item.indexCount > 0) {
+            if (corner >= item.indexCount)
+                return nullptr;
+            index = frame.indices[static_cast<size_t>(item.firstIndex + corner)];
+        }
+        if (index < 0 || index >= item.count)
+            return nullptr;
+        return &frame.vertices[static_cast<size_t>(item.first + index)];
+    }
+
+    static bool sameSetting(const Item& a, const Item& b)
+    {
+        return a.kind == b.kind && a.state == b.state && a.primitive == b.primitive &&
+               a.clearColor == b.clearColor &&
+               std::memcmp(&a.viewProjection, &b.viewProjection, sizeof a.viewProjection) == 0;
+    }
+
+    bool samePrimitive(const RecordedFrame& was, const Item& a, const RecordedFrame& now, const Item& b,
+                       int primitive) const
+    {
+        if (a.kind == Item::Points)
+            return std::memcmp(&was.points[static_cast<size_t>(a.first + primitive)],
+                               &now.points[static_cast<size_t>(b.first + primitive)], sizeof(KCPointVertex)) == 0;
+        const int per = kPerPrimitive[a.primitive];
+        for (int k = 0; k < per; ++k) {
+            const KCVertex* va = vertexAt(was, a, primitive * per + k);
+            const KCVertex* vb = vertexAt(now, b, primitive * per + k);
+            if (!va || !vb || std::memcmp(va, vb, sizeof(KCVertex)) != 0)
+                return false;
+        }
+        return true;
+    }
+
+    // Adds where two draws that share their settings differ, primitive by
+    // primitive.
+    void compareDraws(const RecordedFrame& was, const Item& a, const RecordedFrame& now, const Item& b,
+                      Damage& changed) const
+    {
+        if (a.kind == Item::Clear)
+            return;
+        const int common = std::min(a.primitiveCount, b.primitiveCount);
+        for (int p = 0; p < common; ++p)
+            if (!samePrimitive(was, a, now, b, p)) {
+                changed.add(boxOf(was, a, p, 1));
+                changed.add(boxOf(now, b, p, 1));
+            }
+        changed.add(boxOf(was, a, common, a.primitiveCount - common));
+        changed.add(boxOf(now, b, common, b.primitiveCount - common));
+    }
+
+    static uint64_t contentHash(const RecordedFrame& frame, const Item& item)
+    {
+        uint64_t hash = 1469598103934665603ull;
+        auto mix = [&hash](const void* data, size_t bytes) {
+            const auto* p = static_cast<const unsigned char*>(data);
+            for (size_t i = 0; i < bytes; ++i)
+                hash = (hash ^ p[i]) * 1099511628211ull;
+        };
+        mix(&item.primitiveCount, sizeof item.primitiveCount);
+        if (item.kind == Item::Points) {
+            mix(frame.points.data() + item.first, static_cast<size_t>(item.count) * sizeof(KCPointVertex));
+        } else if (item.kind == Item::Quads) {
+            mix(frame.vertices.data() + item.first, static_cast<size_t>(item.count) * sizeof(KCVertex));
+            mix(frame.indices.data() + item.firstIndex, static_cast<size_t>(item.indexCount) * sizeof(uint16_t));
+        }
+        return hash;
+    }
+
+    // The rectangle outside which the two frames draw the same pixels. The
+    // frames' draws are paired in order (a draw that came or went between
+    // them leaves the others paired); a pair is compared primitive by
+    // primitive, and a draw without a pair counts whole.
+    void damage(const RecordedFrame& was, const RecordedFrame& now, Damage& changed)
+    {
+        const Box all{0, 0, now.width, now.height};
+        if (was.width != now.width || was.height != now.height) {
+            changed.add(all);
+            return;
+        }
+        const auto& a = was.items;
+        const auto& b = now.items;
+        size_t lo = 0, endA = a.size(), endB = b.size();
+        for (; lo < endA && lo < endB && sameSetting(a[lo], b[lo]); ++lo)
+            compareDraws(was, a[lo], now, b[lo], changed);
+        for (; endA > lo && endB > lo && sameSetting(a[endA - 1], b[endB - 1]); --endA, --endB)
+            compareDraws(was, a[endA - 1], now, b[endB - 1], changed);
+        const size_t n = endA - lo, m = endB - lo;
+        if (n == 0 || m == 0 || n * m > kMostPairings) {
+            for (size_t i = lo; i < endA; ++i)
+                changed.add(boxOf(was, a[i], 0, a[i].primitiveCount));
+            for (size_t j = lo; j < endB; ++j)
+                changed.add(boxOf(now, b[j], 0, b[j].primitiveCount));
+            return;
+        }
+        // The pairing that keeps the most draws paired, the same ones
+        // counting double: a longest common subsequence.
+        m_hashesA.resize(n);
+        m_hashesB.resize(m);
+        for (size_t i = 0; i < n; ++i)
+            m_hashesA[i] = contentHash(was, a[lo + i]);
+        for (size_t j = 0; j < m; ++j)
+            m_hashesB[j] = contentHash(now, b[lo + j]);
+        auto score = [&](size_t i, size_t j) {
+            if (!sameSetting(a[lo + i], b[lo + j]))
+                return 0;
+            return m_hashesA[i] == m_hashesB[j] ? 2 : 1;
+        };
+        m_pairing.assign((n + 1) * (m + 1), 0);
+        auto best = [&](size_t i, size_t j) -> int& { return m_pairing[i * (m + 1) + j]; };
+        for (size_t i = n; i-- > 0;)
+            for (size_t j = m; j-- > 0;) {
+                const int paired = score(i, j);
+                best(i, j) = std::max({best(i + 1, j), best(i, j + 1), paired ? paired + best(i + 1, j + 1) : 0});
+            }
+        size_t i = 0, j = 0;
+        while (i < n && j < m) {
+            const int paired = score(i, j);
+            if (paired && best(i, j) == paired + best(i + 1, j + 1)) {
+                compareDraws(was, a[lo + i], now, b[lo + j], changed);
+                ++i;
+                ++j;
+            } else if (best(i + 1, j) >= best(i, j + 1)) {
+                changed.add(boxOf(was, a[lo + i], 0, a[lo + i].primitiveCount));
+                ++i;
+            } else {
+                changed.add(boxOf(now, b[lo + j], 0, b[lo + j].primitiveCount));
+                ++j;
+            }
+        }
+        for (; i < n; ++i)
+            changed.add(boxOf(was, a[lo + i], 0, a[lo + i].primitiveCount));
+        for (; j < m; ++j)
+            changed.add(boxOf(now, b[lo + j], 0, b[lo + j].primitiveCount));
+    }
+
+    // ---- drawing -------------------------------------------------------------------
+
+    // Draws the frame's draws, clipped to the damage when there is one: a
+    // pass for each of its rectangles, with the draws that reach into it.
+    void replay(const RecordedFrame& frame, const Damage* clip)
+    {
+        if (!clip) {
+            for (const Item& item : frame.items)
+                execute(frame, item);
+            return;
+        }
+        m_itemBoxes.clear();
+        for (const Item& item : frame.items)
+            m_itemBoxes.push_back(boxOf(frame, item, 0, item.primitiveCount));
+        m_triangleBoxes.clear();
+        glEnable(GL_SCISSOR_TEST);
+        for (const Box& box : clip->boxes) {
+            glScissor(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+            for (size_t i = 0; i < frame.items.size(); ++i) {
+                const Box& reach = m_itemBoxes[i];
+                if (!overlaps(reach, box))
+                    continue;
+                const Item& item = frame.items[i];
+                if (splitsByTriangle(item))
+                    executeInside(frame, i, box);
+                else
+                    execute(frame, item);
+            }
+        }
+        glDisable(GL_SCISSOR_TEST);
+    }
+
+    static bool overlaps(const Box& a, const Box& b)
+    {
+        return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+    }
+
+    // A big batch (a board's cells, its clue numbers) drawn for a small
+    // changed rectangle would make a software rasteriser shade every one of
+    // its corners for each rectangle; only its triangles that reach into the
+    // rectangle are drawn. The scissor still clips them, so the pixels are
+    // those of the whole batch.
+    static constexpr int kSplitFrom = 64;
+    static bool splitsByTriangle(const Item& item)
+    {
+        return item.kind == Item::Quads && item.primitive == KCRenderBackend::PrimTriangles &&
+               item.primitiveCount >= kSplitFrom && item.count <= 0x10000;
+    }
+
+    void executeInside(const RecordedFrame& frame, size_t itemIndex, const Box& box)
+    {
+        const Item& item = frame.items[itemIndex];
+        // Each triangle's box, worked out once a frame for the item.
+        auto cached = m_triangleBoxes.find(itemIndex);
+        if (cached == m_triangleBoxes.end()) {
+            std::vector<Box> boxes(static_cast<size_t>(item.primitiveCount));
+            for (int t = 0; t < item.primitiveCount; ++t)
+                boxes[static_cast<size_t>(t)] = boxOf(frame, item, t, 1);
+            cached = m_triangleBoxes.emplace(itemIndex, std::move(boxes)).first;
+        }
+        // The triangles inside, with just the corners they use: the whole
+        // batch's corners would be copied to the driver for each rectangle.
+        m_inside.clear();
+        m_insideCorners.clear();
+        m_cornerSlot.assign(static_cast<size_t>(item.count), -1);
+        int triangles = 0;
+        for (int t = 0; t < item.primitiveCount; ++t) {
+            if (!overlaps(cached->second[static_cast<size_t>(t)], box))
+                continue;
+            ++triangles;
+            for (int corner = 3 * t; corner < 3 * t + 3; ++corner) {
+                const int vertex =
+                    item.indexCount > 0 ? frame.indices[static_cast<size_t>(item.firstIndex + corner)] : corner;
+                if (vertex >= item.count) {
+                    // A corner the batch does not have: drawn as it came.
+                    execute(frame, item);
+                    return;
+                }
+                int& slot = m_cornerSlot[static_cast<size_t>(vertex)];
+                if (slot < 0) {
+                    slot = static_cast<int>(m_insideCorners.size());
+                    m_insideCorners.push_back(frame.vertices[static_cast<size_t>(item.first + vertex)]);
+                }
+                m_inside.push_back(static_cast<uint16_t>(slot));
+            }
+        }
+        if (triangles == 0)
+            return;
+        if (triangles == item.primitiveCount) {
+            execute(frame, item);
+            return;
+        }
+        apply(item.state);
+        Batch batch;
+        batch.primitive = item.primitive;
+        batch.primitiveCount = triangles;
+        batch.vertices = m_insideCorners.data();
+        batch.vertexCount = static_cast<int>(m_insideCorners.size());
+        batch.indices = m_inside.data();
+        batch.indexCount = static_cast<int>(m_inside.size());
+        batch.viewProjection = item.viewProjection;
+        drawQuadsNow(batch);
+    }
+
+    void execute(const RecordedFrame& frame, const Item& item)
+    {
+        switch (item.kind) {
+        case Item::Clear:
+            glClearColor(channel(item.clearColor, 16), channel(item.clearColor, 8), channel(item.clearColor, 0),
+                         channel(item.clearColor, 24));
+            glClearDepth(1.0);
+            glClearStencil(0);
+            // The depth mask must be on for the depth clear to happen.
+            glDepthMask(GL_TRUE);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+            break;
+        case Item::Quads: {
+            apply(item.state);
+            Batch batch;
+            batch.primitive = item.primitive;
+            batch.primitiveCount = item.primitiveCount;
+            batch.vertices = frame.vertices.data() + item.first;
+            batch.vertexCount = item.count;
+            batch.indices = item.indexCount > 0 ? frame.indices.data() + item.firstIndex : nullptr;
+            batch.indexCount = item.indexCount;
+            batch.viewProjection = item.viewProjection;
+            drawQuadsNow(batch);
+            break;
+        }
+        case Item::Points:
+            apply(item.state);
+            drawPointsNow(frame.points.data() + item.first, item.count, item.ringOffset, item.viewProjection);
+            break;
+        }
+    }
+
+    // Sends the states that differ from what OpenGL has.
+    void apply(const DrawState& s)
+    {
+        const bool all = !m_glKnown;
+        if (all || s.blending != m_gl.blending) {
+            if (s.blending)
+                glEnable(GL_BLEND);
+            else
+                glDisable(GL_BLEND);
+        }
+        if (all || s.additive != m_gl.additive)
+            glBlendFunc(GL_SRC_ALPHA, s.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        if (all || s.filter != m_gl.filter) {
+            const GLint f = s.filter == FilterPoint ? GL_NEAREST : GL_LINEAR;
+            glSamplerParameteri(m_sampler, GL_TEXTURE_MIN_FILTER, f);
+            glSamplerParameteri(m_sampler, GL_TEXTURE_MAG_FILTER, f);
+            if (m_maxAnisotropy > 0.0f)
+                glSamplerParameterf(m_sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT,
+                                    s.filter == FilterAnisotropic ? m_maxAnisotropy : 1.0f);
+        }
+        if (all || s.depthTest != m_gl.depthTest) {
+            if (s.depthTest)
+                glEnable(GL_DEPTH_TEST);
+            else
+                glDisable(GL_DEPTH_TEST);
+        }
+        if (all || s.addressing != m_gl.addressing) {
+            const int mode = s.addressing;
+            glSamplerParameteri(m_sampler, GL_TEXTURE_WRAP_S, (mode & 1) ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+            glSamplerParameteri(m_sampler, GL_TEXTURE_WRAP_T, (mode & 2) ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+            glSamplerParameteri(m_sampler, GL_TEXTURE_WRAP_R, mode ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+        }
+        if (all || s.antialias != m_gl.antialias) {
+            if (s.antialias) {
+                glEnable(GL_MULTISAMPLE);
+                glEnable(GL_LINE_SMOOTH);
+            } else {
+                glDisable(GL_MULTISAMPLE);
+                glDisable(GL_LINE_SMOOTH);
+            }
+        }
+        if (all || s.texture != m_gl.texture) {
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, s.texture);
+        }
+        m_gl = s;
+        m_glKnown = true;
+    }
+
+    void drawQuadsNow(const Batch& batch)
+    {
         static const GLenum modes[] = {GL_POINTS, GL_LINES, GL_TRIANGLES};
-        static const int perPrimitive[] = {1, 2, 3};
         if (m_pictureProgram && plainPicture(batch)) {
             glUseProgram(m_pictureProgram);
             glUniformMatrix4fv(m_uPictureViewProjection, 1, GL_FALSE, &batch.viewProjection.m[0][0]);
@@ -310,17 +1040,17 @@ public:
         glBindBuffer(GL_ARRAY_BUFFER, m_quadBuffer);
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(batch.vertexCount * sizeof(KCVertex)),
                         batch.vertices);
-        const int count = batch.primitiveCount * perPrimitive[batch.primitive];
+        const int count = batch.primitiveCount * kPerPrimitive[batch.primitive];
         // An opaque picture at full alpha blends to exactly its own colours;
         // a software rasteriser fills it far cheaper without reading back
         // what lies under it (the full-screen backgrounds above all).
-        const bool unblended = m_blending && coversOpaque(batch);
+        const bool unblended = m_gl.blending && coversOpaque(batch);
         if (unblended)
             glDisable(GL_BLEND);
         // Texels laid one to one on the pixels read the same through the
         // nearest filter as through the linear one, at a fraction of a
         // software rasteriser's cost.
-        const bool nearest = m_linear && pixelAligned(batch);
+        const bool nearest = m_gl.filter != FilterPoint && pixelAligned(batch);
         if (nearest) {
             glSamplerParameteri(m_sampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
             glSamplerParameteri(m_sampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -341,20 +1071,17 @@ public:
         glBindVertexArray(0);
     }
 
-    void drawPoints(const Points& points) override
+    void drawPointsNow(const KCPointVertex* points, int count, int ringOffset, const KCMatrix& viewProjection)
     {
         // Points are always sprites here: their coordinates span the point.
-        prepareDraw(points.viewProjection, true);
+        prepareDraw(viewProjection, true);
         glBindVertexArray(m_pointArray);
         glBindBuffer(GL_ARRAY_BUFFER, m_pointBuffer);
-        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(points.ringOffset * sizeof(KCPointVertex)),
-                        static_cast<GLsizeiptr>(points.count * sizeof(KCPointVertex)), points.points);
-        glDrawArrays(GL_POINTS, points.ringOffset, points.count);
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(ringOffset * sizeof(KCPointVertex)),
+                        static_cast<GLsizeiptr>(count * sizeof(KCPointVertex)), points);
+        glDrawArrays(GL_POINTS, ringOffset, count);
         glBindVertexArray(0);
     }
-
-private:
-    static float channel(uint32_t argb, int shift) { return static_cast<float>((argb >> shift) & 0xFFu) / 255.0f; }
 
     void noteOpacity(uint32_t id, int width, int height, const uint8_t* rgba)
     {
@@ -375,9 +1102,9 @@ private:
     // so that each pixel centre falls on a texel centre.
     bool pixelAligned(const Batch& batch) const
     {
-        if (batch.primitive != PrimTriangles || m_boundTexture == 0 || m_viewportWidth <= 0 || m_viewportHeight <= 0)
+        if (batch.primitive != PrimTriangles || m_gl.texture == 0 || m_viewportWidth <= 0 || m_viewportHeight <= 0)
             return false;
-        const auto size = m_textureSizes.find(m_boundTexture);
+        const auto size = m_textureSizes.find(m_gl.texture);
         if (size == m_textureSizes.end())
             return false;
         const double tw = size->second.first, th = size->second.second;
@@ -423,7 +1150,7 @@ private:
     // The picture program serves when it draws the same as the full one.
     bool plainPicture(const Batch& batch) const
     {
-        if (batch.primitive != PrimTriangles || m_boundTexture == 0)
+        if (batch.primitive != PrimTriangles || m_gl.texture == 0)
             return false;
         for (int i = 0; i < batch.vertexCount; ++i)
             if (batch.vertices[i].color != 0xFFFFFFFFu)
@@ -456,8 +1183,8 @@ private:
 
     bool coversOpaque(const Batch& batch) const
     {
-        if (m_additive || batch.primitive != PrimTriangles || m_boundTexture == 0 ||
-            !m_opaqueTextures.count(m_boundTexture))
+        if (m_gl.additive || batch.primitive != PrimTriangles || m_gl.texture == 0 ||
+            !m_opaqueTextures.count(m_gl.texture))
             return false;
         for (int i = 0; i < batch.vertexCount; ++i)
             if ((batch.vertices[i].color >> 24) != 0xFFu)
@@ -564,7 +1291,7 @@ private:
         // Row-vector matrices read column-major are their own transpose,
         // which is what a column-vector shader wants.
         glUniformMatrix4fv(m_uViewProjection, 1, GL_FALSE, &viewProjection.m[0][0]);
-        glUniform1i(m_uTextured, m_boundTexture != 0);
+        glUniform1i(m_uTextured, m_gl.texture != 0);
         glUniform1i(m_uPointSprite, points);
     }
 
@@ -577,15 +1304,43 @@ private:
     GLuint m_quadArray = 0, m_pointArray = 0;
     GLuint m_quadBuffer = 0, m_indexBuffer = 0, m_pointBuffer = 0;
     GLuint m_sampler = 0;
-    GLuint m_boundTexture = 0;
     GLfloat m_maxAnisotropy = 0.0f;
-    bool m_additive = false;
-    bool m_blending = false;
+    // The states the next draw is made with, and those OpenGL has.
+    DrawState m_state;
+    DrawState m_gl;
+    bool m_glKnown = false;
     // Textures whose every pixel has full alpha.
     std::unordered_set<uint32_t> m_opaqueTextures;
     std::unordered_map<uint32_t, std::pair<int, int>> m_textureSizes;
+    std::unordered_map<uint32_t, uint64_t> m_textureVersions;
+    uint64_t m_lastVersion = 0;
     int m_viewportWidth = 0, m_viewportHeight = 0;
-    bool m_linear = false;
+    uint32_t m_clearColor = 0xFF000000u;
+    // The kept picture: a framebuffer with colour and depth-stencil buffers.
+    GLuint m_target = 0;
+    GLuint m_targetBuffers[2] = {0, 0};
+    // Where the window shows its back buffer without a swap, the back buffer
+    // is the kept picture and a frame shows only what it changed.
+    KCWindowCopy m_windowCopy;
+    // What the frame drawn last changed, to be shown.
+    std::vector<Box> m_shown;
+    Damage m_damage;
+    std::vector<Box> m_itemBoxes;
+    std::unordered_map<size_t, std::vector<Box>> m_triangleBoxes;
+    std::vector<uint16_t> m_inside;
+    std::vector<KCVertex> m_insideCorners;
+    std::vector<int> m_cornerSlot;
+    int m_drawableWidth = 0, m_drawableHeight = 0;
+    // This frame's draws and the last frame's.
+    RecordedFrame m_now, m_was;
+    // Room for pairing the draws of two frames.
+    std::vector<uint64_t> m_hashesA, m_hashesB;
+    std::vector<int> m_pairing;
+    bool m_inScene = false;
+    // The frame's draws wait for its end, to be drawn only where they changed.
+    bool m_deferring = false;
+    // The next frame is drawn whole.
+    bool m_redrawAll = true;
 };
 
 } // namespace
@@ -593,4 +1348,15 @@ private:
 std::unique_ptr<KCRenderBackend> createGLRenderBackend()
 {
     return std::make_unique<GLBackend>();
+}
+
+void drawPutOffFrame()
+{
+    if (g_deferring)
+        g_deferring->settle();
+}
+
+void showWholePictureNext()
+{
+    g_showWhole = true;
 }

@@ -6,3 +6,13 @@
 // The OpenGL 3.3 core backend. `start` takes an SDL_Window* created with
 // SDL_WINDOW_OPENGL and makes its own context on it.
 std::unique_ptr<KCRenderBackend> createGLRenderBackend();
+
+// A frame is drawn at its end, only where it differs from the frame before.
+// This draws at once, whole, what the current frame has drawn so far, so that
+// its picture can be read back before it ends (the rest of the frame is then
+// drawn as it comes). Nothing to do outside a frame.
+void drawPutOffFrame();
+
+// The window lost what it showed (exposed, resized, restored): the next
+// frame shows the whole picture again, not only what changed.
+void showWholePictureNext();

@@ -3,6 +3,7 @@
 #include "engine/base/WideText.h"
 #include "engine/base/KCAppHooks.h"
 #include "engine/platform/KCDisplayWatch.h"
+#include "engine/platform/KCGLBackend.h"
 #include "engine/base/KCInput.h"
 #include "engine/base/KCMessageBox.h"
 #include "engine/base/KCRedraw.h"
@@ -353,6 +354,7 @@ void KCMainWindow::handleMessage(const KCWindowMessage& message)
         }
         break;
     case KCWindowMessage::Exposed:
+        showWholePictureNext();
         requestRedraw();
         break;
     case KCWindowMessage::FocusGained:

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "engine/platform/KCGLBackend.h"
 #include "support/TempDir.h"
 
 namespace kevtest {
@@ -18,7 +19,7 @@ uint32_t Frame::argb(int x, int y) const
     return (uint32_t{p[3]} << 24) | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | uint32_t{p[2]};
 }
 
-Frame readFrame()
+Frame readShownFrame()
 {
     Frame frame;
     SDL_Window* window = SDL_GL_GetCurrentWindow();
@@ -36,6 +37,12 @@ Frame readFrame()
         std::copy_n(bottomUp.data() + static_cast<size_t>(frame.height - 1 - y) * row, row,
                     frame.rgba.data() + static_cast<size_t>(y) * row);
     return frame;
+}
+
+Frame readFrame()
+{
+    drawPutOffFrame();
+    return readShownFrame();
 }
 
 std::filesystem::path saveFrame(const Frame& frame, const std::string& name)

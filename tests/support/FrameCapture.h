@@ -18,8 +18,14 @@ struct Frame {
     uint32_t argb(int x, int y) const;
 };
 
-// Reads the frame of the current context (call before presenting it).
+// Reads the frame of the current context (call before presenting it): what
+// the frame has drawn so far.
 Frame readFrame();
+
+// The picture last presented, as the window shows it: in the middle of a
+// frame, what the frame before left (the current frame's draws wait for its
+// end, unless readFrame asked for them).
+Frame readShownFrame();
 
 // Writes the frame as a PNG under outputDir(); answers the path, or an empty
 // path when it could not be written.

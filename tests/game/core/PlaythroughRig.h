@@ -484,4 +484,43 @@ inline void fromTheTitleToThePacks(Player& p)
     });
 }
 
+// From the title with a new profile to the first level of the main pack,
+// past the tutorial offer ("play now") and the level's banner.
+inline void openFirstMainLevel(Player& p)
+{
+    fromTheTitleToThePacks(p);
+    p.then("first pack", [&p] {
+        // Every window the game loads knows its type: the tutorial's steps too.
+        EXPECT_NE(p.windows().find("Tutorial_plus_1"), nullptr);
+        p.click(p.card("Packs", 0));
+        return true;
+    });
+    p.then("levels", [&p] {
+        if (!p.settled("Levels"))
+            return false;
+        p.idle(10);
+        return true;
+    });
+    p.then("first level", [&p] {
+        p.click(p.card("Levels", 0));
+        return true;
+    });
+    p.then("tutorial offer", [&p] {
+        if (!p.settled("GP_Tutorial_Question"))
+            return false;
+        p.click(p.widget("GP_Tutorial_Question", 4));
+        return true;
+    });
+    p.then("banner", [&p] {
+        if (!p.settled("GP_Start"))
+            return false;
+        p.click(p.widget("GP_Start", 1));
+        return true;
+    });
+    p.then("playing", [&p] {
+        gcGameplay& play = p.game()->gameplay;
+        return play.isRunning() && !play.isPaused() && !p.windows().findShown("GP_Start");
+    });
+}
+
 } // namespace playtest

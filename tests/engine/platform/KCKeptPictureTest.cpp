@@ -1,0 +1,300 @@
+// The OpenGL backend keeps the drawn picture between frames and redraws only
+// where a frame's draws differ from the frame before. Drawn for real under
+// SDL's offscreen video driver (Mesa's software rasteriser) and read back:
+// after any change the picture must be the one a whole redraw gives, and a
+// mark painted straight into the kept picture away from the change must
+// survive (proof that the frame did not redraw it).
+#include <gtest/gtest.h>
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <SDL.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/KCRenderer.h"
+#include "engine/platform/KCGLBackend.h"
+#include "support/FrameCapture.h"
+
+namespace {
+
+namespace RS = KCRenderState;
+
+constexpr int kWidth = 320, kHeight = 240;
+constexpr uint32_t kFlat = RS::BlendOn | (RS::PrimTriangles << RS::PrimitiveShift) | RS::Camera;
+constexpr uint32_t kTextured = kFlat | RS::Textured;
+constexpr uint32_t kUnblended = (kFlat & ~RS::BlendOn) | RS::BlendOff;
+constexpr uint32_t kMarkColour = 0xFF0000FFu;
+
+struct Quad {
+    float x0, y0, x1, y1;
+    uint32_t color;
+    uint32_t state = kFlat;
+    bool textured = false;
+};
+
+struct Sprite {
+    float x, y, z, size;
+    uint32_t color;
+    Sprite* next;
+};
+
+// A rectangle of the picture, rows from the top.
+struct Area {
+    int x, y, width, height;
+    bool contains(int px, int py) const { return px >= x && py >= y && px < x + width && py < y + height; }
+};
+
+class KeptPicture : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError(); }
+
+    void SetUp() override
+    {
+        window = SDL_CreateWindow("kept picture", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kWidth, kHeight,
+                                  SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        renderer = std::make_unique<KCRenderer>(createGLRenderBackend());
+        ASSERT_EQ(renderer->init(window), 1);
+        renderer->setMode(kWidth, kHeight, false, false);
+        renderer->setClearColor(0xFF000000u);
+        checker = renderer->createTexture(2, 2);
+        for (int i = 0; i < 4; ++i)
+            renderer->setTexturePixel(checker, i % 2, i / 2, i % 3 ? 0xFFFFFFFFu : 0xFF808080u);
+    }
+
+    void TearDown() override
+    {
+        if (HasFailure() && !shot.empty()) {
+            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+            kevtest::saveFrame(shot, std::string(info->test_suite_name()) + "." + info->name());
+        }
+        renderer.reset();
+        if (window)
+            SDL_DestroyWindow(window);
+    }
+
+    void draw(const std::vector<Quad>& quads, Sprite* sprites = nullptr)
+    {
+        for (const Quad& q : quads) {
+            KCVertex v[4];
+            const float xs[4] = {q.x0, q.x1, q.x1, q.x0}, ys[4] = {q.y0, q.y0, q.y1, q.y1};
+            const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
+            for (int i = 0; i < 4; ++i) {
+                v[i].x = xs[i];
+                v[i].y = ys[i];
+                v[i].u = us[i];
+                v[i].v = vs[i];
+                v[i].color = q.color;
+            }
+            static const uint16_t idx[6] = {0, 1, 2, 0, 2, 3};
+            renderer->drawQuads(v, q.textured ? checker : nullptr, q.textured ? kTextured : q.state, 4, idx, 6);
+        }
+        if (sprites) {
+            renderer->flush();
+            renderer->drawPointSprites(sprites, checker, 0x3416 | RS::Camera);
+        }
+    }
+
+    // A whole frame, drawn and presented; the picture it leaves.
+    const kevtest::Frame& present(const std::vector<Quad>& quads, Sprite* sprites = nullptr)
+    {
+        EXPECT_EQ(renderer->beginFrame(), 1);
+        draw(quads, sprites);
+        renderer->endFrame();
+        shot = kevtest::readShownFrame();
+        return shot;
+    }
+
+    // The same scene drawn whole: read back in the middle of its frame, which
+    // draws everything the frame put off.
+    kevtest::Frame drawnWhole(const std::vector<Quad>& quads, Sprite* sprites = nullptr)
+    {
+        EXPECT_EQ(renderer->beginFrame(), 1);
+        draw(quads, sprites);
+        renderer->flush();
+        kevtest::Frame whole = kevtest::readFrame();
+        renderer->endFrame();
+        return whole;
+    }
+
+    // Paints straight into the kept picture, behind the renderer's back.
+    static void mark(const Area& a)
+    {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(a.x, kHeight - a.y - a.height, a.width, a.height);
+        glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    }
+
+    static int marked(const kevtest::Frame& f, const Area& a)
+    {
+        int count = 0;
+        for (int y = a.y; y < a.y + a.height; ++y)
+            for (int x = a.x; x < a.x + a.width; ++x)
+                count += f.argb(x, y) == kMarkColour;
+        return count;
+    }
+
+    // Pixels that differ between two pictures, outside an area.
+    static int differences(const kevtest::Frame& a, const kevtest::Frame& b, const Area& outside)
+    {
+        int count = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                count += !outside.contains(x, y) && a.argb(x, y) != b.argb(x, y);
+        return count;
+    }
+
+    SDL_Window* window = nullptr;
+    std::unique_ptr<KCRenderer> renderer;
+    KCTexture* checker = nullptr;
+    kevtest::Frame shot;
+};
+
+const Quad kBackground{0, 0, kWidth, kHeight, 0xFF304050u};
+const Quad kRed{20, 20, 60, 60, 0xFFFF0000u};
+const Quad kGreen{200, 100, 240, 140, 0xFF00FF00u};
+const Quad kHalfWhite{220, 120, 260, 160, 0x80FFFFFFu};
+// Far from everything the cases change.
+const Area kFar{100, 200, 12, 12};
+
+TEST_F(KeptPicture, AChangeRedrawsItsPlaceAsAWholeRedrawWouldAndKeepsTheRest)
+{
+    Quad movedGreen = kGreen;
+    movedGreen.x0 += 13;
+    movedGreen.x1 += 13;
+    Quad yellow = kGreen;
+    yellow.color = 0xFFFFFF00u;
+    Quad opaqueWhite = kHalfWhite;
+    opaqueWhite.state = kUnblended;
+    Quad texturedGreen = kGreen;
+    texturedGreen.textured = true;
+    const Quad extra{150, 30, 170, 50, 0xFFFF00FFu};
+    // Opposite corners of a rectangle that holds the far corner.
+    const Quad corner{250, 180, 290, 220, 0xFF00FFFFu};
+    Quad otherCorner = corner;
+    otherCorner.color = 0xFF808000u;
+    Quad otherRed = kRed;
+    otherRed.color = 0xFF800000u;
+    const std::vector<Quad> scene = {kBackground, kRed, kGreen, kHalfWhite};
+    std::vector<Quad> unblendedScene = scene;
+    for (Quad& q : unblendedScene)
+        q.state = kUnblended;
+    struct Case {
+        const char* change;
+        std::vector<Quad> before, after;
+        // Whether the change reaches the far corner (the background comes or goes).
+        bool reachesFar = false;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", scene, scene},
+        {"a quad moves", scene, {kBackground, kRed, movedGreen, kHalfWhite}},
+        {"a quad changes colour", scene, {kBackground, kRed, yellow, kHalfWhite}},
+        {"a quad comes between others", scene, {kBackground, kRed, extra, kGreen, kHalfWhite}},
+        {"a quad goes", scene, {kBackground, kRed, kHalfWhite}},
+        {"the last quad goes", scene, {kBackground, kRed, kGreen}},
+        {"two overlapping quads swap", scene, {kBackground, kRed, kHalfWhite, kGreen}},
+        {"a quad is drawn without blending", scene, {kBackground, kRed, kGreen, opaqueWhite}},
+        {"two quads far apart change", {kBackground, kRed, corner}, {kBackground, otherRed, otherCorner}},
+        {"every quad is drawn without blending (same draws, other state)", scene, unblendedScene, true},
+        {"a quad takes a texture", scene, {kBackground, kRed, texturedGreen, kHalfWhite}},
+        {"the frame draws nothing but the clear", scene, {}, true},
+        {"the frame draws again after drawing nothing", {}, scene, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        present(c.before);
+        mark(kFar);
+        const kevtest::Frame after = present(c.after);
+        EXPECT_EQ(marked(after, kFar), c.reachesFar ? 0 : kFar.width * kFar.height);
+        const kevtest::Frame whole = drawnWhole(c.after);
+        EXPECT_EQ(marked(whole, kFar), 0);
+        EXPECT_EQ(differences(after, whole, kFar), 0);
+    }
+}
+
+TEST_F(KeptPicture, OneCellOfABigBatchRedrawsOnlyItsPlaceWithWhatLiesOverIt)
+{
+    // A board's cells come as one batch of many quads; a change to one cell
+    // draws just the part of the batch over that cell. Half-transparent
+    // cells that overlap their neighbours show that the part drawn keeps
+    // the batch's order.
+    std::vector<Quad> board = {kBackground};
+    for (int row = 0; row < 12; ++row)
+        for (int column = 0; column < 16; ++column) {
+            const float x = 10.0f + 15.0f * static_cast<float>(column), y = 10.0f + 14.0f * static_cast<float>(row);
+            board.push_back({x, y, x + 19.0f, y + 18.0f, (row + column) % 2 ? 0x80FF8000u : 0xA00080FFu});
+        }
+    const Area inside{180, 120, 8, 8};
+    std::vector<Quad> changed = board;
+    changed[1 + 3 * 16 + 4].color = 0xC0FFFFFFu;
+    for (const auto& [what, after] : {std::pair{"a cell changes colour", changed}, std::pair{"nothing", board}}) {
+        SCOPED_TRACE(what);
+        present(board);
+        mark(inside);
+        const kevtest::Frame shown = present(after);
+        EXPECT_EQ(marked(shown, inside), inside.width * inside.height);
+        EXPECT_EQ(differences(shown, drawnWhole(after), inside), 0);
+    }
+}
+
+TEST_F(KeptPicture, MovingSpritesAndATextureUploadedAgainAreRedrawn)
+{
+    Sprite second{250, 60, 0, 16, 0xFF00FF00u, nullptr};
+    Sprite first{60, 120, 0, 10, 0xFFFF0000u, &second};
+    const std::vector<Quad> scene = {kBackground, {150, 30, 190, 70, 0xFFFFFFFFu, kFlat, true}};
+    present(scene, &first);
+    mark(kFar);
+    second.x += 7;
+    kevtest::Frame after = present(scene, &first);
+    EXPECT_EQ(marked(after, kFar), kFar.width * kFar.height);
+    EXPECT_EQ(differences(after, drawnWhole(scene, &first), kFar), 0);
+
+    present(scene, &first);
+    mark(kFar);
+    renderer->setTexturePixel(checker, 0, 0, 0xFFFF8000u);
+    after = present(scene, &first);
+    EXPECT_EQ(after.argb(155, 35), 0xFFFF8000u);
+    EXPECT_EQ(marked(after, kFar), kFar.width * kFar.height);
+    EXPECT_EQ(differences(after, drawnWhole(scene, &first), kFar), 0);
+}
+
+TEST_F(KeptPicture, ANewSizeRedrawsEverything)
+{
+    const std::vector<Quad> scene = {kBackground, kRed};
+    present(scene);
+    mark(kFar);
+    renderer->setMode(kWidth, kHeight + 20, false, false);
+    renderer->setMode(kWidth, kHeight, false, false);
+    const kevtest::Frame after = present(scene);
+    EXPECT_EQ(marked(after, kFar), 0);
+    EXPECT_EQ(after.argb(kFar.x + 2, kFar.y + 2), kBackground.color);
+    EXPECT_EQ(after.argb(30, 30), kRed.color);
+}
+
+TEST_F(KeptPicture, InTheMiddleOfAFrameTheWindowStillShowsTheFrameBefore)
+{
+    present({kBackground});
+    ASSERT_EQ(renderer->beginFrame(), 1);
+    draw({kBackground, kRed});
+    renderer->flush();
+    EXPECT_EQ(kevtest::readShownFrame().argb(30, 30), kBackground.color);
+    // Asking for the frame's picture draws what it has so far ...
+    EXPECT_EQ(kevtest::readFrame().argb(30, 30), kRed.color);
+    // ... and what comes after is drawn as it comes.
+    draw({kGreen});
+    renderer->flush();
+    EXPECT_EQ(kevtest::readShownFrame().argb(210, 110), kGreen.color);
+    renderer->endFrame();
+    shot = kevtest::readShownFrame();
+    EXPECT_EQ(shot.argb(30, 30), kRed.color);
+    EXPECT_EQ(shot.argb(210, 110), kGreen.color);
+}
+
+} // namespace

@@ -1,0 +1,256 @@
+// On an X display with GLX the window shows part of its back buffer without a
+// swap: the back buffer is then the picture kept between frames, and a frame
+// shows only where it changed. The other tests run under SDL's offscreen
+// driver, which has no such copy; this one starts a virtual X display of its
+// own where Xvfb is installed and runs itself again on it.
+#include <gtest/gtest.h>
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glx.h>
+#include <SDL.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/KCRenderer.h"
+#include "engine/platform/KCGLBackend.h"
+#include "engine/platform/KCWindowCopy.h"
+#include "support/FrameCapture.h"
+
+extern char** environ;
+
+namespace {
+
+namespace RS = KCRenderState;
+
+constexpr const char* kOnDisplay = "KEV_WINDOW_COPY_ON_DISPLAY";
+constexpr int kWidth = 320, kHeight = 240;
+constexpr uint32_t kFlat = RS::BlendOn | (RS::PrimTriangles << RS::PrimitiveShift) | RS::Camera;
+
+std::string onPath(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path ? path : "");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        const std::filesystem::path candidate = std::filesystem::path(folder) / name;
+        if (!folder.empty() && ::access(candidate.c_str(), X_OK) == 0)
+            return candidate.string();
+    }
+    return {};
+}
+
+pid_t spawn(const std::vector<std::string>& words, const std::vector<std::string>& environment,
+            const posix_spawn_file_actions_t* actions = nullptr)
+{
+    std::vector<char*> argv, envp;
+    for (const std::string& w : words)
+        argv.push_back(const_cast<char*>(w.c_str()));
+    argv.push_back(nullptr);
+    for (const std::string& e : environment)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, words[0].c_str(), actions, nullptr, argv.data(), envp.data()) != 0)
+        return -1;
+    return pid;
+}
+
+// A private Xvfb, gone with the object.
+class VirtualDisplay {
+public:
+    explicit VirtualDisplay(const std::string& server)
+    {
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e)
+            env.emplace_back(*e);
+        m_pid = spawn({server, "-displayfd", std::to_string(fds[1]), "-screen", "0", "640x480x24", "-nolisten", "tcp"},
+                      env, &actions);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        std::string number;
+        char c = 0;
+        while (m_pid > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        ::close(fds[0]);
+        if (!number.empty())
+            name = ":" + number;
+    }
+    ~VirtualDisplay()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGTERM);
+            int status = 0;
+            ::waitpid(m_pid, &status, 0);
+        }
+    }
+    std::string name;
+
+private:
+    pid_t m_pid = -1;
+};
+
+TEST(WindowCopy, OnAnXDisplayAFrameShowsOnlyWhatChanged)
+{
+    if (std::getenv(kOnDisplay))
+        GTEST_SKIP() << "this is the run on the display";
+    const std::string server = onPath("Xvfb");
+    if (server.empty())
+        GTEST_SKIP() << "no Xvfb to start an X display on";
+    VirtualDisplay display(server);
+    ASSERT_FALSE(display.name.empty()) << "Xvfb did not start";
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        if (entry.rfind("DISPLAY=", 0) != 0 && entry.rfind("SDL_VIDEODRIVER=", 0) != 0 &&
+            entry.rfind("WAYLAND_DISPLAY=", 0) != 0)
+            env.push_back(entry);
+    }
+    env.push_back("DISPLAY=" + display.name);
+    env.push_back("SDL_VIDEODRIVER=x11");
+    env.push_back(std::string(kOnDisplay) + "=1");
+    // The X video driver's desktop bus connection keeps a buffer to the end
+    // of the process; the run on the display leaves leak checks to this one.
+    env.push_back("LSAN_OPTIONS=detect_leaks=0");
+    const pid_t child = spawn({"/proc/self/exe", "--gtest_filter=WindowCopyOnDisplay.*"}, env);
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the run on the display died";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the run on the display failed (its output is above)";
+}
+
+// What the window shows, as the X server has it.
+class WindowPixels {
+public:
+    WindowPixels()
+    {
+        glFinish();
+        Display* display = glXGetCurrentDisplay();
+        const GLXDrawable window = glXGetCurrentDrawable();
+        XSync(display, False);
+        m_image = XGetImage(display, window, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
+    }
+    ~WindowPixels()
+    {
+        if (m_image)
+            XDestroyImage(m_image);
+    }
+    uint32_t argb(int x, int y) const
+    {
+        return m_image ? 0xFF000000u | static_cast<uint32_t>(XGetPixel(m_image, x, y) & 0xFFFFFFu) : 0u;
+    }
+
+private:
+    XImage* m_image = nullptr;
+};
+
+void drawQuad(KCRenderer& renderer, float x0, float y0, float x1, float y1, uint32_t color)
+{
+    KCVertex v[4];
+    const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
+    for (int i = 0; i < 4; ++i) {
+        v[i].x = xs[i];
+        v[i].y = ys[i];
+        v[i].color = color;
+    }
+    static const uint16_t idx[6] = {0, 1, 2, 0, 2, 3};
+    renderer.drawQuads(v, nullptr, kFlat, 4, idx, 6);
+}
+
+TEST(WindowCopyOnDisplay, TheBackBufferKeepsThePictureAndTheWindowShowsTheChange)
+{
+    if (!std::getenv(kOnDisplay))
+        GTEST_SKIP() << "runs on the display the test above starts";
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("window copy", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    auto renderer = std::make_unique<KCRenderer>(createGLRenderBackend());
+    ASSERT_EQ(renderer->init(window), 1);
+    renderer->setMode(kWidth, kHeight, false, false);
+    renderer->setClearColor(0xFF000000u);
+    KCWindowCopy probe;
+    ASSERT_TRUE(probe.start()) << "the display offers no copy of part of the back buffer";
+    // The window takes pictures once it is on the screen.
+    for (int i = 0; i < 100 && !(SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN); ++i) {
+        SDL_PumpEvents();
+        SDL_Delay(10);
+    }
+    SDL_Delay(100);
+    SDL_PumpEvents();
+
+    const uint32_t background = 0xFF304050u, red = 0xFFFF0000u, yellow = 0xFFFFFF00u, mark = 0xFF0000FFu;
+    auto frame = [&](uint32_t quad) {
+        ASSERT_EQ(renderer->beginFrame(), 1);
+        drawQuad(*renderer, 0, 0, kWidth, kHeight, background);
+        drawQuad(*renderer, 200, 100, 240, 140, quad);
+        renderer->endFrame();
+        glFinish();
+    };
+    // Painted into the back buffer behind the renderer's back, far from the
+    // quad: 20 pixels square from (x, 20).
+    auto paintMark = [&](int x) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x, kHeight - 40, 20, 20);
+        glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    };
+
+    frame(red);
+    {
+        const WindowPixels shown;
+        EXPECT_EQ(shown.argb(220, 120), red);
+        EXPECT_EQ(shown.argb(30, 30), background);
+    }
+
+    // A change: the window shows it; the mark, not part of it, stays in the
+    // back buffer only.
+    paintMark(20);
+    frame(yellow);
+    {
+        const WindowPixels shown;
+        EXPECT_EQ(shown.argb(220, 120), yellow);
+        EXPECT_EQ(shown.argb(30, 30), background);
+        EXPECT_EQ(kevtest::readShownFrame().argb(30, 30), mark);
+    }
+
+    // A frame that changes nothing was asked for a reason (the window may
+    // have lost its picture): it shows the whole back buffer.
+    frame(yellow);
+    EXPECT_EQ(WindowPixels().argb(30, 30), mark);
+
+    // So does a change after the window said it lost its picture.
+    paintMark(60);
+    frame(red);
+    EXPECT_EQ(WindowPixels().argb(70, 30), background);
+    showWholePictureNext();
+    frame(yellow);
+    {
+        const WindowPixels shown;
+        EXPECT_EQ(shown.argb(70, 30), mark);
+        EXPECT_EQ(shown.argb(220, 120), yellow);
+    }
+
+    renderer.reset();
+    SDL_DestroyWindow(window);
+}
+
+} // namespace

@@ -1,0 +1,141 @@
+// A person drags a stroke over the board of the first main level: the real
+// entry, headless, from a copy of the generated install folder. A drawn frame
+// redraws only where its picture changed and keeps the rest from the frame
+// before; what the window shows must be what a whole redraw would show: the
+// stroke while it is held and the opened cells after, the rest of the screen
+// as it was.
+#include "PlaythroughRig.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace playtest;
+
+namespace {
+
+// A rectangle of the screen, right and bottom excluded.
+struct Area {
+    int left, top, right, bottom;
+    bool contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+};
+
+// Pixels that differ between two pictures, outside the areas.
+int differences(const kevtest::Frame& a, const kevtest::Frame& b, const std::vector<Area>& outside = {})
+{
+    if (a.width != b.width || a.height != b.height)
+        return -1;
+    int count = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            bool skipped = false;
+            for (const Area& area : outside)
+                skipped = skipped || area.contains(x, y);
+            count += !skipped && a.argb(x, y) != b.argb(x, y);
+        }
+    return count;
+}
+
+// Pixels of a cell (its inside, away from the grid lines) that differ.
+int cellDifferences(const kevtest::Frame& a, const kevtest::Frame& b, Point centre, int half)
+{
+    int count = 0;
+    for (int y = int(centre.y) - half; y < int(centre.y) + half; ++y)
+        for (int x = int(centre.x) - half; x < int(centre.x) + half; ++x)
+            count += a.argb(x, y) != b.argb(x, y);
+    return count;
+}
+
+TEST_F(Playthrough, ADraggedStrokeShowsWhileTheRestOfTheScreenStaysAsItWas)
+{
+    Player p;
+    openFirstMainLevel(p);
+
+    // The pictures: as the window shows them (the frame before, drawn where
+    // it changed), and drawn whole for the same moment.
+    kevtest::Frame before, held, heldWhole, after, afterWhole;
+    Player::Run stroke{};
+    std::vector<Area> moving;
+    Area board{};
+    int half = 0;
+    std::vector<Point> cells;
+    p.then("the board", [&] {
+        const std::deque<Player::Run> runs = closedRuns(p);
+        if (runs.empty() || runs.front().to - runs.front().from < 2) {
+            p.fail("no run of three closed cells");
+            return true;
+        }
+        stroke = runs.front();
+        const gcBoardLayout& layout = p.game()->gameplay.layout;
+        const gcBoardView& view = p.game()->boardView;
+        // The board with its clue strips, whose row and column light up.
+        board = {int(layout.left) - view.leftEar.size - 4, int(layout.top) - view.upEar.size - 4,
+                 int(layout.left + float(layout.width)) + 4, int(layout.top + float(layout.height)) + 4};
+        // What a stroke changes besides the board: the controls down the
+        // left side (the reset button wakes, the hint and store follow the
+        // coins) and the coin counter.
+        moving = {board, {0, 0, 160, 768},
+                  {view.coins.posX - 40, view.coins.posY - 20, view.coins.posX + 80, view.coins.posY + 20}};
+        half = std::max(2, int(layout.elW) / 2 - 4);
+        for (int c = stroke.from; c <= stroke.to; ++c)
+            cells.push_back(p.cell(c, stroke.row));
+        p.moveTo(cells.front());
+        return true;
+    });
+    // Waits until the window shows the same picture a few frames running.
+    auto still = [&p](kevtest::Frame& shown, kevtest::Frame* whole) {
+        auto last = std::make_shared<kevtest::Frame>();
+        auto same = std::make_shared<int>(0);
+        return [&p, &shown, whole, last, same] {
+            kevtest::Frame now = kevtest::readShownFrame();
+            *same = !last->empty() && differences(*last, now) == 0 ? *same + 1 : 0;
+            *last = std::move(now);
+            if (*same < 3)
+                return false;
+            shown = *last;
+            if (whole)
+                *whole = kevtest::readFrame();
+            return true;
+        };
+    };
+    p.then("at rest", still(before, nullptr));
+    p.then("drag", [&] {
+        p.press();
+        for (size_t c = 1; c < cells.size(); ++c)
+            p.moveTo(cells[c]);
+        return true;
+    });
+    p.then("held", still(held, &heldWhole));
+    p.then("let go", [&] {
+        p.release();
+        return true;
+    });
+    p.then("opened", still(after, &afterWhole));
+    p.then("quit", [&] {
+        onAppQuit(0);
+        return true;
+    });
+    EXPECT_EQ(run(p), 100500);
+    EXPECT_EQ(p.failure, "");
+    ASSERT_FALSE(before.empty());
+    ASSERT_FALSE(held.empty());
+    ASSERT_FALSE(after.empty());
+    kevtest::saveFrame(before, "drag_before");
+    kevtest::saveFrame(held, "drag_held");
+    kevtest::saveFrame(after, "drag_after");
+
+    // What the window shows is what a whole redraw shows.
+    EXPECT_EQ(differences(held, heldWhole), 0);
+    EXPECT_EQ(differences(after, afterWhole), 0);
+    // The stroke shows on every cell it went over, while held and once opened.
+    ASSERT_GE(cells.size(), 3u);
+    for (size_t c = 0; c < cells.size(); ++c) {
+        EXPECT_GT(cellDifferences(before, held, cells[c], half), 0) << "cell " << c << " while held";
+        EXPECT_GT(cellDifferences(before, after, cells[c], half), 0) << "cell " << c << " opened";
+    }
+    // Away from the board the screen is as it was.
+    EXPECT_EQ(differences(before, held, moving), 0);
+    EXPECT_EQ(differences(before, after, moving), 0);
+}
+
+} // namespace
