@@ -1,6 +1,7 @@
 #include "game/core/gcGame.h"
 
 #include <algorithm>
+#include <iterator>
 #include <random>
 
 #include <pugixml.hpp>
@@ -440,9 +441,17 @@ bool gcGame::preloadWindows()
         if (KCWindow* window = windows.find(name))
             window->loadResources();
     };
-    if (!m_data.checkPlatform())
+    // The title is the first screen; the windows behind it follow on the
+    // main thread once it shows (preloadNextWindow). Where the packs are the
+    // first screen, every window is loaded here.
+    m_windowsToPreload.clear();
+    if (!m_data.checkPlatform()) {
         for (const char* name : kTitleWindows)
             acquire(name);
+        m_windowsToPreload.assign(std::begin(kMainWindows), std::end(kMainWindows));
+        m_windowsToPreload.insert(m_windowsToPreload.end(), std::begin(kBarWindows), std::end(kBarWindows));
+        return true;
+    }
     for (const char* name : kMainWindows)
         acquire(name);
     for (const char* name : kBarWindows)
@@ -450,10 +459,26 @@ bool gcGame::preloadWindows()
     return true;
 }
 
+bool gcGame::preloadNextWindow()
+{
+    while (!m_windowsToPreload.empty()) {
+        const std::string name = m_windowsToPreload.front();
+        m_windowsToPreload.erase(m_windowsToPreload.begin());
+        // A window opened meanwhile took its resources then.
+        KCWindow* window = state->windowManager.find(name);
+        if (window && !window->loaded) {
+            window->loadResources();
+            return true;
+        }
+    }
+    return false;
+}
+
 // ---- every frame --------------------------------------------------------------------
 
 void gcGame::update()
 {
+    preloadNextWindow();
     if (player())
         if (KEV::KC_IGP_WRAPPER_I* backend = KCStoreConfig::instance().backend())
             backend->update();

@@ -116,7 +116,12 @@ public:
 
     // ---- start-up and exit ---------------------------------------------------------
     bool init() override;
+    // Loads the windows of the first screen; the others wait in a list.
     bool preloadWindows() override;
+    // Makes the next waiting window take its resources: one a frame, on the
+    // main thread, after the first screen shows. False when none was left.
+    bool preloadNextWindow();
+    const std::vector<std::string>& windowsToPreload() const { return m_windowsToPreload; }
     std::string failedFile() const override { return loadFailure; }
     void shutdown() override;
     bool loadPurchases();
@@ -279,4 +284,5 @@ private:
     std::unique_ptr<PlayerLink> m_playerLink;
     std::unique_ptr<PacksLink> m_packsLink;
     std::thread::id m_mainThread;
+    std::vector<std::string> m_windowsToPreload;
 };

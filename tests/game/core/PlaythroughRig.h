@@ -483,4 +483,44 @@ inline void fromTheTitleToThePacks(Player& p)
     });
 }
 
+
+// ---- the real entry with a frame hook of the test's own ----------------------
+
+inline int32_t (*g_ownFrame)(int32_t) = nullptr;
+inline int32_t wrapOwnFrame(int32_t)
+{
+    setHook(g_appHooks.hookFrame, g_ownFrame);
+    return 1;
+}
+
+// Starts the game as the program does, with `frame` as the frame hook (it
+// calls onAppFrame itself, drivenFrame for the player's script), and plays to
+// the end; the exit code. `torn` tells whether the exit tore the game down.
+inline int32_t runWithFrame(Player& player, int32_t (*frame)(int32_t), bool* torn = nullptr)
+{
+    gcGameData data;
+    setApplicationData(&data);
+    g_player = &player;
+    player.data = &data;
+    KCManualClock clock;
+    clock.setSleepOverheadMs(1);
+    timerInit();
+    g_ownFrame = frame;
+    setHook(g_appHooks.hookStart, &wrapOwnFrame);
+    const int32_t result = gcRunGame(0, nullptr);
+    for (KCAppCallback** slot : {&g_appHooks.hookStart, &g_appHooks.hookFocusLost, &g_appHooks.hookFocusGained,
+                                 &g_appHooks.hookEntry})
+        clearHook(*slot);
+    if (torn)
+        *torn = data.state == nullptr;
+    setApplicationData(nullptr);
+    gcGame::tutorialLoader = nullptr;
+    gcGame::windowTypes = nullptr;
+    gcProcess::setAnimators(gcProcessAnimators());
+    g_player = nullptr;
+    g_ownFrame = nullptr;
+    gamePhase = 0;
+    return result;
+}
+
 } // namespace playtest
