@@ -1,6 +1,7 @@
 #include "engine/core/XmlReferences.h"
 
 #include "engine/core/KCResourceManager.h"
+#include "engine/core/LoadError.h"
 
 namespace KEV::xml {
 
@@ -12,6 +13,14 @@ pugi::xml_document* acquireXml(const std::string& name)
     pugi::xml_document* document = g_resourceManager->loadXml(resource);
     if (document)
         ++resource->refCount;
+    return document;
+}
+
+pugi::xml_document* requireXml(const std::string& name, const std::string& errorName)
+{
+    pugi::xml_document* document = acquireXml(name);
+    if (!document)
+        showLoadError(errorName);
     return document;
 }
 

@@ -31,6 +31,13 @@ namespace {
 bool g_loadFailed = false;
 
 constexpr uint32_t kClearColor = 0xFF444444u;
+// How long the loader screen may hold its picture back waiting for the
+// loading job, so that the first picture is the title itself rather than a
+// loading picture shown for a blink and faded out.
+constexpr float kFirstPictureWait = 0.3f;
+// Set when the title came up as the first picture: it shows at once, with
+// nothing before it to fade from.
+bool g_titleFirst = false;
 constexpr float kMusicInterval = 2.5f;
 
 gcGameData*& dataOverride()
@@ -107,6 +114,7 @@ int32_t appEntry(int32_t)
     setHook(g_appHooks.hookFocusGained, onAppFocusGained);
 
     g_loadFailed = false;
+    g_titleFirst = false;
     if (engineInit("") < 0) {
         // Nothing runs yet but what start-up made: it goes in order here,
         // not with the globals at process end.
@@ -169,8 +177,19 @@ int32_t onAppFrame(int32_t)
 
     if (gamePhase == 0) {
         if (loaderScreen) {
-            if (drawn)
+            if (loaderScreen->holdsFirstPicture(kFirstPictureWait)) {
+                // The job is done and no loading picture was ever drawn: the
+                // game's first screen is the first picture, from this frame
+                // on; the switch itself follows in the next one.
+                if (!g_titleFirst && loaderScreen->threadExitCode() >= 0) {
+                    g_titleFirst = true;
+                    startGame();
+                }
+                if (g_titleFirst && drawn && running)
+                    running->draw();
+            } else if (drawn) {
                 loaderScreen->draw();
+            }
             if (loaderScreen->isFinished()) {
                 if (loaderScreen->threadExitCode() < 0) {
                     // The main loop ends after this pass, with the full
@@ -181,7 +200,8 @@ int32_t onAppFrame(int32_t)
                         data.state && data.state->game ? data.state->game->failedFile() : std::string();
                     reportLoadError(file.empty() ? std::string("game") : file);
                 }
-                startGame();
+                if (!g_titleFirst)
+                    startGame();
                 gamePhase = 1;
                 forEachLoaderAnimation(&KEV::G_SPRITE::releaseTexture);
                 deleteLoaderScreen();
@@ -211,10 +231,17 @@ int32_t startGame()
         window->refresh();
 
     const int32_t platform = running->platformCode();
-    if (platform == 2 || platform == 3)
+    if (platform == 2 || platform == 3) {
         running->levelFlow().showPacks();
-    else
+    } else if (g_titleFirst) {
+        // The profile card the title opens comes with it at once: while a
+        // window fades in it takes the presses meant for those below it, and
+        // Play must answer as soon as it is on screen.
+        state.windowManager.open("Title_Top", 1);
+        state.windowManager.open("Title", 1);
+    } else {
         state.windowManager.open("Title", 0);
+    }
 
     KCSoundManager& sounds = state.soundManager;
     sounds.setEnabled(true);

@@ -1,15 +1,17 @@
 #include "game/core/gcGame.h"
 
+#include <iterator>
+
 #include <pugixml.hpp>
 
 #include "engine/base/FrameTime.h"
 #include "engine/base/KCInput.h"
 #include "engine/base/KCMessageBox.h"
 #include "engine/base/KCThreads.h"
-#include "engine/core/Convert.h"
-#include "engine/core/DrawableSupport.h"
 #include "engine/core/KCResourceManager.h"
-#include "engine/core/Utilities.h"
+#include "engine/core/LoadError.h"
+#include "engine/core/TextSplit.h"
+#include "engine/core/XmlReferences.h"
 #include "engine/kit/KCPacks.h"
 #include "engine/platform/KCSoundData.h"
 #include "game/core/gcGameData.h"
@@ -25,16 +27,6 @@ gcGame*& liveGame()
 {
     static gcGame* game = nullptr;
     return game;
-}
-
-// A named document with a reference taken; a file the game cannot run
-// without ends the process through the load-error box under `errorName`.
-pugi::xml_document* requireXml(const std::string& name, const std::string& errorName)
-{
-    pugi::xml_document* document = KEV::drawable::acquireXml(name);
-    if (!document)
-        showLoadError(errorName);
-    return document;
 }
 
 gcControlLinks controlLinks(gcGameData& data)
@@ -140,9 +132,9 @@ bool gcGame::init()
 
     // Default player.
     const std::string playerFile = edition.getString("player");
-    pugi::xml_document* playerDocument = requireXml(playerFile, playerFile);
+    pugi::xml_document* playerDocument = KEV::xml::requireXml(playerFile, playerFile);
     m_players.defaultPlayer.loadXml(playerDocument->document_element());
-    KEV::drawable::releaseXml(playerDocument);
+    KEV::xml::releaseXml(playerDocument);
 
     // Packs.
     if (!state->packs.load(&state->localization, edition.getString("pack_item")))
@@ -152,12 +144,12 @@ bool gcGame::init()
 
     // Sounds.
     const char* const soundFile = "data/share/main/other sound.xml";
-    pugi::xml_document* sounds = requireXml(soundFile, soundFile);
+    pugi::xml_document* sounds = KEV::xml::requireXml(soundFile, soundFile);
     state->soundManager.loadGroup(sounds->child("sound"));
     for (const char* group : {"music", "sounds"})
         if (KCSoundGroup* found = state->soundManager.findGroup(group))
             state->soundManager.acquireData(found->sounds);
-    KEV::drawable::releaseXml(sounds);
+    KEV::xml::releaseXml(sounds);
 
     // Trophies.
     state->trophies.setEventList(state->events);
@@ -180,17 +172,17 @@ bool gcGame::init()
     // Store.
     const std::string inapp = edition.getString("inapp");
     if (!inapp.empty()) {
-        pugi::xml_document* storeDocument = requireXml(inapp, inapp);
+        pugi::xml_document* storeDocument = KEV::xml::requireXml(inapp, inapp);
         m_store.load(storeDocument->document_element());
-        KEV::drawable::releaseXml(storeDocument);
+        KEV::xml::releaseXml(storeDocument);
     }
 
     // Advertising.
     const std::string ad = edition.getString("ad");
     if (!ad.empty()) {
-        pugi::xml_document* adDocument = requireXml(ad, ad);
+        pugi::xml_document* adDocument = KEV::xml::requireXml(ad, ad);
         m_advertising.load(adDocument->child("ad"));
-        KEV::drawable::releaseXml(adDocument);
+        KEV::xml::releaseXml(adDocument);
         m_advertising.sendAdProviderText();
     }
 
@@ -202,9 +194,9 @@ bool gcGame::init()
 
     // Store items.
     const std::string store = edition.getString("store");
-    pugi::xml_document* storeItems = requireXml(store, store);
+    pugi::xml_document* storeItems = KEV::xml::requireXml(store, store);
     state->storeItems.load(storeItems->document_element());
-    KEV::drawable::releaseXml(storeItems);
+    KEV::xml::releaseXml(storeItems);
 
     // Leaderboards.
     const std::string leaderboard = edition.getString("leaderboard");
@@ -260,9 +252,17 @@ bool gcGame::preloadWindows()
         if (KCWindow* window = windows.find(name))
             window->loadResources();
     };
-    if (!m_data.checkPlatform())
+    // The title is the first screen; the windows behind it follow on the
+    // main thread once it shows (preloadNextWindow). Where the packs are the
+    // first screen, every window is loaded here.
+    m_windowsToPreload.clear();
+    if (!m_data.checkPlatform()) {
         for (const char* name : kTitleWindows)
             acquire(name);
+        m_windowsToPreload.assign(std::begin(kMainWindows), std::end(kMainWindows));
+        m_windowsToPreload.insert(m_windowsToPreload.end(), std::begin(kBarWindows), std::end(kBarWindows));
+        return true;
+    }
     for (const char* name : kMainWindows)
         acquire(name);
     for (const char* name : kBarWindows)
@@ -270,10 +270,26 @@ bool gcGame::preloadWindows()
     return true;
 }
 
+bool gcGame::preloadNextWindow()
+{
+    while (!m_windowsToPreload.empty()) {
+        const std::string name = m_windowsToPreload.front();
+        m_windowsToPreload.erase(m_windowsToPreload.begin());
+        // A window opened meanwhile took its resources then.
+        KCWindow* window = m_state.windowManager.find(name);
+        if (window && !window->loaded) {
+            window->loadResources();
+            return true;
+        }
+    }
+    return false;
+}
+
 // ---- every frame --------------------------------------------------------------------
 
 void gcGame::update()
 {
+    preloadNextWindow();
     if (m_store.update())
         return;
 

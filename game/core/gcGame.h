@@ -66,7 +66,12 @@ public:
 
     // ---- start-up and exit ---------------------------------------------------------
     bool init() override;
+    // Loads the windows of the first screen; the others wait in a list.
     bool preloadWindows() override;
+    // Makes the next waiting window take its resources: one a frame, on the
+    // main thread, after the first screen shows. False when none was left.
+    bool preloadNextWindow();
+    const std::vector<std::string>& windowsToPreload() const { return m_windowsToPreload; }
     std::string failedFile() const override { return loadFailure; }
     void shutdown() override;
 
@@ -143,4 +148,5 @@ private:
     gcLevelFlow m_levelFlow;
     // The link this game handed itself to, for taking itself back.
     ScreensLink m_linkedScreens = nullptr;
+    std::vector<std::string> m_windowsToPreload;
 };

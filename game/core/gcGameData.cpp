@@ -1,14 +1,16 @@
 #include "game/core/gcGameData.h"
-#include "game/core/gcPlayers.h"
 
-#include "engine/frame/AppFrame.h"
-#include "engine/core/DrawableSupport.h"
 #include "engine/core/G_SPRITE.h"
 #include "engine/core/KCAppSettings.h"
 #include "engine/core/KCFileLayer.h"
 #include "engine/core/KCResourceManager.h"
-#include "engine/core/Utilities.h"
+#include "engine/core/LoadError.h"
+#include "engine/core/TextureReferences.h"
+#include "engine/core/ValueParsers.h"
+#include "engine/core/XmlReferences.h"
+#include "engine/frame/AppFrame.h"
 #include "engine/kit/KCSafeFile.h"
+#include "game/core/gcPlayers.h"
 
 #include <cmath>
 #include <pwd.h>
@@ -30,16 +32,6 @@ constexpr unsigned kLowerLeft = 6;
 
 // The sprite flag bits that make the border textures repeat over the sprite.
 constexpr uint32_t kRepeatFlags = 0x18000;
-
-// The named document with a reference taken; a file the game cannot run
-// without ends the process through the load-error box under `errorName`.
-pugi::xml_document* requireXml(const std::string& name, const std::string& errorName)
-{
-    pugi::xml_document* document = KEV::drawable::acquireXml(name);
-    if (!document)
-        showLoadError(errorName);
-    return document;
-}
 
 // The XDG user data folder; empty when neither it nor a home folder is known.
 // Relative values are ignored, as the XDG rules ask. Without HOME the home
@@ -129,9 +121,9 @@ bool gcGameData::load()
     g_resourceManager->mount("data");
     mountShareFolders();
 
-    pugi::xml_document* game = requireXml("game.xml", "game.xml");
+    pugi::xml_document* game = KEV::xml::requireXml("game.xml", "game.xml");
     settings.load(game->document_element());
-    KEV::drawable::releaseXml(game);
+    KEV::xml::releaseXml(game);
 
     if (!loadEditions()) {
         // The edition "game.xml" names is not among the editions.
@@ -173,7 +165,7 @@ bool gcGameData::load()
 
 bool gcGameData::loadEditions()
 {
-    pugi::xml_document* editions = requireXml(kEditionsFile, kEditionsFile);
+    pugi::xml_document* editions = KEV::xml::requireXml(kEditionsFile, kEditionsFile);
     const std::string wanted = settings.getString("edition");
     bool matched = false;
     // The map is never emptied between editions: a key the chosen edition
@@ -186,17 +178,17 @@ bool gcGameData::loadEditions()
             break;
         }
     }
-    KEV::drawable::releaseXml(editions);
+    KEV::xml::releaseXml(editions);
 
-    pugi::xml_document* gameplay = requireXml(editionSettings.getString("gameplay"), "edition.gameplay");
+    pugi::xml_document* gameplay = KEV::xml::requireXml(editionSettings.getString("gameplay"), "edition.gameplay");
     gameplaySettings.load(gameplay->document_element());
-    KEV::drawable::releaseXml(gameplay);
+    KEV::xml::releaseXml(gameplay);
     return matched;
 }
 
 bool gcGameData::loadDataXml()
 {
-    pugi::xml_document* document = KEV::drawable::acquireXml("data data.xml");
+    pugi::xml_document* document = KEV::xml::acquireXml("data data.xml");
     if (!document)
         return false;
     const pugi::xml_node ear = document->document_element().child("ear");
@@ -206,7 +198,7 @@ bool gcGameData::loadDataXml()
         sprite->flags |= kRepeatFlags;
         sprite->acquireTexture();
     }
-    KEV::drawable::releaseXml(document);
+    KEV::xml::releaseXml(document);
     return true;
 }
 
@@ -295,14 +287,14 @@ void gcGameData::drawBorders()
     if (pillarbox) {
         const int32_t shown = static_cast<int32_t>(std::trunc(static_cast<double>(width) / height * 768.0));
         resizeRepeating(tile, static_cast<float>(3 * ((shown - 1024) / 2)), 768.0f);
-        resizeRepeating(line, KEV::drawable::textureWidth(line.texture), 768.0f);
+        resizeRepeating(line, KEV::textures::textureWidth(line.texture), 768.0f);
         drawAnchored(tile, kUpperLeft, 1024.0f, 0.0f);
         drawAnchored(tile, kUpperRight, 0.0f, 0.0f);
         drawAnchored(line, kUpperLeft, 1024.0f, 0.0f);
         drawAnchored(line, kUpperRight, 0.0f, 0.0f);
     } else if (letterbox) {
         resizeRepeating(tile, 1024.0f, static_cast<float>((height - 768) / 2));
-        resizeRepeating(line, static_cast<float>(width), KEV::drawable::textureHeight(line.texture));
+        resizeRepeating(line, static_cast<float>(width), KEV::textures::textureHeight(line.texture));
         drawAnchored(tile, kUpperLeft, 0.0f, 768.0f);
         drawAnchored(tile, kLowerLeft, 0.0f, 0.0f);
         drawAnchored(line, kUpperLeft, 0.0f, 768.0f);

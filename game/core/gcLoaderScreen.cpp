@@ -15,6 +15,7 @@
 #include "game/core/gcGameData.h"
 
 #include <filesystem>
+#include <thread>
 
 #include <pugixml.hpp>
 
@@ -142,6 +143,7 @@ gcLoaderScreen::~gcLoaderScreen()
 
 int32_t gcLoaderScreen::start()
 {
+    m_started = std::chrono::steady_clock::now();
     const int32_t raised = KC_LOADER::start();
     animation->restart();
     return raised;
@@ -195,8 +197,30 @@ bool gcLoaderScreen::skip()
     return true;
 }
 
+bool gcLoaderScreen::holdsFirstPicture(float seconds)
+{
+    if (finished)
+        return !m_pictureShown;
+    if (m_pictureShown || !allSplashesShown())
+        return false;
+    // One whole frame sees the job done before the switch, as the fade
+    // window would give, so that a way out taken then still meets the loading.
+    if (m_jobSeenDone) {
+        finished = true;
+        return true;
+    }
+    // Real time, whatever clock the game runs on: this waits for a thread.
+    const auto limit = m_started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                       std::chrono::duration<float>(seconds));
+    while (!jobDone() && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    m_jobSeenDone = jobDone();
+    return m_jobSeenDone;
+}
+
 void gcLoaderScreen::draw()
 {
+    m_pictureShown = true;
     if (allSplashesShown())
         if (KCWindowManager* windows = windowManager(m_data); windows && jobDone())
             windows->draw();
@@ -217,7 +241,8 @@ void gcLoaderScreen::draw()
 
 bool gcLoaderScreen::isFinished()
 {
-    if (jobDone() && allSplashesShown() && !finished) {
+    // A screen that held its picture back finishes without the fade window.
+    if (jobDone() && allSplashesShown() && !finished && !m_jobSeenDone) {
         KCWindowManager* windows = windowManager(m_data);
         KCWindow* fade = windows ? windows->open(kFadeWindow, 0) : nullptr;
         if (!fade)

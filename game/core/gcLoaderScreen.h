@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -52,6 +53,16 @@ public:
 
     bool allSplashesShown() const { return splashIndex >= splashes.size(); }
 
+    // Asked every frame instead of drawing, with no splash to show: before
+    // the screen's first picture it waits, up to `seconds` after the start,
+    // for the job. True when the job was done in time: then no loading
+    // picture is ever drawn, and the frame after the one that saw the job
+    // done the screen is finished without the fade window, since there is no
+    // loading picture to fade from. False when the screen draws as usual.
+    bool holdsFirstPicture(float seconds);
+    // Whether the screen has drawn its picture at least once.
+    bool pictureShown() const { return m_pictureShown; }
+
     std::unique_ptr<KEV::G_ANIMATION> background;
     std::unique_ptr<KEV::G_ANIMATION> logo;
     std::unique_ptr<KEV::G_ANIMATION> animation;
@@ -72,4 +83,7 @@ private:
     bool jobDone() { return progress.load() >= 100; }
 
     gcGameData& m_data;
+    bool m_pictureShown = false;
+    bool m_jobSeenDone = false;
+    std::chrono::steady_clock::time_point m_started = std::chrono::steady_clock::now();
 };

@@ -3,9 +3,9 @@
 #include <pugixml.hpp>
 
 #include "engine/base/WideText.h"
-#include "engine/core/DrawableSupport.h"
 #include "engine/core/G_ANIMATION.h"
 #include "engine/core/G_SPRITE.h"
+#include "engine/core/XmlReferences.h"
 #include "engine/kit/KCPacks.h"
 #include "engine/kit/KCStoreConfig.h"
 #include "engine/kit/KCStoreItem.h"
@@ -57,19 +57,19 @@ bool gcStore::loadPurchases()
 {
     if (!inApp())
         return true;
-    pugi::xml_document* document = KEV::drawable::acquireXml("data data.xml");
+    pugi::xml_document* document = KEV::xml::acquireXml("data data.xml");
     if (!document)
         return false;
     pugi::xml_node purchase = document->document_element().child("purchase");
     if (!purchase) {
-        KEV::drawable::releaseXml(document);
+        KEV::xml::releaseXml(document);
         return false;
     }
     purchaseAnimation = std::make_unique<KEV::G_ANIMATION>(purchase.child("animation"));
     purchaseBackground = std::make_unique<KEV::G_SPRITE>(purchase.child("background"));
     purchaseAnimation->acquireTexture();
     purchaseBackground->acquireTexture();
-    KEV::drawable::releaseXml(document);
+    KEV::xml::releaseXml(document);
     return true;
 }
 

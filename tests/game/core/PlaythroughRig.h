@@ -300,6 +300,36 @@ inline int32_t wrapFrame(int32_t)
     return 1;
 }
 
+// Starts the game as the program does (its own start-up wires the game),
+// with `start` as the start hook that puts the test's frame hook in place, and
+// plays the script to its end; the exit code. `torn` tells whether the exit
+// tore the game down.
+inline int32_t runTheGame(Player& player, int32_t (*start)(int32_t), bool* torn = nullptr)
+{
+    gcGameData data;
+    setApplicationData(&data);
+    g_player = &player;
+    player.data = &data;
+    KCManualClock clock;
+    clock.setSleepOverheadMs(1);
+    timerInit();
+    setHook(g_appHooks.hookStart, start);
+    const int32_t result = gcRunGame(0, nullptr);
+    for (KCAppCallback** slot : {&g_appHooks.hookStart, &g_appHooks.hookFocusLost, &g_appHooks.hookFocusGained,
+                                 &g_appHooks.hookEntry})
+        clearHook(*slot);
+    if (torn)
+        *torn = data.state == nullptr;
+    setApplicationData(nullptr);
+    gcGame::tutorialLoader = nullptr;
+    gcGame::windowTypes = nullptr;
+    gcGame::screensLink = nullptr;
+    gcProcess::setAnimators(gcProcessAnimators());
+    g_player = nullptr;
+    gamePhase = 0;
+    return result;
+}
+
 // One run of the real entry with the script of the player.
 class Playthrough : public ::testing::Test {
 protected:
@@ -322,30 +352,7 @@ protected:
 
     // Starts the game as the program does (its own start-up wires the game)
     // and plays the script to its end; the exit code.
-    int32_t run(Player& player)
-    {
-        gcGameData data;
-        setApplicationData(&data);
-        g_player = &player;
-        player.data = &data;
-        KCManualClock clock;
-        clock.setSleepOverheadMs(1);
-        timerInit();
-        setHook(g_appHooks.hookStart, &wrapFrame);
-        const int32_t result = gcRunGame(0, nullptr);
-        clearHook(g_appHooks.hookStart);
-        clearHook(g_appHooks.hookFocusLost);
-        clearHook(g_appHooks.hookFocusGained);
-        clearHook(g_appHooks.hookEntry);
-        setApplicationData(nullptr);
-        gcGame::tutorialLoader = nullptr;
-        gcGame::windowTypes = nullptr;
-        gcGame::screensLink = nullptr;
-        gcProcess::setAnimators(gcProcessAnimators());
-        g_player = nullptr;
-        gamePhase = 0;
-        return result;
-    }
+    int32_t run(Player& player) { return runTheGame(player, &wrapFrame); }
 
     gdtest::Install install;
     std::vector<std::string> boxes;
@@ -521,6 +528,26 @@ inline void openFirstMainLevel(Player& p)
         gcGameplay& play = p.game()->gameplay;
         return play.isRunning() && !play.isPaused() && !p.windows().findShown("GP_Start");
     });
+}
+
+// ---- the real entry with a frame hook of the test's own ----------------------
+
+inline int32_t (*g_ownFrame)(int32_t) = nullptr;
+inline int32_t wrapOwnFrame(int32_t)
+{
+    setHook(g_appHooks.hookFrame, g_ownFrame);
+    return 1;
+}
+
+// Starts the game as the program does, with `frame` as the frame hook (it
+// calls onAppFrame itself, drivenFrame for the player's script), and plays to
+// the end; the exit code. `torn` tells whether the exit tore the game down.
+inline int32_t runWithFrame(Player& player, int32_t (*frame)(int32_t), bool* torn = nullptr)
+{
+    g_ownFrame = frame;
+    const int32_t result = runTheGame(player, &wrapOwnFrame, torn);
+    g_ownFrame = nullptr;
+    return result;
 }
 
 } // namespace playtest

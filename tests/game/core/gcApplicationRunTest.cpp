@@ -14,6 +14,7 @@
 #include "engine/base/KCClock.h"
 #include "engine/base/KCMessageBox.h"
 #include "engine/core/KCRenderer.h"
+#include "game/core/gcLoaderScreen.h"
 #include "support/FrameCapture.h"
 
 using namespace gametest;
@@ -39,7 +40,9 @@ int32_t capturingFrame(int32_t)
     g_renderer->flush();
     RunRecord& run = *g_run;
     ++run.frames;
-    if (gamePhase == 0 && !run.loading)
+    // The loader screen draws only when the job is not done in time for the
+    // first picture to be the game's.
+    if (gamePhase == 0 && !run.loading && loaderScreen && loaderScreen->pictureShown())
         run.loading = kevtest::readFrame();
     if (gamePhase == 1 && ++run.gameFrames == 5) {
         run.game = kevtest::readFrame();
@@ -103,9 +106,9 @@ TEST(AppRun, TheEntryRunsFromTheGeneratedInstallIntoTheGameAndOut)
     EXPECT_EQ(phase, 1);
     ASSERT_TRUE(run.game.has_value());
     kevtest::saveFrame(*run.game, "app_run_game");
-    // The loader's background covers the window. On a busy machine the
-    // loading job can end before the first frame is drawn, and then there is
-    // no loading frame to look at.
+    // The loader's background covers the window. When the loading job ends
+    // in time for the first picture to be the game's, the loader never draws,
+    // and then there is no loading frame to look at.
     if (run.loading) {
         kevtest::saveFrame(*run.loading, "app_run_loading");
         EXPECT_NE(run.loading->argb(300, 700), 0xFF444444u);

@@ -380,3 +380,54 @@ TEST_F(LoaderTest, AScreenDeletedWhileLoadingWaitsForItsJobToEnd)
     EXPECT_EQ(game->inits, 1);
     EXPECT_EQ(game->preloads, 0) << "asked to stop, it loads no windows";
 }
+
+// Before its first picture the screen may hold it back for the job: a job
+// done in time makes the game's first screen the first picture, the screen
+// finishing a frame later without the fade window; a slow job, or splashes
+// to show, leave the screen as it always was.
+TEST_F(LoaderTest, AJobDoneBeforeTheFirstPictureSkipsTheLoadingPictureAndTheFade)
+{
+    struct Case {
+        const char* name;
+        const char* description;
+        bool jobWaits; // the job is still running when the wait is over
+        bool holds;    // the picture is held back, and no fade window opens
+    };
+    const std::vector<Case> cases = {
+        {"a quick job, nothing to show", "", false, true},
+        {"a job slower than the wait", "", true, false},
+        {"splashes to show", kTwoSplashes, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        prepare(c.description);
+        std::promise<void> leave;
+        std::shared_future<void> leaveSignal = leave.get_future().share();
+        if (c.jobWaits)
+            game->onPreload = [leaveSignal] { leaveSignal.wait(); };
+        screen->start();
+        if (!c.jobWaits)
+            while (screen->progress.load() < 100)
+                std::this_thread::yield();
+
+        EXPECT_EQ(screen->holdsFirstPicture(c.jobWaits ? 0.05f : 5.0f), c.holds);
+        if (c.holds) {
+            EXPECT_FALSE(screen->isFinished()) << "the job's end is seen for one whole frame";
+            EXPECT_TRUE(screen->holdsFirstPicture(5.0f));
+            EXPECT_TRUE(screen->isFinished());
+            EXPECT_FALSE(screen->pictureShown());
+            EXPECT_FALSE(data->state->windowManager.find("Fade_Transition")->shown);
+        } else {
+            frame();
+            EXPECT_TRUE(screen->pictureShown());
+            if (c.jobWaits)
+                leave.set_value();
+            runUntilFinished();
+            // Finished through the fade window, which is on its way out.
+            EXPECT_NE(shownFade(), nullptr);
+            EXPECT_FALSE(screen->holdsFirstPicture(5.0f)) << "a picture once shown is never held back";
+        }
+        EXPECT_EQ(screen->threadExitCode(), 1);
+    }
+}
