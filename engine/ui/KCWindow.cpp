@@ -1,5 +1,7 @@
 #include "engine/ui/KCWindow.h"
 
+#include <memory>
+
 #include <pugixml.hpp>
 
 #include "engine/core/TextSplit.h"
@@ -139,12 +141,14 @@ int32_t KCWindow::parsePositionMode(const std::string& text)
 KCWindow* KCWindow::createFromXml(const pugi::xml_document& document)
 {
     const pugi::xml_node root = document.document_element();
-    KCWindow* window = createRegisteredWindow(root.attribute("_type").value());
+    // Held until it is whole: a load error handed back as an exception (a
+    // message box that throws) must not leave the window behind.
+    std::unique_ptr<KCWindow> window(createRegisteredWindow(root.attribute("_type").value()));
     if (window) {
         window->load(root);
         window->layout();
     }
-    return window;
+    return window.release();
 }
 
 void KCWindow::load(const pugi::xml_node& root)

@@ -1,5 +1,7 @@
 #include "game/screens/gcPagedWindow.h"
 
+#include <memory>
+
 #include <pugixml.hpp>
 
 #include "engine/ui/KCGUI_PageNumber.h"
@@ -13,15 +15,16 @@ void gcPagedWindow::loadPages(const pugi::xml_node& root, const char* child, boo
         return;
     if (pugi::xml_attribute indicator = node.attribute("gui"))
         m_indicatorId = indicator.as_int(-1);
-    auto* list = new KCPages();
+    // Owned here until the window's bots take it, should the load fail.
+    auto list = std::make_unique<KCPages>();
     // The delegate makes the cards, so it is in place before the load.
     list->delegate = this;
     list->loadFile(file);
     list->transform.parent = windowTransform.get();
     if (slide)
         enableSlide(*list);
-    contentBots.add(list);
-    m_pages = list;
+    m_pages = list.get();
+    contentBots.add(list.release());
 }
 
 void gcPagedWindow::attachPageIndicator()

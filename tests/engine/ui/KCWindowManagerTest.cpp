@@ -6,6 +6,7 @@
 #include "engine/base/KCRedraw.h"
 
 #include <functional>
+#include <stdexcept>
 
 using namespace wintest;
 
@@ -254,6 +255,24 @@ TEST_F(WindowTest, AMissingWindowFileIsAFatalLoadError)
             manager.loadWindow("missing.xml");
         },
         ::testing::ExitedWithCode(255), "");
+}
+
+// A load error may come back as an exception (a message box hook that throws,
+// as the fuzzing does): the half-loaded window must not be left behind.
+struct ThrowingWindow : LogWindow {
+    static inline int alive = 0;
+    ThrowingWindow() { ++alive; }
+    ~ThrowingWindow() override { --alive; }
+    static KCWindow* create() { return new ThrowingWindow(); }
+    void onLoad(const pugi::xml_node&) override { throw std::runtime_error("load error"); }
+};
+
+TEST_F(WindowTest, AWindowWhoseLoadThrowsIsNotKept)
+{
+    registerWindowType("THROWS", &ThrowingWindow::create);
+    EXPECT_THROW(load("Bad", windowFile("Bad", "", "", "THROWS")), std::runtime_error);
+    EXPECT_EQ(ThrowingWindow::alive, 0);
+    EXPECT_EQ(manager.find("Bad"), nullptr);
 }
 
 TEST_F(WindowTest, DestroyAllEmptiesEverythingSilently)
