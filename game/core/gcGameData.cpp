@@ -1,7 +1,6 @@
 #include "game/core/gcGameData.h"
 
 #include "engine/core/KCAppSettings.h"
-#include "engine/core/KCFileLayer.h"
 #include "engine/core/KCResourceManager.h"
 #include "engine/core/LoadError.h"
 #include "engine/core/ValueParsers.h"
@@ -9,8 +8,6 @@
 #include "game/core/gcContainedPath.h"
 #include "game/core/gcPlayers.h"
 #include "game/core/gcUserFolder.h"
-
-#include <vector>
 
 #include <pugixml.hpp>
 
@@ -48,7 +45,7 @@ bool gcGameData::load()
 
     g_resourceManager->mount("");
     g_resourceManager->mount("data");
-    mountShareFolders();
+    shareFolders.mount();
 
     pugi::xml_document* game = KEV::xml::requireXml("game.xml", "game.xml");
     settings.load(game->document_element());
@@ -166,37 +163,6 @@ void gcGameData::applyPlayerVolumes()
     gcApplyPlayerVolumes(state->soundManager, state->playerManager.current());
 }
 
-void gcGameData::scanFolder(const std::string& folder)
-{
-    initPathsOnce();
-    const std::string full = filePaths().resourcesFolder + folder;
-    std::vector<std::string> entries;
-    scanFolderEntries(full, entries, SCAN_FILES, "*");
-    scanFolderEntries(full, entries, SCAN_FOLDERS, "*");
-    for (std::string& entry : entries) {
-        entry = folder + "/" + entry;
-        scanFolder(entry);
-    }
-    shareRepositories.insert(shareRepositories.end(), entries.begin(), entries.end());
-}
-
-void gcGameData::mountShareFolders()
-{
-    scanFolder("data/share");
-    if (!g_resourceManager)
-        return;
-    for (const std::string& path : shareRepositories)
-        g_resourceManager->mount(path);
-}
-
-void gcGameData::unmountShareFolders()
-{
-    if (!g_resourceManager)
-        return;
-    for (const std::string& path : shareRepositories)
-        g_resourceManager->unmount(path);
-}
-
 void gcGameData::shutdown()
 {
     screenFrame.releaseBorders();
@@ -209,7 +175,7 @@ void gcGameData::shutdown()
     state->language.unload();
     if (g_resourceManager) {
         g_resourceManager->releaseUnused();
-        unmountShareFolders();
+        shareFolders.unmount();
         g_resourceManager->unmount("data");
         g_resourceManager->unmount("");
         g_resourceManager->releaseUnused();

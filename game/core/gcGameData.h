@@ -1,18 +1,19 @@
 #pragma once
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 
 #include "engine/core/KCPropertyMap.h"
 #include "game/core/gcGameState.h"
 #include "game/core/gcScreenFrame.h"
+#include "game/core/gcShareFolders.h"
 
 // The game's configuration block and the owner of the core state: loads the
 // game configuration, the edition and gameplay settings, the localisation
-// table and the border sprites; mounts the shared data folders; hands the
-// per-user folder (gcUserFolder) and the screen frame (gcScreenFrame) the
-// game settings they work on; shuts the core down at exit.
+// table and the border sprites; mounts the shared data folders
+// (gcShareFolders) before it and unmounts them at exit; hands the per-user
+// folder (gcUserFolder) and the screen frame (gcScreenFrame) the game
+// settings they work on; shuts the core down at exit.
 class gcGameData {
 public:
     // Makes the game object once the configuration is loaded.
@@ -63,11 +64,9 @@ public:
     // The current player's volumes for "music" and "sounds" (0.8 each without one).
     void applyPlayerVolumes();
 
-    void mountShareFolders();
-    void unmountShareFolders();
-    // Appends the folder's entries at every depth to the share repository
-    // list, each folder's own entries after everything found below them.
-    void scanFolder(const std::string& folder);
+    // The shared data folders (see gcShareFolders).
+    void mountShareFolders() { shareFolders.mount(); }
+    void unmountShareFolders() { shareFolders.unmount(); }
 
     KCPropertyMap settings;
     KCPropertyMap gameplaySettings;
@@ -77,8 +76,8 @@ public:
     gcScreenFrame screenFrame{settings};
     // After a failed load: the file at fault (the game tells the player).
     std::string loadFailure;
-    // Paths found below "data/share", in mount order.
-    std::deque<std::string> shareRepositories;
+    // The folders and archives below "data/share".
+    gcShareFolders shareFolders;
 
 private:
     GameFactory m_gameFactory = nullptr;

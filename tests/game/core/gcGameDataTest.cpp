@@ -5,7 +5,6 @@
 #include "engine/core/G_SPRITE.h"
 #include "engine/core/KCResourceManager.h"
 #include "engine/base/KCMessageBox.h"
-#include "support/ArchiveFixtures.h"
 #include "support/RecordingRenderer.h"
 
 #include <cstdio>
@@ -217,40 +216,6 @@ TEST(GameData, PlatformCodesFollowTheFirstLetter)
     }
     gcGameData none;
     EXPECT_EQ(none.platformCode(), 0);
-}
-
-TEST(GameData, ShareFoldersAreFoundAtEveryDepthAndMountedInOrder)
-{
-    Install install;
-    install.write("data/share/main/other/editions.xml", "<r/>");
-    install.write("data/share/image/gui/button.png", "not a picture");
-    install.write("data/share/image/readme.txt", "text");
-    install.write("data/share/.hidden/file.xml", "<r/>");
-    ASSERT_TRUE(kevtest::writeZip(install.sandbox.resources() / "data/share/packs.zip", {{"level.xml", "<level/>"}}));
-
-    gcGameData data;
-    data.mountShareFolders();
-    // A folder's own entries stand after everything found below them.
-    const std::deque<std::string> expected = {
-        "data/share/image/gui/button.png", "data/share/image/readme.txt", "data/share/image/gui",
-        "data/share/main/other/editions.xml", "data/share/main/other", "data/share/packs.zip",
-        "data/share/image", "data/share/main",
-    };
-    EXPECT_EQ(data.shareRepositories, expected);
-
-    std::vector<std::string> mounted;
-    for (const auto& repository : g_resourceManager->repositories())
-        mounted.push_back(repository->name);
-    // Only folders with files of their own, and archives, become repositories.
-    EXPECT_EQ(mounted, (std::vector<std::string>{"data/share/image/gui", "data/share/main/other",
-                                                 "data/share/packs.zip", "data/share/image"}));
-    EXPECT_NE(g_resourceManager->getByName("data/share/main/other editions.xml"), nullptr);
-    EXPECT_NE(g_resourceManager->getByName("level.xml"), nullptr);
-
-    data.unmountShareFolders();
-    g_resourceManager->releaseUnused();
-    EXPECT_TRUE(g_resourceManager->repositories().empty());
-    EXPECT_EQ(data.shareRepositories.size(), expected.size()) << "the list is kept";
 }
 
 TEST(GameData, VolumesComeFromTheCurrentPlayerOrDefault)
