@@ -19,6 +19,7 @@
 #include "engine/base/KCRedraw.h"
 #include "engine/core/KCRenderer.h"
 #include "game/core/gcGame.h"
+#include "game/core/gcContainedPath.h"
 #include "game/core/gcGameData.h"
 #include "game/core/gcLoaderScreen.h"
 

@@ -12,6 +12,7 @@
 #include "engine/core/KS_VECTOR2.h"
 #include "engine/core/KCRenderer.h"
 #include "engine/ui/KCWindowManager.h"
+#include "game/core/gcContainedPath.h"
 #include "game/core/gcGameData.h"
 
 #include <filesystem>

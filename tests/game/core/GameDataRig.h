@@ -3,12 +3,17 @@
 // XDG user data folder, and a game object that records what the data block
 // and the loading job ask of it.
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "engine/base/KCMessageBox.h"
 #include "engine/core/KCAppSettings.h"
 #include "game/core/gcGameData.h"
 #include "support/FrameCapture.h"
@@ -106,6 +111,25 @@ inline std::string strings(const std::map<std::string, std::string>& rows)
         text += "<Row><Cell><Data>" + key + "</Data></Cell><Cell><Data>" + value + "</Data></Cell></Row>";
     return text + "</Table></Worksheet></Workbook>";
 }
+
+// The whole content of a file.
+inline std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Captures every message box of the test.
+struct BoxCapture {
+    BoxCapture()
+    {
+        setMessageBoxSink([this](const std::string& caption, const std::string&) { captions.push_back(caption); });
+    }
+    ~BoxCapture() { setMessageBoxSink(nullptr); }
+    std::vector<std::string> captions;
+};
 
 // The install folder and the user data folder of one test. The appSettings
 // fields the block touches are put back afterwards.

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include "GameDataRig.h"
+
+#include "engine/core/KCPropertyMap.h"
+#include "game/core/gcUserFolder.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+using namespace gdtest;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The game settings the user folder is named by.
+KCPropertyMap acmeSettings()
+{
+    KCPropertyMap settings;
+    settings.setString("company", "Acme");
+    settings.setString("product", "Nonogram");
+    return settings;
+}
+
+} // namespace
+
+TEST(UserFolder, ThePerUserFolderIsBuiltFromTheDataHomeCompanyAndProduct)
+{
+    struct Case {
+        const char* name;
+        const char* dataHome;
+        const char* home;
+        std::string company;
+        std::string product;
+        std::string expected; // "<xdg>" stands for the test's data home, "<db>" for the user database's home
+    };
+    const std::vector<Case> cases = {
+        {"the XDG data home", "<xdg>", "/home/tester", "Acme", "Nonogram", "<xdg>/Acme/Nonogram/"},
+        {"no XDG data home", nullptr, "/home/tester", "Acme", "Nonogram", "/home/tester/.local/share/Acme/Nonogram/"},
+        {"a relative XDG data home is ignored", "relative/share", "/home/tester", "Acme", "Nonogram",
+         "/home/tester/.local/share/Acme/Nonogram/"},
+        // Never the current folder: the user database's home.
+        {"neither data home nor HOME", nullptr, nullptr, "Acme", "Nonogram", "<db>/.local/share/Acme/Nonogram/"},
+        {"a relative HOME", nullptr, "relative", "Acme", "Nonogram", "<db>/.local/share/Acme/Nonogram/"},
+        {"a company with its own sub-folder", "<xdg>", nullptr, "Acme/Games", "Nonogram", "<xdg>/Acme/Games/Nonogram/"},
+        {"a company leading out", "<xdg>", nullptr, "..", "Nonogram", ""},
+        {"a product leading out", "<xdg>", nullptr, "Acme", "x/../../y", ""},
+        {"an absolute product", "<xdg>", nullptr, "Acme", "/etc", ""},
+    };
+    Install install;
+    const std::string xdg = install.userData.path().string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dataHome = c.dataHome && std::string(c.dataHome) == "<xdg>" ? xdg : (c.dataHome ? c.dataHome : "");
+        ScopedEnv xdgEnv("XDG_DATA_HOME", c.dataHome ? dataHome.c_str() : nullptr);
+        ScopedEnv homeEnv("HOME", c.home);
+        KCPropertyMap settings;
+        settings.setString("company", c.company);
+        settings.setString("product", c.product);
+        std::string expected = c.expected;
+        if (expected.rfind("<xdg>", 0) == 0)
+            expected = xdg + expected.substr(5);
+        if (expected.rfind("<db>", 0) == 0)
+            expected = ::getpwuid(::getuid())->pw_dir + expected.substr(4);
+        EXPECT_EQ(gcUserFolder(settings), expected);
+        if (expected.empty()) {
+            EXPECT_FALSE(gcSaveUserSettings(settings));
+            EXPECT_FALSE(gcLoadUserSettings(settings));
+        }
+    }
+}
+
+TEST(UserFolder, UserSettingsRoundTripAndOnlyFullscreenComesBack)
+{
+    Install install;
+    KCPropertyMap saved = acmeSettings();
+    saved.setString("lang", "de");
+    saved.setBool("fullscreen", true);
+    ASSERT_TRUE(gcSaveUserSettings(saved));
+
+    const fs::path file = install.userData.path() / "Acme/Nonogram/game.xml";
+    pugi::xml_document written;
+    ASSERT_TRUE(written.load_file(file.c_str()));
+    EXPECT_STREQ(written.document_element().name(), "game");
+    EXPECT_EQ(std::distance(written.document_element().begin(), written.document_element().end()), 4);
+    EXPECT_STREQ(written.document_element().find_child_by_attribute("param", "key", "fullscreen").attribute("value").value(),
+                 "1");
+    EXPECT_NE(readFile(file).find("\n\t<param"), std::string::npos) << "one tab per level";
+
+    KCPropertyMap loaded = acmeSettings();
+    loaded.setString("lang", "en");
+    loaded.setBool("fullscreen", false);
+    EXPECT_TRUE(gcLoadUserSettings(loaded));
+    EXPECT_TRUE(loaded.getBool("fullscreen"));
+    EXPECT_EQ(loaded.getInt("fullscreen"), 1);
+    EXPECT_EQ(loaded.getString("lang"), "en") << "only fullscreen is taken from the user's file";
+
+    // Saved again with another value: replaced whole, nothing left beside it.
+    saved.setBool("fullscreen", false);
+    ASSERT_TRUE(gcSaveUserSettings(saved));
+    EXPECT_TRUE(gcLoadUserSettings(loaded));
+    EXPECT_FALSE(loaded.getBool("fullscreen"));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(file.parent_path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"game.xml"});
+}
+
+TEST(UserFolder, AUserFileThatSaysNothingUsableLeavesTheConfiguredValue)
+{
+    struct Case {
+        const char* name;
+        const char* content; // null: no file
+        bool exists;
+        bool fullscreen;
+    };
+    const std::vector<Case> cases = {
+        {"no file", nullptr, false, true},
+        {"a damaged file", "<game><param key=\"fullscreen\" value=\"0\"", true, true},
+        {"no fullscreen entry", "<game><param key=\"lang\" value=\"de\"/></game>", true, true},
+        {"fullscreen 0", "<game><param key=\"fullscreen\" value=\"0\"/></game>", true, false},
+        {"fullscreen false", "<game><param key=\"fullscreen\" value=\"false\"/></game>", true, false},
+        {"fullscreen true", "<game><param key=\"fullscreen\" value=\"true\"/></game>", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Install install;
+        if (c.content)
+            install.userData.write("Acme/Nonogram/game.xml", c.content);
+        KCPropertyMap settings = acmeSettings();
+        settings.setBool("fullscreen", true);
+        EXPECT_EQ(gcLoadUserSettings(settings), c.exists);
+        EXPECT_EQ(settings.getBool("fullscreen"), c.fullscreen);
+    }
+}
+
+TEST(UserFolder, ASaveThatCannotCreateTheFolderFailsSilently)
+{
+    Install install;
+    install.userData.write("Acme", "a file where the folder should be");
+    BoxCapture boxes;
+    std::string error;
+    EXPECT_FALSE(gcSaveUserSettings(acmeSettings(), &error));
+    EXPECT_FALSE(error.empty()) << "the caller is told why";
+    EXPECT_EQ(readFile(install.userData.path() / "Acme"), "a file where the folder should be");
+    EXPECT_TRUE(boxes.captions.empty());
+}
