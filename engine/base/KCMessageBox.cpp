@@ -1,4 +1,5 @@
 #include "engine/base/KCMessageBox.h"
+#include "engine/base/KCLog.h"
 
 #include <atomic>
 #include <chrono>
@@ -51,8 +52,7 @@ void writeLine(const std::string& caption, const std::string& text)
     for (char& c : line)
         if (c == '\n' || c == '\r')
             c = ' ';
-    std::fprintf(stderr, "%s\n", line.c_str());
-    std::fflush(stderr);
+    logLine("%s", line.c_str());
 }
 
 // The dialog itself, main thread only; the line was written already.

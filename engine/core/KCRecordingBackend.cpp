@@ -1,4 +1,5 @@
 #include "engine/core/KCRecordingBackend.h"
+#include "engine/base/KCLog.h"
 
 #include <cstdio>
 
@@ -6,7 +7,7 @@ bool KCRecordingBackend::start(void*)
 {
     ++starts;
     if (failStart) {
-        std::fprintf(stderr, "renderer: the recording device refuses to start\n");
+        logLine("renderer: the recording device refuses to start");
         return false;
     }
     return true;

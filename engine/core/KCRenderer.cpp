@@ -1,4 +1,5 @@
 #include "engine/core/KCRenderer.h"
+#include "engine/base/KCLog.h"
 #include "engine/base/KCRedraw.h"
 
 #include <climits>
@@ -76,7 +77,7 @@ KCMatrix perspective(float fovY, float aspect, float nearZ, float farZ)
 
 void sayOnStderr(const char* what)
 {
-    std::fprintf(stderr, "renderer: %s\n", what);
+    logLine("renderer: %s", what);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "engine/platform/KCDisplayWatch.h"
+#include "engine/base/KCLog.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -177,13 +178,13 @@ void onXError(unsigned long resource, int errorCode)
     const bool gone = errorCode == kBadWindow || errorCode == kBadDrawable || errorCode >= kFirstExtensionError;
     if (window != 0 && resource == window && gone) {
         if (!w.lost.exchange(true))
-            std::fprintf(stderr, "The game's window is gone (X error %d); the game closes.\n", errorCode);
+            logLine("The game's window is gone (X error %d); the game closes.", errorCode);
         return;
     }
     // Any other error is not worth ending the game for.
     if (!w.otherErrorSaid) {
         w.otherErrorSaid = true;
-        std::fprintf(stderr, "X error %d ignored.\n", errorCode);
+        logLine("X error %d ignored.", errorCode);
     }
 }
 
@@ -194,7 +195,7 @@ void onConnectionLost()
     if (watch().installed)
         watch().connectionLost = true;
     if (!watch().lost.exchange(true))
-        std::fprintf(stderr, "The connection to the display is lost; the game closes.\n");
+        logLine("The connection to the display is lost; the game closes.");
 }
 
 } // namespace KCDisplayWatch

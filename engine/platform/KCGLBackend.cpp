@@ -1,4 +1,5 @@
 #include "engine/platform/KCGLBackend.h"
+#include "engine/base/KCLog.h"
 #include "engine/platform/KCWindowCopy.h"
 
 #define GL_GLEXT_PROTOTYPES 1
@@ -269,7 +270,7 @@ public:
     {
         m_window = static_cast<SDL_Window*>(window);
         if (!m_window) {
-            std::fprintf(stderr, "renderer: no window to draw in\n");
+            logLine("renderer: no window to draw in");
             return false;
         }
         // The OpenGL library stays loaded for the rest of the process, even
@@ -282,7 +283,7 @@ public:
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
         m_context = SDL_GL_CreateContext(m_window);
         if (!m_context) {
-            std::fprintf(stderr, "renderer: cannot create an OpenGL 3.3 context: %s\n", SDL_GetError());
+            logLine("renderer: cannot create an OpenGL 3.3 context: %s", SDL_GetError());
             return false;
         }
         SDL_GL_MakeCurrent(m_window, m_context);
@@ -633,7 +634,7 @@ private:
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_targetBuffers[1]);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
             // Without it every frame is drawn whole on the window, as it comes.
-            std::fprintf(stderr, "renderer: no offscreen picture of %dx%d, every frame is drawn whole\n", width,
+            logLine("renderer: no offscreen picture of %dx%d, every frame is drawn whole", width,
                          height);
             dropTarget();
         }
@@ -1202,7 +1203,7 @@ private:
         if (!ok) {
             char log[1024] = {};
             glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-            std::fprintf(stderr, "renderer: shader does not compile: %s\n", log);
+            logLine("renderer: shader does not compile: %s", log);
             glDeleteShader(shader);
             return 0;
         }
@@ -1227,7 +1228,7 @@ private:
         GLint ok = 0;
         glGetProgramiv(m_program, GL_LINK_STATUS, &ok);
         if (!ok) {
-            std::fprintf(stderr, "renderer: shader program does not link\n");
+            logLine("renderer: shader program does not link");
             return false;
         }
         glUseProgram(m_program);

@@ -1,4 +1,5 @@
 #include "engine/platform/KCMainWindow.h"
+#include "engine/base/KCLog.h"
 
 #include "engine/base/WideText.h"
 #include "engine/base/KCAppHooks.h"
@@ -215,14 +216,14 @@ KCMainWindow::~KCMainWindow()
 int32_t KCMainWindow::create(const std::string& title)
 {
     if (!m_videoReady) {
-        std::fprintf(stderr, "The window cannot be opened: %s\n", SDL_GetError());
+        logLine("The window cannot be opened: %s", SDL_GetError());
         return -1;
     }
     m_thread = std::this_thread::get_id();
     m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                 SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!m_window) {
-        std::fprintf(stderr, "The window cannot be opened: %s\n", SDL_GetError());
+        logLine("The window cannot be opened: %s", SDL_GetError());
         return -1;
     }
     KCDisplayWatch::reset();

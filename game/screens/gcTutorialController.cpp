@@ -1,4 +1,5 @@
 #include "game/screens/gcTutorialController.h"
+#include "engine/base/KCLog.h"
 
 #include <cstdio>
 
@@ -13,7 +14,7 @@ gcITutorialController* gcLoadTutorial(KCPacks& packs, KCWindowManager& windows,
     gcTutorialController& tutorial = gcTutorialController::instance();
     tutorial.attach(events, game);
     if (!tutorial.load(packs, &windows, postfix))
-        std::fprintf(stderr, "Some tutorial steps could not be loaded and are left out.\n");
+        logLine("Some tutorial steps could not be loaded and are left out.");
     return &tutorial;
 }
 
