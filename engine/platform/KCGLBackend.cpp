@@ -858,6 +858,7 @@ private:
         for (const Item& item : frame.items)
             m_itemBoxes.push_back(boxOf(frame, item, 0, item.primitiveCount));
         m_triangleBoxes.clear();
+        m_triangleBoxesAt.assign(frame.items.size(), -1);
         glEnable(GL_SCISSOR_TEST);
         for (const Box& box : clip->boxes) {
             glScissor(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
@@ -895,14 +896,15 @@ private:
     void executeInside(const RecordedFrame& frame, size_t itemIndex, const Box& box)
     {
         const Item& item = frame.items[itemIndex];
-        // Each triangle's box, worked out once a frame for the item.
-        auto cached = m_triangleBoxes.find(itemIndex);
-        if (cached == m_triangleBoxes.end()) {
-            std::vector<Box> boxes(static_cast<size_t>(item.primitiveCount));
+        // Each triangle's box, worked out once a frame for the item; the
+        // store keeps its room from frame to frame.
+        long& at = m_triangleBoxesAt[itemIndex];
+        if (at < 0) {
+            at = static_cast<long>(m_triangleBoxes.size());
             for (int t = 0; t < item.primitiveCount; ++t)
-                boxes[static_cast<size_t>(t)] = boxOf(frame, item, t, 1);
-            cached = m_triangleBoxes.emplace(itemIndex, std::move(boxes)).first;
+                m_triangleBoxes.push_back(boxOf(frame, item, t, 1));
         }
+        const Box* triangleBoxes = m_triangleBoxes.data() + at;
         // The triangles inside, with just the corners they use: the whole
         // batch's corners would be copied to the driver for each rectangle.
         m_inside.clear();
@@ -910,7 +912,7 @@ private:
         m_cornerSlot.assign(static_cast<size_t>(item.count), -1);
         int triangles = 0;
         for (int t = 0; t < item.primitiveCount; ++t) {
-            if (!overlaps(cached->second[static_cast<size_t>(t)], box))
+            if (!overlaps(triangleBoxes[t], box))
                 continue;
             ++triangles;
             for (int corner = 3 * t; corner < 3 * t + 3; ++corner) {
@@ -936,15 +938,23 @@ private:
             return;
         }
         apply(item.state);
+        drawQuadsNow(batchOf(item, m_insideCorners.data(), static_cast<int>(m_insideCorners.size()), m_inside.data(),
+                             static_cast<int>(m_inside.size()), triangles));
+    }
+
+    // A recorded draw's batch over the given corners and indices.
+    static Batch batchOf(const Item& item, const KCVertex* vertices, int vertexCount, const uint16_t* indices,
+                         int indexCount, int primitives)
+    {
         Batch batch;
         batch.primitive = item.primitive;
-        batch.primitiveCount = triangles;
-        batch.vertices = m_insideCorners.data();
-        batch.vertexCount = static_cast<int>(m_insideCorners.size());
-        batch.indices = m_inside.data();
-        batch.indexCount = static_cast<int>(m_inside.size());
+        batch.primitiveCount = primitives;
+        batch.vertices = vertices;
+        batch.vertexCount = vertexCount;
+        batch.indices = indices;
+        batch.indexCount = indexCount;
         batch.viewProjection = item.viewProjection;
-        drawQuadsNow(batch);
+        return batch;
     }
 
     void execute(const RecordedFrame& frame, const Item& item)
@@ -959,19 +969,12 @@ private:
             glDepthMask(GL_TRUE);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
             break;
-        case Item::Quads: {
+        case Item::Quads:
             apply(item.state);
-            Batch batch;
-            batch.primitive = item.primitive;
-            batch.primitiveCount = item.primitiveCount;
-            batch.vertices = frame.vertices.data() + item.first;
-            batch.vertexCount = item.count;
-            batch.indices = item.indexCount > 0 ? frame.indices.data() + item.firstIndex : nullptr;
-            batch.indexCount = item.indexCount;
-            batch.viewProjection = item.viewProjection;
-            drawQuadsNow(batch);
+            drawQuadsNow(batchOf(item, frame.vertices.data() + item.first, item.count,
+                                 item.indexCount > 0 ? frame.indices.data() + item.firstIndex : nullptr,
+                                 item.indexCount, item.primitiveCount));
             break;
-        }
         case Item::Points:
             apply(item.state);
             drawPointsNow(frame.points.data() + item.first, item.count, item.ringOffset, item.viewProjection);
@@ -1327,7 +1330,9 @@ private:
     std::vector<Box> m_shown;
     Damage m_damage;
     std::vector<Box> m_itemBoxes;
-    std::unordered_map<size_t, std::vector<Box>> m_triangleBoxes;
+    std::vector<Box> m_triangleBoxes;
+    // Where each draw's triangle boxes start in m_triangleBoxes, -1 before.
+    std::vector<long> m_triangleBoxesAt;
     std::vector<uint16_t> m_inside;
     std::vector<KCVertex> m_insideCorners;
     std::vector<int> m_cornerSlot;

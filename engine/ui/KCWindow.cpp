@@ -141,9 +141,12 @@ int32_t KCWindow::parsePositionMode(const std::string& text)
 KCWindow* KCWindow::createFromXml(const pugi::xml_document& document)
 {
     const pugi::xml_node root = document.document_element();
-    // Held until it is whole: a load error handed back as an exception (a
-    // message box that throws) must not leave the window behind.
-    std::unique_ptr<KCWindow> window(createRegisteredWindow(root.attribute("_type").value()));
+    return loadNew(createRegisteredWindow(root.attribute("_type").value()), root);
+}
+
+KCWindow* KCWindow::loadNew(KCWindow* made, const pugi::xml_node& root)
+{
+    std::unique_ptr<KCWindow> window(made);
     if (window) {
         window->load(root);
         window->layout();

@@ -110,6 +110,11 @@ public:
     // A new window of the registered "_type" of the document's first element,
     // loaded and laid out; null when the type is not registered.
     static KCWindow* createFromXml(const pugi::xml_document& document);
+    // Loads and lays out a window just made (null passes through) from its
+    // file's root element. The window is held until it is whole: a load error
+    // handed back as an exception (a message box that throws) does not leave
+    // it behind.
+    static KCWindow* loadNew(KCWindow* made, const pugi::xml_node& root);
     // Root attributes, onLoad, "GUI" (then onGuiLoaded), "background",
     // "bots", "sounds", then onSettings with "settings" or "SETTINGS".
     void load(const pugi::xml_node& root);

@@ -94,12 +94,7 @@ KCWindow* gcWindowFactory::create(const pugi::xml_document& document)
     for (const ChainRow& row : kChainRows) {
         if (row.typeName() != typeText)
             continue;
-        KCWindow* window = row.create();
-        if (window) {
-            window->load(root);
-            window->layout();
-        }
-        return window;
+        return KCWindow::loadNew(row.create(), root);
     }
     return nullptr;
 }
