@@ -9,6 +9,7 @@ libpugixml-dev zlib1g-dev libminizip-dev liblzo2-dev libboost-dev
 libopenal-dev libopenal1 libvorbis-dev
 libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri libglx-mesa0 libegl-mesa0
 libstb-dev libgtest-dev fonts-dejavu-core
+xvfb
 "
 
 missing=""
