@@ -7,12 +7,15 @@
 #include <string>
 #include <vector>
 
+#include <pugixml.hpp>
+
 #include "InstallFolder.h"
 #include "NonogramSolver.h"
 #include "engine/core/KCEventList.h"
 #include "engine/core/KCFileLayer.h"
 #include "engine/core/KCResourceManager.h"
 #include "engine/core/KCPropertyMap.h"
+#include "engine/core/TextSplit.h"
 #include "engine/core/ValueParsers.h"
 #include "game/play/gcBoardLayout.h"
 #include "game/play/gcProcess.h"
@@ -188,10 +191,57 @@ TEST_F(Levels, EveryLevelStartsOnABoardThatFitsAndHasOneSolution)
     EXPECT_GE(checked, 154);
 }
 
+// The strokes a step draws for the player ("gameplay::process::fill" and
+// "...::selection" :: A :: B :: time :: delay [:: tool]): the run from A
+// towards B on the board, as the stroke walks it.
+struct ScriptedStroke {
+    bool opens = false;
+    bool crosses = false;
+    std::vector<KCPoint> cells;
+};
+bool readScriptedStroke(const std::string& command, ScriptedStroke& out)
+{
+    const std::vector<std::string> words = splitByString(command, "::");
+    if (words.size() < 7 || words[0] != "gameplay" || words[1] != "process" ||
+        (words[2] != "fill" && words[2] != "selection"))
+        return false;
+    out.opens = words[2] == "fill";
+    out.crosses = words.size() == 8 && words[7] == "cross";
+    const std::vector<KCPoint> a = parsePointList(words[3]), b = parsePointList(words[4]);
+    if (a.size() != 1 || b.size() != 1)
+        return false;
+    int32_t dx = 0, dy = 0;
+    gcProcess::stepDirection(a[0].x, a[0].y, b[0].x, b[0].y, dx, dy);
+    const KCPoint end{dy == 0 ? b[0].x : a[0].x, dy == 0 ? a[0].y : b[0].y};
+    for (KCPoint at = a[0];; at = {at.x + dx, at.y + dy}) {
+        out.cells.push_back(at);
+        if ((at.x == end.x && at.y == end.y) || (dx == 0 && dy == 0))
+            break;
+    }
+    return true;
+}
+
+// The lowest layer of the game's modal windows (pop-ups and their shades).
+unsigned lowestModalLayer(const std::filesystem::path& windows)
+{
+    unsigned lowest = ~0u;
+    for (const auto& entry : std::filesystem::directory_iterator(windows)) {
+        pugi::xml_document file;
+        if (!file.load_file(entry.path().c_str()))
+            continue;
+        const pugi::xml_node root = file.document_element();
+        if (std::string(root.name()) == "window" && root.attribute("_modal").value()[0] == 'Y')
+            lowest = std::min(lowest, root.attribute("_layer").as_uint());
+    }
+    return lowest;
+}
+
 TEST_F(Levels, TutorialStepsBelongToTutorialLevelsAndPointAtTheirCells)
 {
     namespace fs = std::filesystem;
     int steps = 0;
+    int strokes = 0;
+    const unsigned popUps = lowestModalLayer(folder.sandbox().resources() / "data/share/main/windows");
     for (const std::string& pack : folder.packFolders()) {
         const fs::path tutorials = folder.sandbox().resources() / pack / "tutorial";
         if (!fs::exists(tutorials))
@@ -223,15 +273,45 @@ TEST_F(Levels, TutorialStepsBelongToTutorialLevelsAndPointAtTheirCells)
                 EXPECT_NE(std::string(window.attribute("_name").value()), "");
                 // The cells a step waits for are filled cells of the picture.
                 const std::string cells = window.child("finish").child("elements").attribute("value").value();
-                for (const KCPoint& p : parsePointList(cells)) {
-                    ASSERT_TRUE(p.x >= 0 && p.x < layout.cols && p.y >= 0 && p.y < layout.rows);
-                    EXPECT_EQ(types[size_t(p.y * layout.cols + p.x)], GEElement::FILL);
-                }
+                const auto typeAt = [&](const KCPoint& p) {
+                    EXPECT_TRUE(p.x >= 0 && p.x < layout.cols && p.y >= 0 && p.y < layout.rows)
+                        << p.x << " " << p.y;
+                    return p.x >= 0 && p.x < layout.cols && p.y >= 0 && p.y < layout.rows
+                               ? types[size_t(p.y * layout.cols + p.x)]
+                               : -1;
+                };
+                for (const KCPoint& p : parsePointList(cells))
+                    EXPECT_EQ(typeAt(p), GEElement::FILL);
+                // A drawn stroke stays on the board; one that opens crosses
+                // only cells that stay empty and fills only cells of the
+                // picture, unless the step shows the sign of a mistake: a
+                // mistake made for the player to see.
+                bool showsMistakes = false;
+                for (pugi::xml_node param : window.child("settings").children("param"))
+                    showsMistakes = showsMistakes || std::string(param.attribute("key").value()) == "error_time";
+                for (const char* list : {"messages_start", "messages_end"})
+                    for (pugi::xml_node message : window.child(list).children("message")) {
+                        ScriptedStroke stroke;
+                        if (!readScriptedStroke(message.attribute("value").value(), stroke))
+                            continue;
+                        SCOPED_TRACE(message.attribute("value").value());
+                        ++strokes;
+                        for (const KCPoint& p : stroke.cells) {
+                            const int type = typeAt(p);
+                            if (stroke.crosses)
+                                EXPECT_EQ(type, GEElement::CROSS);
+                            else if (stroke.opens && !showsMistakes)
+                                EXPECT_EQ(type, GEElement::FILL);
+                        }
+                    }
+                // A step's panel stands under every pop-up over the level.
+                EXPECT_LT(window.attribute("_layer").as_uint(), popUps);
                 ++steps;
             }
         }
     }
     EXPECT_GE(steps, 4);
+    EXPECT_GE(strokes, 1);
 }
 
 TEST(LevelSolver, FindsTheSecondSolutionOfAnAmbiguousPicture)

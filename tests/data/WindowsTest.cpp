@@ -205,7 +205,8 @@ TEST_F(Windows, EveryWindowCarriesTheWidgetsItsScreenUses)
         {"Tokka", {"GG_WINDOW_TOKKARI", {{2, L}}}},
         {"Stars", {"GG_WINDOW_TOKKARI", {{1, L}}}},
         {"Heart", {"GG_WINDOW_HEALTH", {{1, L}, {2, L}}}},
-        {"GP_Menu", {"TWindow_GameMenu", {{1, B}, {2, B}, {3, B}, {4, B}, {5, B}}}},
+        {"GP_Menu", {"TWindow_GameMenu", {{1, B}, {2, B}, {3, B}, {4, B}, {5, B}, {6, B}}}},
+        {"GP_Help", {"GG_WINDOW_HELP", {{2, B}, {20, kPageNumber}}}},
         {"GP_Start", {"TWindow_GameStart", {{1, B}, {2, L}, {3, L}}}},
         {"GP_Finish", {"TWindow_GameFinish", finish}},
         {"Tutorial_Finish", {"TWindow_GameFinish", finish}},
@@ -241,6 +242,7 @@ TEST_F(Windows, EveryWindowCarriesTheWidgetsItsScreenUses)
         }
     EXPECT_GT(layer("Options"), layer("GP_Menu"));
     EXPECT_GT(layer("Shop"), layer("GP_Menu"));
+    EXPECT_GT(layer("GP_Help"), layer("GP_Menu"));
     EXPECT_GT(layer("Players_EditBox"), layer("Players"));
     EXPECT_GT(layer("Confirm_Restart_In_Finish"), layer("GP_Finish"));
 }

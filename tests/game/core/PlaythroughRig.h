@@ -530,6 +530,31 @@ inline void openFirstMainLevel(Player& p)
     });
 }
 
+// A profile that has had the first two lessons.
+inline const char* const kHalfwayThroughTheTutorial = R"(<?xml version="1.0" encoding="utf-8"?>
+<Players current="ann">
+	<player name="ann" sound_volume="0.5" music_volume="0.5" passed_tutorial="false" game_cursor="true" inapp_bought="false">
+		<playeritems>
+			<item name="error" count="3"/>
+			<item name="life" count="5"/>
+		</playeritems>
+		<levels>
+			<level name="pack01.01_window"><param key="is_open" value="1"/></level>
+			<level name="tutorial01.01_plus"><param key="is_open" value="1"/><param key="stars" value="3"/><param key="time" value="20"/></level>
+			<level name="tutorial01.02_heart"><param key="is_open" value="1"/><param key="stars" value="3"/><param key="time" value="30"/></level>
+			<level name="tutorial01.03_house"><param key="is_open" value="1"/></level>
+			<level name="tutorial01.04_mushroom"><param key="is_open" value="1"/></level>
+		</levels>
+		<health increment="false" count="5" countdown="0" time_refill_heart="900"/>
+		<statistic>
+			<param key="money" value="125"/>
+			<param key="money_max" value="125"/>
+		</statistic>
+	</player>
+</Players>
+)";
+
+
 // ---- the real entry with a frame hook of the test's own ----------------------
 
 inline int32_t (*g_ownFrame)(int32_t) = nullptr;

@@ -272,30 +272,6 @@ TEST_F(PlaythroughMenus, FirstLessonsThroughTheirArrowsWithTheFinishUncovered)
     EXPECT_GT(std::stoi(afterLessons.money), std::stoi(atPacks.money));
 }
 
-// A profile that has had the first two lessons.
-const char* const kHalfwayThroughTheTutorial = R"(<?xml version="1.0" encoding="utf-8"?>
-<Players current="ann">
-	<player name="ann" sound_volume="0.5" music_volume="0.5" passed_tutorial="false" game_cursor="true" inapp_bought="false">
-		<playeritems>
-			<item name="error" count="3"/>
-			<item name="life" count="5"/>
-		</playeritems>
-		<levels>
-			<level name="pack01.01_window"><param key="is_open" value="1"/></level>
-			<level name="tutorial01.01_plus"><param key="is_open" value="1"/><param key="stars" value="3"/><param key="time" value="20"/></level>
-			<level name="tutorial01.02_heart"><param key="is_open" value="1"/><param key="stars" value="3"/><param key="time" value="30"/></level>
-			<level name="tutorial01.03_house"><param key="is_open" value="1"/></level>
-			<level name="tutorial01.04_mushroom"><param key="is_open" value="1"/></level>
-		</levels>
-		<health increment="false" count="5" countdown="0" time_refill_heart="900"/>
-		<statistic>
-			<param key="money" value="125"/>
-			<param key="money_max" value="125"/>
-		</statistic>
-	</player>
-</Players>
-)";
-
 TEST_F(PlaythroughMenus, LastLessonsEarnTheTrophyInWordsAndAllIsKeptAcrossARestart)
 {
     fs::create_directories(userFolder());
@@ -337,7 +313,9 @@ TEST_F(PlaythroughMenus, LastLessonsEarnTheTrophyInWordsAndAllIsKeptAcrossAResta
     // Every lesson through its arrows, every finish uncovered; the card
     // counts the lessons won before and now.
     EXPECT_EQ(lessons.won, (std::vector<std::string>{"tutorial01 03_house.xml", "tutorial01 04_mushroom.xml"}));
-    EXPECT_EQ(lessons.stepsClicked, (std::vector<std::string>{"Tutorial_house_1", "Tutorial_mushroom_1"}));
+    // The last lesson's panel stays while it is solved; its last step's
+    // arrow shows the result instead of starting the game.
+    EXPECT_EQ(lessons.stepsClicked, (std::vector<std::string>{"Tutorial_house_1", "Tutorial_mushroom_2"}));
     EXPECT_TRUE(lessons.finishCovered.empty()) << lessons.finishCovered.front();
     EXPECT_EQ(shownScore, "6/12");
     EXPECT_EQ(tutorialScore, "12/12");

@@ -109,6 +109,10 @@ TEST_F(Playthrough, FromTheTitleThroughTheFirstTutorialLevel)
             todo = p.runsOf(play.levelName);
             return false;
         }
+        // A step that draws a stroke for the player first holds the board
+        // meanwhile: a stroke then would open nothing.
+        if (const gcElement* first = play.process.cellAt(0, 0); first && first->blocked)
+            return false;
         if (!todo.empty()) {
             p.stroke(todo.front());
             todo.pop_front();

@@ -1,0 +1,448 @@
+// A person plays the tutorial: the real entry, headless, from a copy of the
+// generated install folder, driven only by the mouse. The lessons draw their
+// strokes before the player makes them, show what a mistake is, put the
+// trophy over their panel, and the last one leads into the game, whose pause
+// menu has the help pages on how to play.
+#include "PlaythroughRig.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/kit/KCPack.h"
+#include "engine/ui/KC_GUI_IMAGE.h"
+#include "game/screens/gcWindow_Help.h"
+#include "game/screens/gcWindow_TutorialStep.h"
+
+using namespace playtest;
+
+namespace {
+
+using Cell = std::pair<int, int>;
+
+gcWindow_TutorialStep* currentStep() { return gcTutorialController::instance().currentStep(); }
+
+bool isStep(const char* name)
+{
+    gcWindow_TutorialStep* step = currentStep();
+    return step && step->getName() == name;
+}
+
+// The step now current, shown and settled.
+gcWindow_TutorialStep* settledStep(Player& p, const char* name)
+{
+    return isStep(name) && p.settled(name) ? currentStep() : nullptr;
+}
+
+const gcElement* cellOf(Player& p, int column, int row)
+{
+    return p.game()->gameplay.process.cellAt(column, row);
+}
+
+bool closedAndIdle(Player& p, int column, int row)
+{
+    const gcElement* cell = cellOf(p, column, row);
+    return cell && !cell->opened && !cell->isPending();
+}
+
+// The wrong-move sign of the current step: each time it is shown and runs
+// from its start colour to its end colour counts as one blink.
+struct BlinkWatch {
+    std::string step;  // the step whose sign is watched
+    int blinks = 0;
+    bool atStart = false;
+
+    void look()
+    {
+        gcWindow_TutorialStep* current = currentStep();
+        if (!current || current->getName() != step)
+            return;
+        auto* image = dynamic_cast<KEV::KC_GUI_IMAGE*>(current->hintElement);
+        if (!image || !image->visible || !image->animation.vertices)
+            return;
+        // White (start) and red (end) differ most in the green channel.
+        const int green = int((image->animation.vertices[0].color >> 8) & 0xFF);
+        if (green > 0xF0)
+            atStart = true;
+        else if (green < 0x60 && atStart) {
+            atStart = false;
+            ++blinks;
+        }
+    }
+};
+
+// Every text the game has: none may promise a control it does not offer.
+std::vector<std::string> textsNaming(Player& p, const std::string& word)
+{
+    std::vector<std::string> found;
+    for (const auto& record : p.state().localization.records()) {
+        std::string lower = record->text;
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char c) { return char(std::tolower(c)); });
+        if (lower.find(word) != std::string::npos)
+            found.push_back(record->key);
+    }
+    return found;
+}
+
+// From the title to the card of the tutorial's lesson `index`.
+void openLesson(Player& p, int index)
+{
+    fromTheTitleToThePacks(p);
+    p.then("to the tutorial", [&p] {
+        p.click(p.widget("Sidebar", 8));
+        return true;
+    });
+    p.then("tutorial list", [&p] {
+        if (!p.settled("Tutorial"))
+            return false;
+        p.click(p.card("Tutorial", 0));
+        return true;
+    });
+    p.then("lessons", [&p, index] {
+        if (!p.settled("Levels"))
+            return false;
+        p.idle(10);
+        p.input([&p, index] { p.click(p.card("Levels", index)); });
+        return true;
+    });
+}
+
+// Strokes the running level's closed filled runs, one a call, while `going`
+// holds; true once the level has ended.
+bool strokeOn(Player& p)
+{
+    gcGameplay& play = p.game()->gameplay;
+    if (play.ended)
+        return true;
+    if (!play.isRunning() || play.isPaused())
+        return false;
+    std::deque<Player::Run> runs = closedRuns(p);
+    if (!runs.empty())
+        p.stroke(runs.front());
+    return false;
+}
+
+// Clicks the finish window's "next" once it is up and uncovered.
+bool nextFromTheFinish(Player& p)
+{
+    if (!p.settled("Tutorial_Finish") || p.windows().shownWindows().front()->getName() != "Tutorial_Finish")
+        return false;
+    p.click(p.widget("Tutorial_Finish", 1));
+    return true;
+}
+
+// A step of the script: once the window has settled, a click on its widget.
+void clickOnceSettled(Player& p, const std::string& step, const std::string& window, int32_t id)
+{
+    p.then(step, [&p, window, id] {
+        if (!p.settled(window))
+            return false;
+        p.click(p.widget(window, id));
+        return true;
+    });
+}
+
+// The sum of red, green and blue of one pixel.
+int brightness(const kevtest::Frame& frame, int x, int y)
+{
+    const uint32_t argb = frame.argb(x, y);
+    return int((argb >> 16) & 0xFF) + int((argb >> 8) & 0xFF) + int(argb & 0xFF);
+}
+
+class PlaythroughTutorial : public Playthrough {
+protected:
+    // Plays the script to its end; true when it ran whole. The shots are
+    // kept under the prefix.
+    bool playWhole(Player& p, const std::string& prefix)
+    {
+        EXPECT_EQ(run(p), 100500);
+        EXPECT_EQ(p.failure, "");
+        EXPECT_TRUE(boxes.empty()) << boxes.front();
+        for (auto& [name, shot] : p.shots)
+            kevtest::saveFrame(shot, prefix + name);
+        return p.failure.empty();
+    }
+};
+
+TEST_F(PlaythroughTutorial, FirstLessonsDrawTheirStrokeFirstAndTheTrophyStandsOverThePanel)
+{
+    Player p;
+    // Lesson 1: the stroke drawn for the player before the player's own.
+    size_t demoLength = 0;
+    bool demoOnBlockedBoard = true;
+    bool demoOver = false;
+    std::set<Cell> sparkled;  // cells the solved picture sparkled on
+    BlinkWatch blink{"Tutorial_heart_2"};
+    bool strokeTakenBack = false;
+    int trophyPlace = -1, panelPlace = -1;
+    std::vector<std::string> undoTexts;
+    p.watch = [&] {
+        if (!p.game() || !p.game()->gameplay.isRunning())
+            return;
+        const gcProcess& process = p.game()->gameplay.process;
+        if (isStep("Tutorial_plus_1") && !demoOver) {
+            const gcElementList& stroke = process.list(gcProcess::LIST_SELECTION);
+            bool onTheRow = !stroke.empty() && process.selecting;
+            for (size_t i = 0; i < stroke.size(); ++i)
+                onTheRow = onTheRow && stroke[i]->row == 2 && stroke[i]->column == int(i);
+            if (onTheRow) {
+                demoLength = std::max(demoLength, stroke.size());
+                demoOnBlockedBoard = demoOnBlockedBoard && stroke.front()->blocked;
+            }
+            if (demoLength == 5 && stroke.empty() && !cellOf(p, 0, 2)->blocked)
+                demoOver = true;
+        }
+        if (isStep("Tutorial_plus_3"))
+            for (const gcElement* cell : process.list(gcProcess::LIST_ALL))
+                if (cell->selection.playing)
+                    sparkled.insert({cell->column, cell->row});
+        blink.look();
+    };
+    openLesson(p, 0);
+    p.then("the first step draws its stroke", [&] {
+        if (!settledStep(p, "Tutorial_plus_1"))
+            return false;
+        undoTexts = textsNaming(p, "undo");
+        // A press while the stroke is drawn opens nothing.
+        if (demoLength >= 2) {
+            p.click(p.cell(2, 0));
+            return true;
+        }
+        return false;
+    });
+    p.then("the drawn stroke goes", [&] {
+        if (!demoOver)
+            return false;
+        EXPECT_FALSE(cellOf(p, 2, 0)->opened);
+        p.stroke({2, 0, 4});
+        return true;
+    });
+    p.then("lesson 1 solved", [&] {
+        if (isStep("Tutorial_plus_1"))
+            return false;
+        return strokeOn(p);
+    });
+    p.then("the solved picture sparkles", [&] {
+        gcWindow_TutorialStep* step = settledStep(p, "Tutorial_plus_3");
+        if (!step || sparkled.size() < 9)
+            return false;
+        p.shoot("sparkle");
+        p.click(p.widget("Tutorial_plus_3", 3));
+        return true;
+    });
+    p.then("to lesson 2", [&] { return nextFromTheFinish(p); });
+    p.then("lesson 2's full rows", [&] {
+        if (settledStep(p, "Tutorial_heart_2"))
+            return true;
+        if (isStep("Tutorial_heart_1"))
+            strokeOn(p);
+        return false;
+    });
+    p.then("a stroke before the hint", [&] {
+        p.stroke({3, 1, 3});
+        return true;
+    });
+    p.then("is taken back with a blink", [&] {
+        if (blink.blinks < 1 || !closedAndIdle(p, 1, 3) || !closedAndIdle(p, 3, 3))
+            return false;
+        strokeTakenBack = true;
+        p.shoot("wrong move");
+        const KEV::KS_TRANSFORM3_AUTO at = p.game()->controls.hintButton()->buttonSprite.transform->getAbsolute();
+        p.click({at.position[0], at.position[1]});
+        return true;
+    });
+    p.then("the trophy over the panel", [&] {
+        if (!p.settled("Trophy_Get") || !p.settled("Tutorial_heart_3"))
+            return false;
+        const std::vector<KCWindow*>& shown = p.windows().shownWindows();
+        for (size_t i = 0; i < shown.size(); ++i) {
+            if (shown[i]->getName() == "Trophy_Get")
+                trophyPlace = int(i);
+            if (shown[i]->getName() == "Tutorial_heart_3")
+                panelPlace = int(i);
+        }
+        p.shoot("trophy");
+        p.click(p.widget("Trophy_Get", 1));
+        return true;
+    });
+    p.then("the panel uncovered", [&] {
+        if (p.windows().findShown("Trophy_Get") || !settledStep(p, "Tutorial_heart_3"))
+            return false;
+        p.idle(5);
+        p.input([&] { p.shoot("panel"); });
+        return true;
+    });
+    p.then("lesson 2 solved", [&] { return strokeOn(p); });
+    p.then("its result", [&] {
+        if (!p.settled("Tutorial_Finish"))
+            return false;
+        onAppQuit(0);
+        return true;
+    });
+    if (!playWhole(p, "tutorial_first_"))
+        return;
+
+    // No text promises an undo button: the game has none.
+    EXPECT_TRUE(undoTexts.empty()) << undoTexts.front();
+    // The first stroke is drawn along the middle row on a board that takes
+    // no press meanwhile, and is dropped before the player draws it.
+    EXPECT_EQ(demoLength, 5u);
+    EXPECT_TRUE(demoOnBlockedBoard);
+    // Every cell of the solved plus sparkles.
+    EXPECT_EQ(sparkled.size(), 9u);
+    // A stroke where the hint is asked for is taken back, and the sign by
+    // the hint button blinks.
+    EXPECT_TRUE(strokeTakenBack);
+    EXPECT_EQ(blink.blinks, 1);
+    // The trophy stands in front of the panel, and the panel is dimmed
+    // under the trophy's shade.
+    ASSERT_GE(trophyPlace, 0);
+    ASSERT_GE(panelPlace, 0);
+    EXPECT_LT(trophyPlace, panelPlace);
+    ASSERT_TRUE(p.shots.count("trophy") && p.shots.count("panel"));
+    EXPECT_LT(brightness(p.shots["trophy"], 170, 50) * 10, brightness(p.shots["panel"], 170, 50) * 8);
+}
+
+TEST_F(PlaythroughTutorial, LastLessonsShowAMistakeAndLeadIntoTheGameWhoseMenuHasTheHelp)
+{
+    {
+        const fs::path folder = install.userData.path() / "KevGames" / "Nonogram";
+        fs::create_directories(folder);
+        std::ofstream(folder / "players.xml") << kHalfwayThroughTheTutorial;
+    }
+    Player p;
+    BlinkWatch blink{"Tutorial_house_2"};
+    bool crossesDrawn = false, mistakeShown = false, mistakesTakenBack = false;
+    bool fadeSeen = false, resultSeen = false;
+    std::string firstLevel, startedLevel, tutorialAfter = "(not read)";
+    gcWindow_Help* help = nullptr;
+    size_t helpPages = 0;
+    std::string houseText;
+    p.watch = [&] {
+        blink.look();
+        fadeSeen = fadeSeen || p.windows().findShown("Fade_Transition");
+        resultSeen = resultSeen || p.windows().findShown("Tutorial_Finish");
+    };
+    openLesson(p, 2);
+    p.then("crosses are drawn on the top row", [&] {
+        if (!settledStep(p, "Tutorial_house_1"))
+            return false;
+        for (int column : {3, 4}) {
+            const gcElement* cell = cellOf(p, column, 0);
+            if (!cell->opened || !cell->correct || cell->type != GEElement::CROSS)
+                return false;
+        }
+        crossesDrawn = true;
+        p.click(p.widget("Tutorial_house_1", 3));
+        return true;
+    });
+    p.then("a mistake is shown", [&] {
+        if (!settledStep(p, "Tutorial_house_2") || blink.blinks < 1 || !closedAndIdle(p, 0, 3))
+            return false;
+        // The board takes presses again once the mistake is shown.
+        if (cellOf(p, 1, 0)->blocked)
+            return false;
+        mistakeShown = true;
+        houseText = labelText(p, "Tutorial_house_2", 2);
+        p.shoot("mistake");
+        // The player's own mistake, twice: the empty cell of the top row.
+        p.click(p.cell(1, 0));
+        p.idle(60);
+        p.click(p.cell(1, 0));
+        return true;
+    });
+    p.then("each is taken back with a blink", [&] {
+        if (blink.blinks < 3 || !closedAndIdle(p, 1, 0))
+            return false;
+        mistakesTakenBack = true;
+        return true;
+    });
+    p.then("lesson 3 solved", [&] { return strokeOn(p); });
+    p.then("to lesson 4", [&] { return nextFromTheFinish(p); });
+    p.then("lesson 4 solved", [&] {
+        if (!isStep("Tutorial_mushroom_1"))
+            return false;
+        return strokeOn(p);
+    });
+    p.then("the tutorial's trophy, then its last step", [&] {
+        if (p.settled("Trophy_Get")) {
+            p.click(p.widget("Trophy_Get", 1));
+            return false;
+        }
+        if (!settledStep(p, "Tutorial_mushroom_2"))
+            return false;
+        const KCPack& main = p.state().packs.groups.at(KCPack::KIND_MAIN).front();
+        firstLevel = main.firstLevel()->properties.getString("path");
+        p.shoot("last step");
+        p.click(p.widget("Tutorial_mushroom_2", 4));
+        return true;
+    });
+    p.then("the game's first picture", [&] {
+        if (!p.settled("GP_Start") || p.windows().findShown("Fade_Transition"))
+            return false;
+        startedLevel = p.game()->gameplay.levelName;
+        tutorialAfter = gcTutorialController::instance().tutorialName();
+        p.shoot("first picture");
+        p.click(p.widget("GP_Start", 1));
+        return true;
+    });
+    p.then("pause", [&] {
+        gcGameplay& play = p.game()->gameplay;
+        if (!play.isRunning() || play.isPaused() || p.windows().findShown("GP_Start"))
+            return false;
+        p.click(pauseButton(p));
+        return true;
+    });
+    clickOnceSettled(p, "how to play", "GP_Menu", 6);
+    p.then("the help pages", [&] {
+        if (!p.settled("GP_Help"))
+            return false;
+        help = dynamic_cast<gcWindow_Help*>(p.windows().findShown("GP_Help"));
+        helpPages = p.pagesOf("GP_Help") ? p.pagesOf("GP_Help")->items.size() : 0;
+        p.idle(10);
+        p.input([&] { p.shoot("help"); });
+        p.input([&] { p.click(p.widget("GP_Help", 2)); });
+        return true;
+    });
+    p.then("back in the menu", [&] {
+        if (p.windows().findShown("GP_Help") || !p.settled("GP_Menu"))
+            return false;
+        p.click(p.widget("GP_Menu", 1));
+        return true;
+    });
+    p.then("playing", [&] {
+        gcGameplay& play = p.game()->gameplay;
+        if (!play.isRunning() || play.isPaused() || p.windows().findShown("GP_Menu"))
+            return false;
+        onAppQuit(0);
+        return true;
+    });
+    if (!playWhole(p, "tutorial_last_"))
+        return;
+
+    // Crosses are drawn for the player on cells that stay empty.
+    EXPECT_TRUE(crossesDrawn);
+    // A mistake is made for the player to see: taken back, with its sign
+    // blinking; each of the player's own is taken back with the same sign.
+    EXPECT_TRUE(mistakeShown);
+    EXPECT_TRUE(mistakesTakenBack);
+    EXPECT_EQ(blink.blinks, 3);
+    EXPECT_EQ(houseText.find("undo"), std::string::npos) << houseText;
+    // The last step leads through the fade into the first picture of the
+    // first main pack: no lesson result, no tutorial left running.
+    EXPECT_TRUE(fadeSeen);
+    EXPECT_FALSE(resultSeen);
+    EXPECT_FALSE(firstLevel.empty());
+    EXPECT_EQ(startedLevel, firstLevel);
+    EXPECT_EQ(tutorialAfter, "");
+    // The pause menu's help is the paged help window over the menu.
+    EXPECT_NE(help, nullptr);
+    EXPECT_EQ(helpPages, 4u);
+}
+
+} // namespace
