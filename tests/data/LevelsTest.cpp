@@ -298,10 +298,11 @@ TEST_F(Levels, TutorialStepsBelongToTutorialLevelsAndPointAtTheirCells)
                         ++strokes;
                         for (const KCPoint& p : stroke.cells) {
                             const int type = typeAt(p);
-                            if (stroke.crosses)
+                            if (stroke.crosses) {
                                 EXPECT_EQ(type, GEElement::CROSS);
-                            else if (stroke.opens && !showsMistakes)
+                            } else if (stroke.opens && !showsMistakes) {
                                 EXPECT_EQ(type, GEElement::FILL);
+                            }
                         }
                     }
                 // A step's panel stands under every pop-up over the level.

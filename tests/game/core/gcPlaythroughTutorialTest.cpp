@@ -318,7 +318,7 @@ TEST_F(PlaythroughTutorial, LastLessonsShowAMistakeAndLeadIntoTheGameWhoseMenuHa
     Player p;
     BlinkWatch blink{"Tutorial_house_2"};
     bool crossesDrawn = false, mistakeShown = false, mistakesTakenBack = false;
-    bool fadeSeen = false, resultSeen = false;
+    bool fadeSeen = false, lastStepSeen = false, resultSeen = false;
     std::string firstLevel, startedLevel, tutorialAfter = "(not read)";
     gcWindow_Help* help = nullptr;
     size_t helpPages = 0;
@@ -326,7 +326,9 @@ TEST_F(PlaythroughTutorial, LastLessonsShowAMistakeAndLeadIntoTheGameWhoseMenuHa
     p.watch = [&] {
         blink.look();
         fadeSeen = fadeSeen || p.windows().findShown("Fade_Transition");
-        resultSeen = resultSeen || p.windows().findShown("Tutorial_Finish");
+        // The last lesson's result, once its last step is up.
+        lastStepSeen = lastStepSeen || isStep("Tutorial_mushroom_2");
+        resultSeen = resultSeen || (lastStepSeen && p.windows().findShown("Tutorial_Finish"));
     };
     openLesson(p, 2);
     p.then("crosses are drawn on the top row", [&] {
@@ -435,6 +437,7 @@ TEST_F(PlaythroughTutorial, LastLessonsShowAMistakeAndLeadIntoTheGameWhoseMenuHa
     EXPECT_EQ(houseText.find("undo"), std::string::npos) << houseText;
     // The last step leads through the fade into the first picture of the
     // first main pack: no lesson result, no tutorial left running.
+    EXPECT_TRUE(lastStepSeen);
     EXPECT_TRUE(fadeSeen);
     EXPECT_FALSE(resultSeen);
     EXPECT_FALSE(firstLevel.empty());
