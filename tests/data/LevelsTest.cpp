@@ -305,6 +305,20 @@ TEST_F(Levels, TutorialStepsBelongToTutorialLevelsAndPointAtTheirCells)
                             }
                         }
                     }
+                // A step that waits for cells or actions takes back every
+                // wrong stroke: its sign of a mistake, an image, shows why.
+                const pugi::xml_node finish = window.child("finish");
+                if (finish.child("elements") || finish.child("action")) {
+                    EXPECT_TRUE(showsMistakes);
+                    std::string sign;
+                    for (pugi::xml_node param : window.child("settings").children("param"))
+                        if (std::string(param.attribute("key").value()) == "error_id")
+                            sign = param.attribute("value").value();
+                    bool isImage = false;
+                    for (pugi::xml_node image : window.child("GUI").children("IMAGE"))
+                        isImage = isImage || sign == image.attribute("ID").value();
+                    EXPECT_TRUE(isImage) << "error_id " << sign;
+                }
                 // A step's panel stands under every pop-up over the level.
                 EXPECT_LT(window.attribute("_layer").as_uint(), popUps);
                 ++steps;

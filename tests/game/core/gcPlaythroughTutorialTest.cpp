@@ -177,8 +177,9 @@ TEST_F(PlaythroughTutorial, FirstLessonsDrawTheirStrokeFirstAndTheTrophyStandsOv
     bool demoOnBlockedBoard = true;
     bool demoOver = false;
     std::set<Cell> sparkled;  // cells the solved picture sparkled on
+    BlinkWatch early{"Tutorial_plus_2"};
     BlinkWatch blink{"Tutorial_heart_2"};
-    bool strokeTakenBack = false;
+    bool earlyMistakeTakenBack = false, strokeTakenBack = false;
     int trophyPlace = -1, panelPlace = -1;
     std::vector<std::string> undoTexts;
     p.watch = [&] {
@@ -201,6 +202,7 @@ TEST_F(PlaythroughTutorial, FirstLessonsDrawTheirStrokeFirstAndTheTrophyStandsOv
             for (const gcElement* cell : process.list(gcProcess::LIST_ALL))
                 if (cell->selection.playing)
                     sparkled.insert({cell->column, cell->row});
+        early.look();
         blink.look();
     };
     openLesson(p, 0);
@@ -222,11 +224,19 @@ TEST_F(PlaythroughTutorial, FirstLessonsDrawTheirStrokeFirstAndTheTrophyStandsOv
         p.stroke({2, 0, 4});
         return true;
     });
-    p.then("lesson 1 solved", [&] {
-        if (isStep("Tutorial_plus_1"))
+    p.then("a mistake in the second step", [&] {
+        if (!settledStep(p, "Tutorial_plus_2"))
             return false;
-        return strokeOn(p);
+        p.click(p.cell(0, 0));
+        return true;
     });
+    p.then("is taken back with a blink", [&] {
+        if (early.blinks < 1 || !closedAndIdle(p, 0, 0))
+            return false;
+        earlyMistakeTakenBack = true;
+        return true;
+    });
+    p.then("lesson 1 solved", [&] { return strokeOn(p); });
     p.then("the solved picture sparkles", [&] {
         gcWindow_TutorialStep* step = settledStep(p, "Tutorial_plus_3");
         if (!step || sparkled.size() < 9)
@@ -247,7 +257,7 @@ TEST_F(PlaythroughTutorial, FirstLessonsDrawTheirStrokeFirstAndTheTrophyStandsOv
         p.stroke({3, 1, 3});
         return true;
     });
-    p.then("is taken back with a blink", [&] {
+    p.then("is taken back with the hint's sign", [&] {
         if (blink.blinks < 1 || !closedAndIdle(p, 1, 3) || !closedAndIdle(p, 3, 3))
             return false;
         strokeTakenBack = true;
@@ -293,6 +303,9 @@ TEST_F(PlaythroughTutorial, FirstLessonsDrawTheirStrokeFirstAndTheTrophyStandsOv
     // no press meanwhile, and is dropped before the player draws it.
     EXPECT_EQ(demoLength, 5u);
     EXPECT_TRUE(demoOnBlockedBoard);
+    // A mistake is taken back with its sign from the first lesson on.
+    EXPECT_TRUE(earlyMistakeTakenBack);
+    EXPECT_EQ(early.blinks, 1);
     // Every cell of the solved plus sparkles.
     EXPECT_EQ(sparkled.size(), 9u);
     // A stroke where the hint is asked for is taken back, and the sign by
