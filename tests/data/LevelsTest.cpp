@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "InstallFolder.h"
-#include "NonogramSolver.h"
+#include "game/rules/Solver.h"
 #include "engine/core/KCEventList.h"
 #include "engine/core/KCFileLayer.h"
 #include "engine/core/KCResourceManager.h"
