@@ -204,7 +204,7 @@ bool drawContactSheet(const PackReport& pack, const std::string& ttf, const std:
             : a.problem.empty()
                 ? sizeText(p) + " " + std::to_string(int(std::lround(fillRatio(p) * 100.0))) + "% " +
                       std::to_string(a.verdict.passes) + "p " + reasoningText(a)
-                : "REFUSED: " + a.problem;
+                : "REFUSED: " + a.problem.substr(0, 20);
         const bool bad = !cardOnly && (!a.problem.empty() || *fillWarning(p));
         drawText(sheet, ttf, facts, 15, tx, ty + 22, bad ? warn : hex(0x5A6880));
     }
