@@ -9,9 +9,10 @@
 #   engine/frame     base, platform, core
 #   engine/ui        base, core
 #   engine/kit       base, core, ui
-#   game/play        engine/*
-#   game/core        engine/*, game/play
-#   game/screens     engine/*, game/play, game/core
+#   game/rules       -
+#   game/play        engine/*, game/rules
+#   game/core        engine/*, game/rules, game/play
+#   game/screens     engine/*, game/rules, game/play, game/core
 #   app              anything
 #
 # Every target compiles with the repository root as its include root, so
@@ -30,9 +31,10 @@ allowed() {
     engine/frame) echo "engine/base engine/platform engine/core engine/frame" ;;
     engine/ui) echo "engine/base engine/core engine/ui" ;;
     engine/kit) echo "engine/base engine/core engine/ui engine/kit" ;;
-    game/play) echo "engine game/play" ;;
-    game/core) echo "engine game/play game/core" ;;
-    game/screens) echo "engine game/play game/core game/screens" ;;
+    game/rules) echo "game/rules" ;;
+    game/play) echo "engine game/rules game/play" ;;
+    game/core) echo "engine game/rules game/play game/core" ;;
+    game/screens) echo "engine game/rules game/play game/core game/screens" ;;
     app) echo "engine game app" ;;
     esac
 }
@@ -40,7 +42,7 @@ allowed() {
 report=$(mktemp)
 trap 'rm -f "$report"' EXIT
 for layer in engine/base engine/platform engine/core engine/frame engine/ui engine/kit \
-             game/play game/core game/screens app; do
+             game/rules game/play game/core game/screens app; do
     [ -d "$layer" ] || continue
     ok=$(allowed "$layer")
     # Every quoted include of the repository's own folders.

@@ -1,6 +1,7 @@
 #include "engine/kit/KCPacks.h"
 
 #include "engine/core/KCFileLayer.h"
+#include "engine/core/TextSplit.h"
 #include "engine/kit/KCPlayer.h"
 
 namespace {
@@ -15,6 +16,22 @@ KCPack* findIn(KCPacks::Group& group, const std::string& packName)
     for (KCPack& pack : group)
         if (pack.properties.getString("name") == packName)
             return &pack;
+    return nullptr;
+}
+
+// The progress a player saved for a level: under its name, or else under a
+// name it had before (its "was" property lists them, blank-separated), so
+// that a level that moved or was renamed keeps its stars.
+const KCPropertyMap* savedProgress(const KCPlayer& player, const KCPropertyMap& level)
+{
+    const auto own = player.levelProgress.find(level.getString("name"));
+    if (own != player.levelProgress.end())
+        return &own->second;
+    for (const std::string& former : splitString(level.getString("was"), ' ')) {
+        const auto saved = player.levelProgress.find(former);
+        if (!former.empty() && saved != player.levelProgress.end())
+            return &saved->second;
+    }
     return nullptr;
 }
 
@@ -98,15 +115,11 @@ void KCPacks::loadProgress(const KCPlayer* player)
                 bool open = pack.kind == KCPack::KIND_TUTORIAL;
                 int32_t stars = 0, score = 0;
                 float time = 9999.0f;
-                if (player) {
-                    const auto saved = player->levelProgress.find(own.getString("name"));
-                    if (saved != player->levelProgress.end()) {
-                        const KCPropertyMap& entry = saved->second;
-                        open = entry.getBool("is_open", open);
-                        stars = entry.getInt("stars", stars);
-                        score = entry.getInt("score", score);
-                        time = entry.getFloat("time", time);
-                    }
+                if (const KCPropertyMap* entry = player ? savedProgress(*player, own) : nullptr) {
+                    open = entry->getBool("is_open", open);
+                    stars = entry->getInt("stars", stars);
+                    score = entry->getInt("score", score);
+                    time = entry->getFloat("time", time);
                 }
                 own.setBool("is_open", open);
                 own.setUInt("stars", static_cast<uint32_t>(stars));

@@ -10,6 +10,7 @@
 #include "engine/core/ValueParsers.h"
 #include "engine/core/KCFont.h"
 #include "game/play/gcBoardEvent.h"
+#include "game/rules/Crossing.h"
 
 // ---------------------------------------------------------------- gcClue
 
@@ -63,140 +64,52 @@ struct Line {
         const gcElement* e = at(pos);
         return e && e->type == GEElement::FILL;
     }
-    bool opened(int32_t pos) const
+    // The line's picture and opened cells, as the rules read them.
+    nonogram::LineCells state() const
     {
-        const gcElement* e = at(pos);
-        return e && e->opened;
+        nonogram::LineCells line;
+        for (int32_t p = 0; p < size(); ++p) {
+            const gcElement* e = at(p);
+            line.filled.push_back(e && e->type == GEElement::FILL);
+            line.opened.push_back(e && e->opened);
+        }
+        return line;
     }
 };
-
-int32_t runStart(const gcClue& c, bool isRow) { return isRow ? c.startCol : c.startRow; }
-int32_t runEnd(const gcClue& c, bool isRow) { return isRow ? c.endCol : c.endRow; }
-
-// Every filled cell of the range is opened; a range without filled cells
-// needs every cell opened. An empty range is settled.
-bool settled(const Line& line, int32_t from, int32_t to)
-{
-    bool anyFilled = false;
-    bool allFilledOpened = true;
-    bool allOpened = true;
-    for (int32_t p = from; p <= to; ++p) {
-        bool open = line.opened(p);
-        if (line.filled(p)) {
-            anyFilled = true;
-            allFilledOpened = allFilledOpened && open;
-        }
-        allOpened = allOpened && open;
-    }
-    return anyFilled ? allFilledOpened : allOpened;
-}
-
-// Longest stretch a run could still occupy in the range: an opened filled
-// cell ends the stretch before it one short and starts the next one lower.
-int32_t room(const Line& line, int32_t from, int32_t to)
-{
-    int32_t cur = 0;
-    int32_t best = 0;
-    for (int32_t p = from; p <= to; ++p) {
-        if (!line.opened(p)) {
-            cur += 1;
-        } else if (line.filled(p)) {
-            best = std::max(best, cur - 1);
-            cur = -1;
-        } else {
-            best = std::max(best, cur);
-            cur = 0;
-        }
-    }
-    return std::max(best, cur);
-}
-
-// Index of the first clue of greatest length, or -1 when another clue is as
-// long.
-int uniqueLongest(const gcClueLine& clues)
-{
-    int best = -1;
-    bool tie = false;
-    for (size_t i = 0; i < clues.size(); ++i) {
-        if (best < 0 || clues[i].length > clues[size_t(best)].length) {
-            best = int(i);
-            tie = false;
-        } else if (clues[i].length == clues[size_t(best)].length) {
-            tie = true;
-        }
-    }
-    return tie ? -1 : best;
-}
-
-// The clue's run cannot lie elsewhere: unless there is room for it both
-// before and after it.
-bool isFixed(const Line& line, int32_t length, int32_t s, int32_t e)
-{
-    int32_t last = line.size() - 1;
-    bool afterEmpty = e + 2 > last;
-    bool beforeEmpty = 0 > s - 2;
-    if (afterEmpty || beforeEmpty)
-        return true;
-    return !(room(line, e + 2, last) >= length && room(line, 0, s - 2) >= length);
-}
 
 // One line's step of the crossing pass. True when a clue was crossed by the
 // rules (a wholly settled line crosses everything but does not count).
 bool crossLine(const Line& line, gcClueLine& clues)
 {
-    if (clues.empty())
-        return false;
-    if (settled(line, 0, line.size() - 1)) {
-        for (gcClue& c : clues)
-            c.cross();
-        return false;
+    std::vector<nonogram::Run> runs;
+    std::vector<bool> crossed;
+    for (const gcClue& c : clues) {
+        if (c.length > 0)
+            runs.push_back({line.isRow ? c.startCol : c.startRow, c.length});
+        crossed.push_back(c.crossed);
     }
-    const int n = int(clues.size());
-    const int longest = uniqueLongest(clues);
-    bool crossedAny = false;
-    for (int i = 0; i < n; ++i) {
-        gcClue& c = clues[size_t(i)];
-        if (c.crossed)
-            continue;
-        int32_t s = runStart(c, line.isRow);
-        int32_t e = runEnd(c, line.isRow);
-        if (!settled(line, s, e))
-            continue;
-        const bool fixed = isFixed(line, c.length, s, e);
-        const gcClue* prev = i > 0 ? &clues[size_t(i - 1)] : nullptr;
-        const gcClue* next = i < n - 1 ? &clues[size_t(i + 1)] : nullptr;
-        bool doCross = i == longest || (i == 0 && fixed) || (i == n - 1 && fixed) ||
-                       (prev && prev->crossed) || (next && next->crossed) ||
-                       (prev && prev->length < c.length && fixed) ||
-                       (next && next->length < c.length && fixed);
-        if (doCross) {
-            c.cross();
-            crossedAny = true;
-        }
-    }
-    return crossedAny;
+    const bool byRule = nonogram::crossSettled(line.state(), runs, crossed);
+    for (size_t i = 0; i < clues.size(); ++i)
+        if (crossed[i])
+            clues[i].cross();
+    return byRule;
 }
 
-// Clues of one line: runs of consecutive filled cells; a line without any
-// gets a single clue of length 0 spanning it.
+// Clues of one line: its runs; a line without any gets a single clue of
+// length 0 spanning it.
 gcClueLine buildLine(const Line& line)
 {
+    std::vector<bool> filled;
+    for (int32_t p = 0; p < line.size(); ++p)
+        filled.push_back(line.filled(p));
     gcClueLine clues;
-    bool previousFilled = false;
-    for (int32_t p = 0; p < line.size(); ++p) {
-        bool f = line.filled(p);
-        if (f && !previousFilled) {
-            gcClue c;
-            c.startCol = c.endCol = line.isRow ? p : line.index;
-            c.startRow = c.endRow = line.isRow ? line.index : p;
-            c.length = 1;
-            clues.push_back(c);
-        } else if (f) {
-            gcClue& c = clues.back();
-            (line.isRow ? c.endCol : c.endRow) += 1;
-            c.length += 1;
-        }
-        previousFilled = f;
+    for (const nonogram::Run& run : nonogram::runsIn(filled)) {
+        gcClue c;
+        c.startCol = c.endCol = line.isRow ? run.start : line.index;
+        c.startRow = c.endRow = line.isRow ? line.index : run.start;
+        (line.isRow ? c.endCol : c.endRow) = run.end();
+        c.length = run.length;
+        clues.push_back(c);
     }
     if (clues.empty()) {
         gcClue c;

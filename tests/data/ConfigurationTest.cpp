@@ -14,6 +14,7 @@
 #include "InstallFolder.h"
 #include "support/RecordingRenderer.h"
 #include "engine/core/G_ANIMATION.h"
+#include "engine/core/KCFileLayer.h"
 #include "engine/core/KCFont.h"
 #include "engine/core/KCLanguage.h"
 #include "engine/core/KCLocalization.h"
@@ -354,7 +355,8 @@ TEST_F(Configuration, DefaultPlayerStartsWithHeartsMistakesMoneyAndTheFirstLevel
     EXPECT_GT(player.health.period, 0);
     EXPECT_EQ(player.statistics.getInt("money"), 100);
     EXPECT_FLOAT_EQ(player.musicVolume, 0.5f);
-    // The levels it opens exist.
+    // The levels it opens exist, and the one it opens is the first picture
+    // of the first pack (named as that level is named today).
     for (const std::string& pack : folder.packFolders())
         folder.manager().mount(pack);
     ASSERT_FALSE(player.levelProgress.empty());
@@ -363,6 +365,11 @@ TEST_F(Configuration, DefaultPlayerStartsWithHeartsMistakesMoneyAndTheFirstLevel
         const std::string file = level.substr(level.find('.') + 1) + ".xml";
         EXPECT_NE(folder.xml(pack + " " + file), nullptr) << level;
     }
+    const std::vector<std::string> firstPack = listFolder(folder.packFolders().front());
+    ASSERT_FALSE(firstPack.empty());
+    const std::string first = folder.packFolders().front() + "." + firstPack.front().substr(0, firstPack.front().find('.'));
+    EXPECT_EQ(player.levelProgress.size(), 1u);
+    EXPECT_TRUE(player.levelProgress.count(first)) << first;
 }
 
 TEST_F(Configuration, LoaderScreenAndDataFileSpritesLoad)

@@ -4,13 +4,16 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <pugixml.hpp>
+#include <stb_image.h>
 
 #include "InstallFolder.h"
-#include "NonogramSolver.h"
+#include "game/rules/Reasoning.h"
+#include "game/rules/Solver.h"
 #include "engine/core/KCEventList.h"
 #include "engine/core/KCFileLayer.h"
 #include "engine/core/KCResourceManager.h"
@@ -29,6 +32,13 @@ struct Level {
     std::string file;
 };
 
+// One level's picture as its file holds it.
+struct LevelPicture {
+    std::string file;
+    int cols = 0, rows = 0;
+    std::vector<bool> cells; // row-major, true = filled
+};
+
 class Levels : public ::testing::Test {
 protected:
     InstallFolder folder;
@@ -39,7 +49,45 @@ protected:
             folder.manager().mount(path);
         return listFolder(pack);
     }
+
+    // The pictures of a pack's levels, in play order.
+    std::vector<LevelPicture> pictures(const std::string& pack)
+    {
+        std::vector<LevelPicture> all;
+        for (const std::string& file : levelFiles(pack)) {
+            pugi::xml_document* doc = folder.xml(pack + " " + file);
+            if (!doc)
+                continue;
+            LevelPicture p;
+            p.file = file;
+            gcBoardLayout layout;
+            if (!layout.load(doc->first_child().child("settings")))
+                continue;
+            p.cols = layout.cols;
+            p.rows = layout.rows;
+            for (pugi::xml_node e : doc->first_child().child("gElements").children())
+                p.cells.push_back(e.attribute("type").as_int() == GEElement::FILL);
+            all.push_back(std::move(p));
+        }
+        return all;
+    }
+
+    std::vector<std::string> mainPacks() const
+    {
+        std::vector<std::string> packs;
+        for (const std::string& pack : folder.packFolders())
+            if (pack.rfind("pack", 0) == 0)
+                packs.push_back(pack);
+        return packs;
+    }
 };
+
+double median(std::vector<int> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) * 0.5;
+}
 
 TEST_F(Levels, PacksHaveADescriptionAndOneGridCardPerLevelFile)
 {
@@ -234,6 +282,127 @@ unsigned lowestModalLayer(const std::filesystem::path& windows)
             lowest = std::min(lowest, root.attribute("_layer").as_uint());
     }
     return lowest;
+}
+
+// How hard a level is rises through each pack and from pack to pack: the
+// passes of line deduction do not fall within a board size, every pack's
+// median is at least the one before, no pack after the first starts as
+// easy as the game does, and the last packs (the sold one last) need the
+// hardest line reasoning while the first needs none of it.
+TEST_F(Levels, DifficultyRisesWithinAndAcrossPacks)
+{
+    double previousMedian = 0.0;
+    int firstPackStart = 0;
+    std::vector<double> medians;
+    std::vector<int> fullLevels;
+    for (const std::string& pack : mainPacks()) {
+        SCOPED_TRACE(pack);
+        std::vector<int> passes;
+        int full = 0, lastSide = 0, lastPasses = 0;
+        for (const LevelPicture& p : pictures(pack)) {
+            SCOPED_TRACE(p.file);
+            const nonogram::Verdict verdict = nonogram::check(p.cols, p.rows, p.cells);
+            ASSERT_TRUE(verdict.lineSolvable);
+            const nonogram::Rating rating = nonogram::rate(nonogram::cluesOf(p.cols, p.rows, p.cells));
+            ASSERT_TRUE(rating.solved);
+            const int side = std::max(p.cols, p.rows);
+            if (side == lastSide) {
+                EXPECT_GE(verdict.passes, lastPasses);
+            }
+            lastSide = side;
+            lastPasses = verdict.passes;
+            passes.push_back(verdict.passes);
+            full += rating.hardest == nonogram::Reasoning::FULL;
+        }
+        ASSERT_FALSE(passes.empty());
+        const int start = *std::min_element(passes.begin(), passes.end());
+        if (medians.empty()) {
+            firstPackStart = start;
+        } else {
+            EXPECT_GT(start, firstPackStart) << "back at the beginning";
+        }
+        const double m = median(passes);
+        EXPECT_GE(m, previousMedian);
+        previousMedian = m;
+        medians.push_back(m);
+        fullLevels.push_back(full);
+    }
+    ASSERT_GE(medians.size(), 10u);
+    EXPECT_EQ(fullLevels.front(), 0);
+    EXPECT_GE(fullLevels[fullLevels.size() - 1], 2);
+    EXPECT_GE(fullLevels[fullLevels.size() - 2], 1);
+    // The sold pack is the hardest.
+    EXPECT_EQ(medians.back(), *std::max_element(medians.begin(), medians.end()));
+}
+
+// No picture is nearly full or nearly empty (one look at its lines would
+// solve it), and each pack's card shows one of the pack's own pictures.
+TEST_F(Levels, PicturesAreNeitherNearlyFullNorNearlyEmptyAndCardsShowTheirPack)
+{
+    for (const std::string& pack : mainPacks()) {
+        SCOPED_TRACE(pack);
+        const std::vector<LevelPicture> all = pictures(pack);
+        for (const LevelPicture& p : all) {
+            const double fill = double(std::count(p.cells.begin(), p.cells.end(), true)) / double(p.cells.size());
+            EXPECT_GE(fill, 0.25) << p.file;
+            EXPECT_LE(fill, 0.70) << p.file;
+        }
+
+        // The card picture: a 128-pixel square with the picture's cells drawn
+        // dark, centred, as large as whole pixels allow within 4 pixels of
+        // margin.
+        const std::string bytes = folder.bytes(pack + "/image " + pack + "_icon.png");
+        ASSERT_FALSE(bytes.empty());
+        int w = 0, h = 0, n = 0;
+        stbi_uc* rgba = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()),
+                                              &w, &h, &n, 4);
+        ASSERT_NE(rgba, nullptr);
+        ASSERT_EQ(w, 128);
+        ASSERT_EQ(h, 128);
+        auto dark = [&](int x, int y) {
+            const stbi_uc* px = rgba + (size_t(y) * size_t(w) + size_t(x)) * 4;
+            return px[3] > 128 && int(px[0]) + int(px[1]) + int(px[2]) < 3 * 128;
+        };
+        bool found = false;
+        for (const LevelPicture& p : all) {
+            const int cell = (128 - 8) / std::max(p.cols, p.rows);
+            const int ox = (128 - cell * p.cols) / 2, oy = (128 - cell * p.rows) / 2;
+            bool same = true;
+            for (int r = 0; r < p.rows && same; ++r)
+                for (int c = 0; c < p.cols && same; ++c)
+                    same = dark(ox + c * cell + cell / 2, oy + r * cell + cell / 2) ==
+                           p.cells[size_t(r * p.cols + c)];
+            found = found || same;
+        }
+        stbi_image_free(rgba);
+        EXPECT_TRUE(found) << "the card shows none of the pack's pictures";
+    }
+}
+
+// A level that moved keeps the player's progress: its grid card names the
+// levels it was, and none of those names is a level of today.
+TEST_F(Levels, FormerNamesAreNoCurrentLevel)
+{
+    std::vector<std::string> current, former;
+    for (const std::string& pack : mainPacks()) {
+        const std::vector<std::string> files = levelFiles(pack);
+        for (const std::string& file : files)
+            current.push_back(pack + "." + file.substr(0, file.find('.')));
+        pugi::xml_document* grid = folder.xml(pack + "/main pages.xml");
+        ASSERT_NE(grid, nullptr);
+        for (pugi::xml_node card : grid->document_element().children()) {
+            KCPropertyMap properties;
+            properties.load(card.child("property"));
+            std::istringstream names(properties.getString("was"));
+            for (std::string name; names >> name;)
+                former.push_back(name);
+        }
+    }
+    EXPECT_GT(former.size(), 100u);
+    for (const std::string& name : former) {
+        EXPECT_EQ(std::count(current.begin(), current.end(), name), 0) << name;
+        EXPECT_EQ(std::count(former.begin(), former.end(), name), 1) << name << " named twice";
+    }
 }
 
 TEST_F(Levels, TutorialStepsBelongToTutorialLevelsAndPointAtTheirCells)

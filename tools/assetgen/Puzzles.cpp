@@ -6,10 +6,11 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <tuple>
 
 #include <pugixml.hpp>
 
-#include "NonogramSolver.h"
+#include "game/rules/Solver.h"
 #include "Pictures.h"
 
 namespace assetgen {
@@ -79,6 +80,18 @@ PackSource readPackSource(const std::string& path)
             words >> pack.price >> pack.inapp;
             if (pack.price <= 0 || pack.inapp.empty())
                 fail(path, lineNo, "\"locked\" needs a price and a shop item");
+        } else if (key == "cover") {
+            words >> pack.cover;
+            if (pack.cover.empty())
+                fail(path, lineNo, "\"cover\" needs the name of a level");
+        } else if (key == "was") {
+            if (!current || current->rows > 0)
+                fail(path, lineNo, "\"was\" belongs right after a \"level\" line");
+            for (std::string former; words >> former;) {
+                if (former.find('.') == std::string::npos)
+                    fail(path, lineNo, "a former level name is the pack folder, '.' and the level's base name");
+                current->formerNames.push_back(former);
+            }
         } else if (key == "level") {
             pack.pictures.emplace_back();
             current = &pack.pictures.back();
@@ -141,6 +154,90 @@ std::string levelXml(const Picture& p, int bonuses)
     return out.str();
 }
 
+double fillRatio(const Picture& picture)
+{
+    if (picture.cells.empty())
+        return 0.0;
+    return double(std::count(picture.cells.begin(), picture.cells.end(), true)) / double(picture.cells.size());
+}
+
+namespace {
+
+// Why the build refuses a level, or nothing.
+std::string problemOf(const Picture& p, const std::vector<Assessed>& before, nonogram::Verdict& verdict)
+{
+    for (const Assessed& other : before)
+        if (other.picture->name == p.name)
+            return "two levels of one name";
+    if (p.cols % kBlock != 0 || p.rows % kBlock != 0 || p.cols > kMaxSide || p.rows > kMaxSide || p.cols == 0)
+        return "sides must be 5, 10, 15 or 20 cells";
+    const nonogram::Puzzle clues = nonogram::cluesOf(p.cols, p.rows, p.cells);
+    for (const auto* side : {&clues.rowClues, &clues.colClues})
+        for (const nonogram::Clue& c : *side)
+            if (c.size() > kMaxCluesPerLine)
+                return "a line has more clue numbers than its strip holds";
+    verdict = nonogram::check(p.cols, p.rows, p.cells);
+    if (!verdict.unique)
+        return "the clues allow another picture";
+    if (!verdict.lineSolvable)
+        return "cannot be solved line by line without guessing";
+    return "";
+}
+
+// How hard a level is, to order a pack: the passes of line deduction it
+// needs, then the hardest kind of reasoning, then how many lines needed a
+// kind harder than overlap.
+auto difficultyKey(const Assessed& a)
+{
+    const auto& steps = a.rating.steps;
+    return std::tuple(a.verdict.passes, int(a.rating.hardest),
+                      steps[size_t(nonogram::Reasoning::FULL)], steps[size_t(nonogram::Reasoning::EDGES)]);
+}
+
+} // namespace
+
+const Picture* coverOf(const PackSource& pack)
+{
+    const Picture* drawn = nullptr;
+    const Picture* named = nullptr;
+    for (const Picture& p : pack.pictures) {
+        if (p.name == "cover")
+            drawn = &p;
+        else if (p.name == pack.cover)
+            named = &p;
+    }
+    if (pack.cover.empty())
+        return drawn;
+    if (drawn || !named)
+        throw std::runtime_error(pack.folder + ": \"cover\" must name a level, and no picture may be named so");
+    return named;
+}
+
+std::vector<Assessed> assessPack(const PackSource& pack)
+{
+    std::vector<Assessed> levels;
+    for (const Picture& p : pack.pictures) {
+        if (p.name == "cover")
+            continue;
+        Assessed a;
+        a.picture = &p;
+        a.problem = problemOf(p, levels, a.verdict);
+        if (a.problem.empty())
+            a.rating = nonogram::rate(nonogram::cluesOf(p.cols, p.rows, p.cells));
+        levels.push_back(std::move(a));
+    }
+    // Difficulty rises through a pack: larger boards come later, and among
+    // boards of one size the easier first. A tutorial keeps the order of its
+    // lessons.
+    if (pack.folder.rfind("pack", 0) == 0)
+        std::stable_sort(levels.begin(), levels.end(), [](const Assessed& a, const Assessed& b) {
+            const int sideA = std::max(a.picture->cols, a.picture->rows);
+            const int sideB = std::max(b.picture->cols, b.picture->rows);
+            return sideA != sideB ? sideA < sideB : difficultyKey(a) < difficultyKey(b);
+        });
+    return levels;
+}
+
 int writePack(const PackSource& pack, const std::string& resources,
               const std::string& pagesTemplate)
 {
@@ -148,49 +245,15 @@ int writePack(const PackSource& pack, const std::string& resources,
     fs::create_directories(folder / "main");
     fs::create_directories(folder / "image");
 
-    const Picture* cover = nullptr;
-    struct Checked {
-        const Picture* picture;
-        int passes;
-    };
-    std::vector<Checked> levels;
-    for (const Picture& p : pack.pictures) {
-        if (p.name == "cover") {
-            cover = &p;
-            continue;
-        }
-        const std::string where = pack.folder + "/" + p.name;
-        for (const Checked& other : levels)
-            if (other.picture->name == p.name)
-                throw std::runtime_error(where + ": two levels of one name");
-        if (p.cols % kBlock != 0 || p.rows % kBlock != 0 || p.cols > kMaxSide ||
-            p.rows > kMaxSide || p.cols == 0)
-            throw std::runtime_error(where + ": sides must be 5, 10, 15 or 20 cells");
-        const nonogram::Puzzle clues = nonogram::cluesOf(p.cols, p.rows, p.cells);
-        for (const auto* side : {&clues.rowClues, &clues.colClues})
-            for (const nonogram::Clue& c : *side)
-                if (c.size() > kMaxCluesPerLine)
-                    throw std::runtime_error(where + ": a line has more clue numbers than its strip holds");
-        const nonogram::Verdict v = nonogram::check(p.cols, p.rows, p.cells);
-        if (!v.unique)
-            throw std::runtime_error(where + ": the clues allow another picture");
-        if (!v.lineSolvable)
-            throw std::runtime_error(where + ": cannot be solved line by line without guessing");
-        levels.push_back({&p, v.passes});
-    }
+    const std::vector<Assessed> levels = assessPack(pack);
+    for (const Assessed& level : levels)
+        if (!level.problem.empty())
+            throw std::runtime_error(pack.folder + "/" + level.picture->name + ": " + level.problem);
     if (levels.size() > 99)
         throw std::runtime_error(pack.folder + ": a pack holds at most 99 levels");
-    // Difficulty rises through a pack: larger boards come later, and among
-    // boards of one size those that deduction settles in fewer passes first.
-    // A tutorial keeps the order of its lessons.
-    if (pack.folder.rfind("pack", 0) == 0)
-        std::stable_sort(levels.begin(), levels.end(), [](const Checked& a, const Checked& b) {
-            const int sideA = std::max(a.picture->cols, a.picture->rows);
-            const int sideB = std::max(b.picture->cols, b.picture->rows);
-            return sideA != sideB ? sideA < sideB : a.passes < b.passes;
-        });
+    const Picture* cover = coverOf(pack);
     int number = 0;
-    for (const Checked& level : levels) {
+    for (const Assessed& level : levels) {
         const Picture& p = *level.picture;
         ++number;
         char prefix[16];
@@ -212,8 +275,21 @@ int writePack(const PackSource& pack, const std::string& resources,
     pugi::xml_document pages;
     pugi::xml_node outRoot = pages.append_copy(root);
     outRoot.remove_children();
-    for (int i = 0; i < number; ++i)
-        outRoot.append_copy(item);
+    for (const Assessed& level : levels) {
+        pugi::xml_node copy = outRoot.append_copy(item);
+        // The names the level had before, for the progress saved under them.
+        if (!level.picture->formerNames.empty()) {
+            std::string names;
+            for (const std::string& former : level.picture->formerNames)
+                names += (names.empty() ? "" : " ") + former;
+            pugi::xml_node properties = copy.child("property");
+            if (!properties)
+                properties = copy.append_child("property");
+            pugi::xml_node param = properties.append_child("param");
+            param.append_attribute("key") = "was";
+            param.append_attribute("value") = names.c_str();
+        }
+    }
     if (!pages.save_file((folder / "main" / "pages.xml").c_str(), "\t"))
         throw std::runtime_error(pack.folder + ": cannot write pages.xml");
 

@@ -12,9 +12,10 @@
 #include <vector>
 
 #include "FontBaker.h"
-#include "NonogramSolver.h"
+#include "game/rules/Solver.h"
 #include "Pictures.h"
 #include "Puzzles.h"
+#include "Report.h"
 #include "SoundSynth.h"
 
 namespace fs = std::filesystem;
@@ -25,7 +26,9 @@ int usage()
 {
     std::fprintf(stderr, "usage: assetgen --data DIR --out DIR --font TTF --font-bold TTF\n"
                          "       assetgen --check PUZZLES.txt...\n"
-                         "       assetgen --suggest PUZZLES.txt...\n");
+                         "       assetgen --suggest PUZZLES.txt...\n"
+                         "       assetgen --table PUZZLES.txt...\n"
+                         "       assetgen --sheets DIR --font TTF PUZZLES.txt...\n");
     return 2;
 }
 
@@ -121,8 +124,50 @@ int checkSources(int argc, char** argv, bool suggest)
     return bad == 0 ? 0 : 1;
 }
 
+// The difficulty table of puzzle sources, and with a folder and a font
+// their contact sheets, one PNG per pack, for the person drawing them.
+int reportSources(const std::vector<std::string>& sources, const std::string& sheets, const std::string& ttf)
+{
+    std::vector<assetgen::PackSource> packs;
+    packs.reserve(sources.size());
+    try {
+        for (const std::string& source : sources)
+            packs.push_back(assetgen::readPackSource(source));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "assetgen: %s\n", e.what());
+        return 1;
+    }
+    std::vector<assetgen::PackReport> reports;
+    bool refused = false;
+    for (const assetgen::PackSource& pack : packs) {
+        reports.push_back({&pack, assetgen::assessPack(pack)});
+        for (const assetgen::Assessed& a : reports.back().levels)
+            refused = refused || !a.problem.empty();
+    }
+    assetgen::printDifficultyTable(reports, stdout);
+    if (!sheets.empty()) {
+        fs::create_directories(sheets);
+        for (const assetgen::PackReport& report : reports) {
+            const std::string path = (fs::path(sheets) / (report.pack->folder + ".png")).string();
+            if (!assetgen::drawContactSheet(report, ttf, path)) {
+                std::fprintf(stderr, "assetgen: cannot write %s\n", path.c_str());
+                return 1;
+            }
+            std::printf("sheet %s\n", path.c_str());
+        }
+    }
+    return refused ? 1 : 0;
+}
+
 int main(int argc, char** argv)
 {
+    if (argc > 1 && (std::string(argv[1]) == "--table" || std::string(argv[1]) == "--sheets")) {
+        const bool sheets = std::string(argv[1]) == "--sheets";
+        if (sheets && (argc < 5 || std::string(argv[3]) != "--font"))
+            return usage();
+        return reportSources(std::vector<std::string>(argv + (sheets ? 5 : 2), argv + argc), sheets ? argv[2] : "",
+                             sheets ? argv[4] : "");
+    }
     if (argc > 1 && std::string(argv[1]) == "--check")
         return checkSources(argc, argv, false);
     if (argc > 1 && std::string(argv[1]) == "--suggest")

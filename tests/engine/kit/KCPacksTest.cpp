@@ -324,6 +324,64 @@ TEST_F(KCPacksTest, ProgressGoesToAProfileAndBack)
     EXPECT_TRUE(pack(1, 1).properties.getBool("is_open"));
 }
 
+// A level that moved (another position, another pack) or was renamed in a
+// later version of the game lists its earlier names in its grid card; the
+// progress a player saved under one of them is its progress.
+TEST(KCPacksFormerNames, ProgressSavedUnderAnEarlierNameStaysWithTheLevel)
+{
+    kevtest::ResourceSandbox sandbox;
+    sandbox.write("pack01/02_house.xml", "level");
+    sandbox.write("pack01/05_cup.xml", "level");
+    sandbox.write("pack01/07_tree.xml", "level");
+    sandbox.write("pack01/main/pack.xml", R"(<pack size="200 100"><property/></pack>)");
+    sandbox.write("pack01/main/pages.xml",
+                  R"(<pages cols="3" rows="1" turn_type="SLIDE_HORIZONTAL">)"
+                  R"(<level size="80 80"><property><param key="was" value="pack01.04_house"/></property></level>)"
+                  R"(<level size="80 80"><property><param key="was" value="pack03.01_mug pack01.06_cup"/></property></level>)"
+                  R"(<level size="80 80"/></pages>)");
+    KCPacks packs;
+    ASSERT_TRUE(packs.load(nullptr, "pack.xml"));
+    KCPack& pack = packs.groups.at(0).at(0);
+
+    auto entry = [](bool open, int stars) {
+        KCPropertyMap m;
+        m.setBool("is_open", open);
+        m.setUInt("stars", uint32_t(stars));
+        return m;
+    };
+    KCPlayer player;
+    player.levelProgress["pack01.04_house"] = entry(true, 3);  // house, before it moved
+    player.levelProgress["pack01.06_cup"] = entry(true, 2);    // cup's second earlier name
+    player.levelProgress["pack01.05_cup"] = entry(true, 1);    // and its own name, which wins
+    player.levelProgress["pack01.07_tree"] = entry(true, 2);
+    packs.loadProgress(&player);
+    struct Case {
+        size_t level;
+        bool open;
+        uint32_t stars;
+    } const cases[] = {{0, true, 3}, {1, true, 1}, {2, true, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        EXPECT_EQ(pack.level(c.level)->properties.getBool("is_open"), c.open);
+        EXPECT_EQ(pack.level(c.level)->properties.getUInt("stars"), c.stars);
+    }
+    EXPECT_EQ(packs.totalStars(), 6);
+
+    // Saved back under the names the levels have now.
+    KCPlayer again;
+    packs.saveProgress(&again);
+    EXPECT_EQ(again.levelProgress.count("pack01.02_house"), 1u);
+    EXPECT_EQ(again.levelProgress["pack01.02_house"].getUInt("stars"), 3u);
+    EXPECT_EQ(again.levelProgress.count("pack01.04_house"), 0u);
+
+    // Without an entry under any of its names a level starts afresh.
+    KCPlayer stranger;
+    stranger.levelProgress["pack02.04_house"] = entry(true, 3);
+    packs.loadProgress(&stranger);
+    EXPECT_FALSE(pack.level(0)->properties.getBool("is_open"));
+    EXPECT_EQ(packs.totalStars(), 0);
+}
+
 TEST_F(KCPacksTest, UnloadingUnmountsEveryPack)
 {
     EXPECT_TRUE(packs.unloadAll());

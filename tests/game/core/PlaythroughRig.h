@@ -539,7 +539,7 @@ inline const char* const kHalfwayThroughTheTutorial = R"(<?xml version="1.0" enc
 			<item name="life" count="5"/>
 		</playeritems>
 		<levels>
-			<level name="pack01.01_window"><param key="is_open" value="1"/></level>
+			<level name="pack01.01_table"><param key="is_open" value="1"/></level>
 			<level name="tutorial01.01_plus"><param key="is_open" value="1"/><param key="stars" value="3"/><param key="time" value="20"/></level>
 			<level name="tutorial01.02_heart"><param key="is_open" value="1"/><param key="stars" value="3"/><param key="time" value="30"/></level>
 			<level name="tutorial01.03_house"><param key="is_open" value="1"/></level>

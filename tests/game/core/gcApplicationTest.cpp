@@ -18,7 +18,7 @@ TEST(AppFocus, LossPausesARunningLevelSavesAndSilences)
     GameRig rig;
     ASSERT_TRUE(rig.initialised);
     gamePhase = 1;
-    ASSERT_TRUE(rig.game->levelFlow().startLevel("pack01.07_house"));
+    ASSERT_TRUE(rig.game->levelFlow().startLevel("pack01.07_cup"));
     ASSERT_FALSE(rig.game->gameplay.isPaused());
     EXPECT_EQ(onAppFocusLost(0), 0);
     EXPECT_TRUE(rig.game->gameplay.isPaused());
@@ -38,7 +38,7 @@ TEST(AppFocus, LossOfAPausedLevelOnlySavesAndLossWhileLoadingDoesNothing)
     GameRig rig;
     ASSERT_TRUE(rig.initialised);
     gamePhase = 1;
-    ASSERT_TRUE(rig.game->levelFlow().startLevel("pack01.07_house"));
+    ASSERT_TRUE(rig.game->levelFlow().startLevel("pack01.07_cup"));
     rig.game->onCommand("gameplay::pause");
     EXPECT_EQ(onAppFocusLost(0), 0);
     EXPECT_FALSE(rig.shown("GP_Menu"));

@@ -292,7 +292,7 @@ TEST_F(Faults, AFailedLoadIsNeverAnEndWithoutAWord)
 // an empty screen.
 TEST_F(Faults, ALevelThatCannotStartLeadsBackToTheLevelList)
 {
-    const fs::path level = install.sandbox.resources() / "pack01/01_window.xml";
+    const fs::path level = install.sandbox.resources() / "pack01/01_table.xml";
     std::string text = readFile(level);
     text.replace(text.find("grid=\"5 5\""), 10, "grid=\"5 7\"");
     std::ofstream(level) << text;
@@ -318,7 +318,7 @@ TEST_F(Faults, ALevelThatCannotStartLeadsBackToTheLevelList)
     p.then("still there", [&] {
         p.shoot("back");
         auto* list = dynamic_cast<gcWindow_Level*>(p.windows().find("Levels"));
-        if (!list || list->chosenLevel != "pack01.01_window")
+        if (!list || list->chosenLevel != "pack01.01_table")
             p.fail("the level was not chosen");
         if (!p.settled("Levels"))
             p.fail("the level list went away again");

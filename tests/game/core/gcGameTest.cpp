@@ -78,7 +78,7 @@ TEST(GameStartUp, InitWiresWhatTheLevelScreenNeeds)
     EXPECT_NE(play.bonusTemplate.style.font, nullptr);
     EXPECT_EQ(play.bonusTemplate.text, L"+%d");
 
-    ASSERT_TRUE(rig.game->levelFlow().startLevel("pack01.07_house"));
+    ASSERT_TRUE(rig.game->levelFlow().startLevel("pack01.07_cup"));
     EXPECT_TRUE(rig.game->boardView.coins.shown);
     EXPECT_NE(rig.game->boardView.coins.style.font, nullptr);
     // The end sweep and a cell pulse are built: the commands start animators.
@@ -170,7 +170,7 @@ TEST(GameCommands, PauseAndResumeReachTheRunningLevel)
 {
     GameRig rig;
     ASSERT_TRUE(rig.initialised);
-    ASSERT_TRUE(rig.game->levelFlow().startLevel("pack02.11_tulip"));
+    ASSERT_TRUE(rig.game->levelFlow().startLevel("pack02.06_tulip"));
     ASSERT_TRUE(rig.game->gameplay.isRunning());
     rig.game->onCommand("gameplay::pause");
     EXPECT_TRUE(rig.game->gameplay.isPaused());
@@ -191,7 +191,7 @@ TEST(GameSaving, TheGameSavesOnLostHeartsWinsAndFocusLossButNeverOverUnreadProfi
     EXPECT_FALSE(fs::exists(players));
 
     // A lost heart (hearts on, a main pack).
-    ASSERT_TRUE(rig.game->levelFlow().startLevel("pack01.07_house"));
+    ASSERT_TRUE(rig.game->levelFlow().startLevel("pack01.07_cup"));
     const int32_t hearts = rig.game->player()->health.count;
     rig.game->loseHeart();
     EXPECT_EQ(rig.game->player()->health.count, hearts - 1);
@@ -207,7 +207,7 @@ TEST(GameSaving, TheGameSavesOnLostHeartsWinsAndFocusLossButNeverOverUnreadProfi
     pugi::xml_document saved;
     ASSERT_TRUE(saved.load_file(players.c_str()));
     EXPECT_TRUE(saved.find_node([](pugi::xml_node n) {
-        return std::string(n.attribute("name").value()) == "pack01.07_house";
+        return std::string(n.attribute("name").value()) == "pack01.07_cup";
     }));
 
     // A tutorial level costs no heart.

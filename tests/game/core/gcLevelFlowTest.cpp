@@ -13,7 +13,7 @@ TEST(GameLevels, TheFirstMainLevelOffersTheTutorialAndWaitsPaused)
 {
     GameRig rig;
     ASSERT_TRUE(rig.initialised);
-    ASSERT_TRUE(rig.game->levelFlow().startLevel("pack01.01_window"));
+    ASSERT_TRUE(rig.game->levelFlow().startLevel("pack01.01_table"));
     EXPECT_TRUE(rig.game->gameplay.isPaused());
     EXPECT_TRUE(rig.shown("GP_Tutorial_Question"));
     EXPECT_FALSE(rig.shown("GP_Start"));
@@ -36,7 +36,7 @@ TEST(GameLevels, LeavingTheTutorialForTheGameEndsItsOffer)
     ASSERT_FALSE(profile->passedTutorial);
     rig.game->levelFlow().markTutorialPassed();
     EXPECT_TRUE(profile->passedTutorial);
-    ASSERT_TRUE(rig.game->levelFlow().startLevel("pack01.01_window"));
+    ASSERT_TRUE(rig.game->levelFlow().startLevel("pack01.01_table"));
     EXPECT_FALSE(rig.game->gameplay.isPaused());
     EXPECT_FALSE(rig.shown("GP_Tutorial_Question"));
     EXPECT_TRUE(rig.shown("GP_Start"));
@@ -46,7 +46,7 @@ TEST(GameLevels, OtherLevelsShowTheirBannerAndTutorialLevelsTheirFirstStep)
 {
     GameRig rig;
     ASSERT_TRUE(rig.initialised);
-    ASSERT_TRUE(rig.game->levelFlow().startLevel("pack01.07_house"));
+    ASSERT_TRUE(rig.game->levelFlow().startLevel("pack01.07_cup"));
     EXPECT_FALSE(rig.game->gameplay.isPaused());
     EXPECT_TRUE(rig.shown("GP_Start"));
     EXPECT_FALSE(rig.shown("GP_Tutorial_Question"));
@@ -62,7 +62,7 @@ TEST(GameLevels, SceneSwitchesLeaveTheLevelAndKeepOneScene)
 {
     GameRig rig;
     ASSERT_TRUE(rig.initialised);
-    ASSERT_TRUE(rig.game->levelFlow().startLevel("pack01.07_house"));
+    ASSERT_TRUE(rig.game->levelFlow().startLevel("pack01.07_cup"));
     rig.game->showLevels(1);
     EXPECT_FALSE(rig.game->gameplay.isRunning());
     for (const char* name : {"Level_Title", "Levels", "Back", "Sidebar"})
@@ -89,7 +89,7 @@ TEST(GameLevels, TheLevelPlayIsHandedTheChosenLevel)
         const char* level;
         bool tutorial;
     };
-    const Case cases[] = {{"pack01.07_house", false}, {"tutorial01.01_plus", true}};
+    const Case cases[] = {{"pack01.07_cup", false}, {"tutorial01.01_plus", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         ASSERT_TRUE(rig.game->levelFlow().startLevel(c.level));
@@ -108,7 +108,7 @@ TEST(GameLevels, TheLevelPlayIsHandedTheChosenLevel)
 
     // A level plays what it was handed, wherever the pack list's selection
     // goes meanwhile; a restart plays it again.
-    ASSERT_TRUE(rig.game->levelFlow().startLevel("pack01.07_house"));
+    ASSERT_TRUE(rig.game->levelFlow().startLevel("pack01.07_cup"));
     KCPropertyMap* house = rig.game->gameplay.chosen.level;
     rig.state().packs.selectLevel("tutorial01.01_plus");
     EXPECT_FALSE(rig.game->gameplay.isTutorial());

@@ -365,7 +365,7 @@ const char* const kSavedProfile = R"(<?xml version="1.0" encoding="utf-8"?>
 			<item name="life" count="5"/>
 		</playeritems>
 		<levels>
-			<level name="pack01.01_window"><param key="is_open" value="true"/></level>
+			<level name="pack01.01_table"><param key="is_open" value="true"/></level>
 		</levels>
 		<health increment="false" count="5" countdown="0" time_refill_heart="900"/>
 		<statistic>

@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "NonogramSolver.h"
+#include "Pictures.h"
+#include "game/rules/Solver.h"
 
 namespace {
 
 using nonogram::Outcome;
 using nonogram::Puzzle;
+using rulestest::pictureOf;
 
 // Every row, then every column, again and again until a whole pass changes
 // nothing.
@@ -73,15 +75,6 @@ Outcome referenceOutcome(const Puzzle& p)
     return n == 0 ? Outcome::CONTRADICTORY : n == 1 ? Outcome::UNIQUE : Outcome::SEVERAL;
 }
 
-std::vector<bool> cellsOf(const std::vector<std::string>& rows)
-{
-    std::vector<bool> cells;
-    for (const std::string& row : rows)
-        for (char c : row)
-            cells.push_back(c == '#');
-    return cells;
-}
-
 struct PictureCase {
     const char* name;
     std::vector<std::string> rows;
@@ -107,7 +100,7 @@ TEST(PuzzleChecker, GivesTheReferenceVerdictsOnATableOfPictures)
     for (const PictureCase& c : cases) {
         SCOPED_TRACE(c.name);
         const int cols = int(c.rows.front().size()), rows = int(c.rows.size());
-        const std::vector<bool> cells = cellsOf(c.rows);
+        const std::vector<bool> cells = pictureOf(c.rows);
         const nonogram::Verdict v = nonogram::check(cols, rows, cells);
         const Puzzle p = nonogram::cluesOf(cols, rows, cells);
         EXPECT_EQ(v.unique, referenceOutcome(p) == Outcome::UNIQUE);
@@ -175,11 +168,11 @@ TEST(PuzzleChecker, CountsThePassesDeductionNeeds)
 {
     // Clues that settle everything at once take one pass (and a second that
     // finds nothing left waiting is not counted as work: it does not run).
-    nonogram::Verdict full = nonogram::check(3, 3, cellsOf({"###", "###", "###"}));
+    nonogram::Verdict full = nonogram::check(3, 3, pictureOf({"###", "###", "###"}));
     EXPECT_EQ(full.passes, 1);
     // A staircase is settled one step per pass.
     nonogram::Verdict stairs =
-        nonogram::check(5, 5, cellsOf({"#....", "##...", "###..", "####.", "#####"}));
+        nonogram::check(5, 5, pictureOf({"#....", "##...", "###..", "####.", "#####"}));
     EXPECT_TRUE(stairs.lineSolvable);
     EXPECT_GT(stairs.passes, full.passes);
 }
