@@ -477,11 +477,12 @@ void makeBoard(const std::string& dir)
     }
     // The frame around the board, in nine parts of 16 x 16; its middle stays
     // open so the board shows through. The board view makes the frame half
-    // a part (8 pixels) wider than the board on every side: everything is
-    // drawn in that outer half, so the frame covers no cell.
+    // a part (8 pixels) wider than the board on every side: the frame is
+    // drawn in that outer half and over the board's own 2-pixel edge at the
+    // most (whose rounded corners it fills), so it covers no cell.
     {
         Canvas whole(48, 48);
-        whole.strokeRoundRect(0, 0, 48, 48, 10, 8, kBlockEdge);
+        whole.strokeRoundRect(0, 0, 48, 48, 10, 9, kBlockEdge);
         whole.strokeRoundRect(0, 0, 48, 48, 10, 1.5f, darker(kBlockEdge, 0.2f));
         cutNine(whole, dir, [](int col, int row) -> std::string {
             static const char* names[3][3] = {{"frame_ul.png", "frame_up.png", "frame_ur.png"},
