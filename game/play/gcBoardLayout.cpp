@@ -44,6 +44,11 @@ int64_t boardExtent(int32_t blocks, int32_t cell, int32_t perBlock, int32_t shif
 
 } // namespace
 
+bool gcFitsAcross(const KCFont* font, std::wstring_view text, int32_t room)
+{
+    return !font || font->lineWidth(text) + 2 * kNumberClearance <= room;
+}
+
 bool gcBoardLayout::load(const pugi::xml_node& settings)
 {
     if (!settings)

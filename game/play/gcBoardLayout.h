@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "engine/core/G_ANIMATION.h"
 #include "engine/core/G_SPRITE.h"
@@ -11,6 +12,15 @@
 namespace pugi {
 class xml_node;
 }
+
+// A number printed on the board (a clue, a stroke's place) keeps this many
+// pixels clear on either side within the room it has across: neighbouring
+// numbers never touch, nor a line between them.
+constexpr int32_t kNumberClearance = 2;
+
+// The text in the font takes no more than `room` pixels across, its
+// clearance included. A missing font fits.
+bool gcFitsAcross(const KCFont* font, std::wstring_view text, int32_t room);
 
 // Geometry of one level's board, read from the level file's "settings"
 // element, plus the looks and numbers the gameplay fills in from its
@@ -63,8 +73,11 @@ public:
     float animationCell = 0.0f;
     // Gameplay numbers ("open_delay", "end_level_time", ...).
     KCPropertyMap numbers;
-    // Font style of the stroke counter ("font_selected").
+    // Font style of the stroke counter ("font_selected"), and the narrower
+    // font it is drawn in on cells too small for its places ("fntNarrow";
+    // null: none).
     KCFontStyle fontSelected;
+    KCFont* fontSelectedNarrow = nullptr;
 
     // The template of that name, or null.
     const KEV::G_ANIMATION* animation(const std::string& name) const;

@@ -105,15 +105,18 @@ void gcBoardView::Ear::draw()
         const bool blockKind = kind == &stickBlock;
         float p = 0.0f;
         for (int32_t i = 0; i <= lineCount; ++i) {
+            // The board's cells are one block shift apart at a block's edge:
+            // its separator stands in the middle of that gap, so the strip's
+            // lines go on where the board's do.
             const bool atBlock = i == 0 || (blockSize != 0 && i % blockSize == 0);
             if (atBlock)
-                p -= float(shift);
+                p -= float(shift) * 0.5f;
             if (atBlock == blockKind) {
                 kind->transform->position[0] = p;
                 kind->draw();
             }
             if (atBlock)
-                p -= float(shift);
+                p -= float(shift) * 0.5f;
             p += float(cellSize);
         }
     }
@@ -352,6 +355,11 @@ void gcBoardView::drawHighlight()
 void gcBoardView::draw()
 {
     border.draw();
+    drawPanels();
+}
+
+void gcBoardView::drawPanels()
+{
     drawErrorPanel();
     drawCoins();
 }

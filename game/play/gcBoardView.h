@@ -112,6 +112,8 @@ public:
     void drawHighlight();
     // Foreground, over the cells: frame, error panel, coin counter.
     void draw() override;
+    // The error panel and the coin counter without the frame.
+    void drawPanels() override;
 
     // Takes the textures again and lays the parts out on the board.
     void reset() override;

@@ -10,6 +10,7 @@
 #include "engine/core/ValueParsers.h"
 #include "engine/core/KCFont.h"
 #include "game/play/gcBoardEvent.h"
+#include "game/play/gcBoardLayout.h"
 #include "game/rules/Crossing.h"
 
 // ---------------------------------------------------------------- gcClue
@@ -249,6 +250,7 @@ bool gcClueStyle::load(const pugi::xml_node& element)
     if (!aFont || !aColor || !aCross || !aInterval || !aShift)
         return false;
     fontName = aFont.value();
+    narrowFontName = element.attribute("font_narrow").value();
     plainColor = parseHexColor(aColor.value());
     crossedColor = parseHexColor(aCross.value());
     interval = parseIntPart(aInterval.value());
@@ -326,6 +328,16 @@ void gcClueStyle::updateCrosses()
                 c.crossAnimation.update();
 }
 
+void gcClueStyle::acquireSprites()
+{
+    crossTemplate.acquireTexture();
+    if (!lines)
+        return;
+    for (gcClueLine& line : *lines)
+        for (gcClue& c : line)
+            c.crossAnimation.acquireTexture();
+}
+
 void gcClueStyle::releaseSprites()
 {
     crossTemplate.releaseTexture();
@@ -338,5 +350,24 @@ void gcClueStyle::releaseSprites()
 
 void gcClueStyle::findFont(const KCFonts* fonts)
 {
-    font = fonts ? fonts->find(fontName) : nullptr;
+    regularFont = fonts ? fonts->find(fontName) : nullptr;
+    narrowFont = fonts && !narrowFontName.empty() ? fonts->find(narrowFontName) : nullptr;
+    font = regularFont;
+}
+
+bool gcClueStyle::crowded() const
+{
+    if (!lines || !regularFont)
+        return false;
+    const int32_t room = rowSide ? interval : cellSize;
+    for (const gcClueLine& line : *lines)
+        for (const gcClue& c : line)
+            if (!gcFitsAcross(regularFont, c.text, room))
+                return true;
+    return false;
+}
+
+void gcClueStyle::useNarrowFont(bool narrow)
+{
+    font = narrow && narrowFont && regularFont ? narrowFont : regularFont;
 }

@@ -77,8 +77,9 @@ private:
 // How one side of the clues looks and where its numbers stand: the row side
 // ("numbersLeft") left of the board, the column side ("numbersUp") above it.
 struct gcClueStyle {
-    // Reads the five attributes and the cross animation of the element.
-    // False when the element or an attribute is missing.
+    // Reads the five attributes and the cross animation of the element, and
+    // the optional narrower font ("font_narrow"). False when the element or
+    // a required attribute is missing.
     bool load(const pugi::xml_node& element);
     // Places the numbers of every line of `lines` and gives each clue a
     // copy of the cross animation there. The anchor is the board's top-left
@@ -90,11 +91,26 @@ struct gcClueStyle {
     // The crosses of the crossed clues.
     void drawCrosses() const;
     void updateCrosses();
+    // The cross's picture, taken and given back with the board's.
+    void acquireSprites();
     void releaseSprites();
+    // Looks both fonts up by name; the numbers are drawn in the first.
     void findFont(const KCFonts* fonts);
+    // Some number of the side, in its first font, takes more room across
+    // than it has: the interval for the rows' numbers, side by side in their
+    // row, the cell width for the columns' numbers, side by side over
+    // neighbouring columns.
+    bool crowded() const;
+    // The numbers are drawn in the narrower font (when there is one), or in
+    // the first.
+    void useNarrowFont(bool narrow);
 
     bool rowSide = true;
+    // The font the numbers are drawn in: one of the two below.
     KCFont* font = nullptr;
+    KCFont* regularFont = nullptr;
+    KCFont* narrowFont = nullptr;
+    std::string narrowFontName;
     gcClueLines* lines = nullptr;
     uint32_t crossedColor = 0;
     uint32_t plainColor = 0;

@@ -230,8 +230,11 @@ void gcGameplay::loadEffects(const pugi::xml_node& root)
         animation.load(node);
         animation.acquireTexture();
     }
-    if (m_fonts)
-        layout.fontSelected.load(root.child("font_selected"), *m_fonts);
+    if (m_fonts) {
+        const pugi::xml_node counter = root.child("font_selected");
+        layout.fontSelected.load(counter, *m_fonts);
+        layout.fontSelectedNarrow = m_fonts->find(counter.attribute("fntNarrow").value());
+    }
     layout.numbers.load(root.child("settings"));
     pugi::xml_node fly = root.child("hint_fly");
     deflection1 = attributeInt(fly.attribute("deflection1"));
@@ -523,11 +526,20 @@ void gcGameplay::draw()
     if (!running)
         return;
     background.draw();
-    if (boardView)
+    // The clock stands still while a level is paused: its board and clues
+    // are hidden then, whatever covers the screen, or the picture could be
+    // worked on for free. A level that has ended has nothing to hide.
+    const bool boardShown = !paused || ended;
+    if (boardView && boardShown)
         boardView->drawBackground();
-    process.draw();
-    if (boardView)
-        boardView->draw();
+    if (boardShown)
+        process.draw();
+    if (boardView) {
+        if (boardShown)
+            boardView->draw();
+        else
+            boardView->drawPanels();
+    }
     if (controls)
         for (int32_t key : {1, 3, 4, 0, 2})
             controls->draw(key);

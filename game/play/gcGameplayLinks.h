@@ -144,6 +144,8 @@ public:
     virtual void drawBackground() = 0;
     // Frame, error panel, coin counter: over the cells.
     virtual void draw() = 0;
+    // The error panel and the coin counter alone, while the board is hidden.
+    virtual void drawPanels() = 0;
     virtual void reset() = 0;
     virtual void release() = 0;
     // Deletes the error marks and the pending ones.

@@ -214,8 +214,28 @@ void gcProcess::attachSprites()
 {
     for (gcElement* cell : m_lists[LIST_ALL])
         cell->attachSprites(*layout);
+    rowStyle.acquireSprites();
+    columnStyle.acquireSprites();
     rowStyle.findFont(m_fonts);
     columnStyle.findFont(m_fonts);
+    // Both sides in one font: when some number would crowd its neighbours,
+    // every number of the board takes the narrower one.
+    const bool crowded = rowStyle.crowded() || columnStyle.crowded();
+    rowStyle.useNarrowFont(crowded);
+    columnStyle.useNarrowFont(crowded);
+    chooseCounterFont();
+}
+
+void gcProcess::chooseCounterFont()
+{
+    m_counterFont = layout ? layout->fontSelected.font : nullptr;
+    if (!m_counterFont || !layout->fontSelectedNarrow)
+        return;
+    // A stroke runs along one row or column: its last place is at most the
+    // longer side, and every place of the board is printed in one font.
+    const std::wstring widest = std::to_wstring(std::max(layout->cols, layout->rows));
+    if (!gcFitsAcross(m_counterFont, widest, layout->elW))
+        m_counterFont = layout->fontSelectedNarrow;
 }
 
 void gcProcess::releaseSprites()
@@ -263,7 +283,7 @@ void gcProcess::drawStroke()
         else if (tool == GEElement::CROSS)
             cell->selectionNo.draw();
     }
-    KCFont* font = layout ? layout->fontSelected.font : nullptr;
+    KCFont* font = m_counterFont;
     if (stroke.size() < 2 || !font)
         return;
     // The font is shared: the counter stands on the cells' centres in its

@@ -72,6 +72,8 @@ public:
     bool loadClueStyles(const pugi::xml_node& root);
     void layoutClues();
 
+    // Gives the cells their pictures and picks the fonts of the clue numbers
+    // and of the stroke counter for this board's cells.
     void attachSprites();
     void releaseSprites();
     void update();
@@ -145,11 +147,15 @@ private:
     void startEffect(const std::vector<std::string>& words);
     void startScriptedStroke(const std::vector<std::string>& words, bool fill);
     void drawStroke();
+    void chooseCounterFont();
 
     std::map<int32_t, gcElementList> m_lists;
     gcElementWatch m_watch;
     KCEventList* m_hub;
     const KCFonts* m_fonts = nullptr;
+    // The stroke counter's font on this board (the layout's, or its narrower
+    // one where the cells are too small for the layout's).
+    KCFont* m_counterFont = nullptr;
     std::string m_clueStyleDocument;
     std::mt19937 m_random;
 };

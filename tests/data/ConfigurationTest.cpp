@@ -198,8 +198,8 @@ TEST_F(Fonts, LoadWithLatinAndCyrillicGlyphsAndKerning)
 {
     KCFonts fonts;
     ASSERT_TRUE(fonts.load("data/share/font fonts.xml"));
-    const std::set<std::string> wanted = {"small", "normal", "medium", "large", "clue", "bold",
-                                          "bold_large", "title"};
+    const std::set<std::string> wanted = {"small", "normal", "medium", "large", "clue", "clue_narrow",
+                                          "bold", "bold_large", "title"};
     std::set<std::string> names;
     for (const auto& [name, font] : fonts.fonts)
         names.insert(name);

@@ -222,9 +222,9 @@ TEST_F(Levels, EveryLevelStartsOnABoardThatFitsAndHasOneSolution)
             EXPECT_TRUE(verdict.unique);
             EXPECT_TRUE(verdict.lineSolvable);
 
-            // Board, clue strips (170 pixels) and frame stay on the screen.
-            EXPECT_GE(layout.left - 170.0f, 0.0f);
-            EXPECT_GE(layout.top - 170.0f, 40.0f);
+            // Board, clue strips (176 pixels) and frame stay on the screen.
+            EXPECT_GE(layout.left - 176.0f, 0.0f);
+            EXPECT_GE(layout.top - 176.0f, 40.0f);
             EXPECT_LE(layout.left + float(layout.width), 1024.0f - 170.0f);
             EXPECT_LE(layout.top + float(layout.height), 768.0f - 20.0f);
             // Cells of 32 pixels, the size the cell animations are drawn

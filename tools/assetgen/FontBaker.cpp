@@ -91,6 +91,7 @@ void bakeFont(const FontSpec& spec, const std::string& folder)
     if (!stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0)))
         throw std::runtime_error("not a TrueType font: " + spec.ttf);
     const float scale = stbtt_ScaleForPixelHeight(&info, float(spec.pixelHeight));
+    const float scaleX = scale * spec.widthFactor;
     int ascent = 0, descent = 0, lineGap = 0;
     stbtt_GetFontVMetrics(&info, &ascent, &descent, &lineGap);
     const int base = int(std::lround(float(ascent) * scale));
@@ -105,9 +106,9 @@ void bakeFont(const FontSpec& spec, const std::string& folder)
             continue;
         int adv = 0, lsb = 0;
         stbtt_GetGlyphHMetrics(&info, g.index, &adv, &lsb);
-        g.advance = int(std::lround(float(adv) * scale));
+        g.advance = int(std::lround(float(adv) * scaleX));
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        stbtt_GetGlyphBitmapBox(&info, g.index, scale, scale, &x0, &y0, &x1, &y1);
+        stbtt_GetGlyphBitmapBox(&info, g.index, scaleX, scale, &x0, &y0, &x1, &y1);
         g.w = std::max(0, x1 - x0);
         g.h = std::max(0, y1 - y0);
         g.xoff = x0;
@@ -134,7 +135,7 @@ void bakeFont(const FontSpec& spec, const std::string& folder)
     for (const Glyph& g : glyphs)
         if (g.w > 0 && g.h > 0)
             stbtt_MakeGlyphBitmap(&info, &coverage[size_t(g.y) * size_t(width) + size_t(g.x)], g.w,
-                                  g.h, width, scale, scale, g.index);
+                                  g.h, width, scaleX, scale, g.index);
     std::vector<unsigned char> rgba(coverage.size() * 4);
     for (size_t i = 0; i < coverage.size(); ++i) {
         rgba[4 * i + 0] = rgba[4 * i + 1] = rgba[4 * i + 2] = 255;
@@ -151,7 +152,7 @@ void bakeFont(const FontSpec& spec, const std::string& folder)
     for (const Glyph& a : glyphs)
         for (const Glyph& b : glyphs) {
             const int k = stbtt_GetGlyphKernAdvance(&info, a.index, b.index);
-            const int amount = int(std::lround(float(k) * scale));
+            const int amount = int(std::lround(float(k) * scaleX));
             if (amount != 0)
                 kernings.push_back({a.code, b.code, amount});
         }
@@ -164,7 +165,8 @@ void bakeFont(const FontSpec& spec, const std::string& folder)
     std::ofstream out(folder + "/font_" + spec.name + ".xml", std::ios::binary);
     out << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<font>\n";
     out << "  <info face=\"" << xmlEscape(face) << "\" size=\"" << spec.pixelHeight
-        << "\" bold=\"0\" italic=\"0\" charset=\"\" unicode=\"1\" stretchH=\"100\" smooth=\"1\""
+        << "\" bold=\"0\" italic=\"0\" charset=\"\" unicode=\"1\" stretchH=\""
+        << int(std::lround(spec.widthFactor * 100.0f)) << "\" smooth=\"1\""
            " aa=\"1\" padding=\"0,0,0,0\" spacing=\"1,1\" outline=\"0\"/>\n";
     out << "  <common lineHeight=\"" << lineHeight << "\" base=\"" << base << "\" scaleW=\""
         << width << "\" scaleH=\"" << height

@@ -8,6 +8,9 @@ struct FontSpec {
     std::string name;     // name in the font list
     std::string ttf;      // TrueType file
     int pixelHeight = 0;  // ascent to descent, in pixels
+    // Glyph widths against the face's own: below 1 a narrower cut of the
+    // same height, for numbers that must fit a small cell.
+    float widthFactor = 1.0f;
 };
 
 // Renders one font as white glyphs with coverage in alpha into a single

@@ -6,6 +6,7 @@
 
 #include "Canvas.h"
 #include "FontBaker.h"
+#include "Puzzles.h"
 
 namespace assetgen {
 
@@ -349,17 +350,19 @@ Canvas buttonStrip(int w, int h, const Rgba& base, float radius, const Icon& ico
 void makeBoard(const std::string& dir)
 {
     // One block of 5 x 5 closed cells, 2 pixels of frame around, as the board
-    // view lays blocks out with a block shift of -2.
-    {
-        const int size = 5 * kCell + 4;
+    // view lays blocks out with a block shift of -2; one picture for each
+    // cell size the levels use, drawn at its own size: a stretched one would
+    // show some cells a pixel wider than others.
+    for (int cell : boardCellSizes()) {
+        const int size = 5 * cell + 4;
         Canvas c(size, size);
         c.fillRoundRect(0, 0, float(size), float(size), 3.0f, kBlockEdge);
         c.fillRect(2, 2, float(size - 4), float(size - 4), kGridLine);
         for (int r = 0; r < 5; ++r)
             for (int col = 0; col < 5; ++col)
-                c.fillRoundRect(float(2 + col * kCell + 1), float(2 + r * kCell + 1), kCell - 2.0f,
-                                kCell - 2.0f, 2.0f, kPaper);
-        save(c, dir, "board_block.png");
+                c.fillRoundRect(float(2 + col * cell + 1), float(2 + r * cell + 1), cell - 2.0f,
+                                cell - 2.0f, 2.0f, kPaper);
+        save(c, dir, boardBlockPicture(cell));
     }
     save(strip(4, kCell, kCell,
                [](Canvas& f, int i) {
@@ -447,10 +450,14 @@ void makeBoard(const std::string& dir)
          dir, "fx_coin.png");
 
     // Clue strips: a tile that repeats along the board, and the separators.
+    // The tile is one clue slot deep (the clue numbers stand 24 pixels
+    // apart) with half a line at either end, so the strip's lines fall
+    // between the numbers however many tiles it repeats.
     {
-        Canvas c(32, 32);
+        Canvas c(24, 24);
         c.clear(hex(0xDCE7F3, 0.92f));
-        c.fillRect(0, 30, 32, 2, hex(0xC5D3E6, 0.9f));
+        c.fillRect(0, 0, 24, 1, hex(0xC5D3E6, 0.9f));
+        c.fillRect(0, 23, 24, 1, hex(0xC5D3E6, 0.9f));
         save(c, dir, "ear_strip.png");
     }
     {
@@ -469,12 +476,14 @@ void makeBoard(const std::string& dir)
         save(c, dir, "highlight.png");
     }
     // The frame around the board, in nine parts of 16 x 16; its middle stays
-    // open so the board shows through.
+    // open so the board shows through. The board view makes the frame half
+    // a part (8 pixels) wider than the board on every side: the frame is
+    // drawn in that outer half and over the board's own 2-pixel edge at the
+    // most (whose rounded corners it fills), so it covers no cell.
     {
         Canvas whole(48, 48);
-        whole.shadow(4, 5, 40, 40, 10, 4, hex(0x1E2A40, 0.25f));
-        whole.strokeRoundRect(3, 3, 42, 42, 10, 5, kBlockEdge);
-        whole.strokeRoundRect(3, 3, 42, 42, 10, 1.5f, darker(kBlockEdge, 0.2f));
+        whole.strokeRoundRect(0, 0, 48, 48, 10, 9, kBlockEdge);
+        whole.strokeRoundRect(0, 0, 48, 48, 10, 1.5f, darker(kBlockEdge, 0.2f));
         cutNine(whole, dir, [](int col, int row) -> std::string {
             static const char* names[3][3] = {{"frame_ul.png", "frame_up.png", "frame_ur.png"},
                                               {"frame_lt.png", "", "frame_rt.png"},

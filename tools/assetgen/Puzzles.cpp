@@ -19,9 +19,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Every board uses one cell size (the cell animations have one size), blocks
-// of 5 with a 2-pixel gap, and the same centre: with the clue strips of 170
-// pixels left of and above it, board and clues together sit in the middle of
+// Every board up to fifteen cells uses one cell size (the cell animations are
+// drawn for it), blocks of 5 with a 2-pixel gap, and the same centre: with
+// the clue strips of 176 pixels left of and above it, board and clues together sit in the middle of
 // the game area below the top bar whatever the board's size.
 constexpr int kCellSize = 32;
 // Twenty cells of 24 pixels take the room of fifteen of 32: the largest
@@ -117,12 +117,28 @@ PackSource readPackSource(const std::string& path)
     return pack;
 }
 
+int boardCellSize(int cols, int rows)
+{
+    return std::max(cols, rows) > 15 ? kLargeCellSize : kCellSize;
+}
+
+const std::vector<int>& boardCellSizes()
+{
+    static const std::vector<int> sizes = {kCellSize, kLargeCellSize};
+    return sizes;
+}
+
+std::string boardBlockPicture(int cellSize)
+{
+    return cellSize == kCellSize ? "board_block.png" : "board_block_" + std::to_string(cellSize) + ".png";
+}
+
 std::string levelXml(const Picture& p, int bonuses)
 {
     pugi::xml_document doc;
     pugi::xml_node root = doc.append_child("level");
     pugi::xml_node settings = root.append_child("settings");
-    const int cellSize = std::max(p.cols, p.rows) > 15 ? kLargeCellSize : kCellSize;
+    const int cellSize = boardCellSize(p.cols, p.rows);
     const std::string cell = std::to_string(cellSize) + " " + std::to_string(cellSize);
     settings.append_attribute("elSize") = cell.c_str();
     settings.append_attribute("grid") = (std::to_string(p.cols) + " " + std::to_string(p.rows)).c_str();
@@ -140,7 +156,7 @@ std::string levelXml(const Picture& p, int bonuses)
         s.append_child("SIZE").text() = size.c_str();
     };
     const int blockSide = kBlock * cellSize - 2 * kShift;
-    sprite("block", "board_block.png", std::to_string(blockSide) + " " + std::to_string(blockSide),
+    sprite("block", boardBlockPicture(cellSize).c_str(), std::to_string(blockSide) + " " + std::to_string(blockSide),
            "HS_UL");
     sprite("selection_yes", "sel_fill.png", cell, "HS_MID");
     sprite("selection_no", "sel_cross.png", cell, "HS_MID");

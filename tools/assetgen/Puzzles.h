@@ -6,8 +6,15 @@
 
 namespace assetgen {
 
-// The clue strips are 170 pixels deep with 24 pixels from number to number.
+// The clue strips hold seven numbers 24 pixels apart beside the board's
+// frame.
 constexpr size_t kMaxCluesPerLine = 7;
+
+// The cell size of a board of cols x rows, every cell size a level can have,
+// and the picture of one block of closed cells of a cell size.
+int boardCellSize(int cols, int rows);
+const std::vector<int>& boardCellSizes();
+std::string boardBlockPicture(int cellSize);
 
 struct Picture {
     std::string name;  // level base name without its order prefix

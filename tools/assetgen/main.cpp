@@ -200,6 +200,9 @@ int main(int argc, char** argv)
             {"small", args["--font"], 16},       {"normal", args["--font"], 20},
             {"medium", args["--font"], 26},      {"large", args["--font"], 34},
             {"clue", args["--font-bold"], 19},   {"bold", args["--font-bold"], 24},
+            // The clue numbers and the stroke counter where a cell or a clue
+            // slot is too small for two digits of the others: as tall, narrower.
+            {"clue_narrow", args["--font-bold"], 19, 0.78f},
             {"bold_large", args["--font-bold"], 36}, {"title", args["--font-bold"], 52},
         };
         for (const assetgen::FontSpec& f : fonts)

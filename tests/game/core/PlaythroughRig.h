@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <algorithm>
 #include <sstream>
@@ -397,6 +398,48 @@ inline int pixelsNear(const kevtest::Frame& frame, int left, int top, int right,
             count += near ? 1 : 0;
         }
     return count;
+}
+
+// A rectangle of the screen, right and bottom excluded.
+struct Area {
+    int left, top, right, bottom;
+    bool contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+};
+
+// Pixels that differ between two pictures, outside the areas.
+inline int differences(const kevtest::Frame& a, const kevtest::Frame& b, const std::vector<Area>& outside = {})
+{
+    if (a.width != b.width || a.height != b.height)
+        return -1;
+    int count = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            bool skipped = false;
+            for (const Area& area : outside)
+                skipped = skipped || area.contains(x, y);
+            count += !skipped && a.argb(x, y) != b.argb(x, y);
+        }
+    return count;
+}
+
+// A script step that waits until the window shows the same picture a few
+// frames running and keeps it in `shown` (and, when asked, the frame drawn
+// whole at that moment in `whole`).
+inline Player::Step stillFrame(kevtest::Frame& shown, kevtest::Frame* whole = nullptr)
+{
+    auto last = std::make_shared<kevtest::Frame>();
+    auto same = std::make_shared<int>(0);
+    return [&shown, whole, last, same] {
+        kevtest::Frame now = kevtest::readShownFrame();
+        *same = !last->empty() && differences(*last, now) == 0 ? *same + 1 : 0;
+        *last = std::move(now);
+        if (*same < 3)
+            return false;
+        shown = *last;
+        if (whole)
+            *whole = kevtest::readFrame();
+        return true;
+    };
 }
 
 // ---- helpers over the live board and the shown windows ------------------------

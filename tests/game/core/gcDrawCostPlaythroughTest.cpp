@@ -14,28 +14,6 @@ using namespace playtest;
 
 namespace {
 
-// A rectangle of the screen, right and bottom excluded.
-struct Area {
-    int left, top, right, bottom;
-    bool contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
-};
-
-// Pixels that differ between two pictures, outside the areas.
-int differences(const kevtest::Frame& a, const kevtest::Frame& b, const std::vector<Area>& outside = {})
-{
-    if (a.width != b.width || a.height != b.height)
-        return -1;
-    int count = 0;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x) {
-            bool skipped = false;
-            for (const Area& area : outside)
-                skipped = skipped || area.contains(x, y);
-            count += !skipped && a.argb(x, y) != b.argb(x, y);
-        }
-    return count;
-}
-
 // Pixels of a cell (its inside, away from the grid lines) that differ.
 int cellDifferences(const kevtest::Frame& a, const kevtest::Frame& b, Point centre, int half)
 {
@@ -82,35 +60,19 @@ TEST_F(Playthrough, ADraggedStrokeShowsWhileTheRestOfTheScreenStaysAsItWas)
         p.moveTo(cells.front());
         return true;
     });
-    // Waits until the window shows the same picture a few frames running.
-    auto still = [&p](kevtest::Frame& shown, kevtest::Frame* whole) {
-        auto last = std::make_shared<kevtest::Frame>();
-        auto same = std::make_shared<int>(0);
-        return [&p, &shown, whole, last, same] {
-            kevtest::Frame now = kevtest::readShownFrame();
-            *same = !last->empty() && differences(*last, now) == 0 ? *same + 1 : 0;
-            *last = std::move(now);
-            if (*same < 3)
-                return false;
-            shown = *last;
-            if (whole)
-                *whole = kevtest::readFrame();
-            return true;
-        };
-    };
-    p.then("at rest", still(before, nullptr));
+    p.then("at rest", stillFrame(before));
     p.then("drag", [&] {
         p.press();
         for (size_t c = 1; c < cells.size(); ++c)
             p.moveTo(cells[c]);
         return true;
     });
-    p.then("held", still(held, &heldWhole));
+    p.then("held", stillFrame(held, &heldWhole));
     p.then("let go", [&] {
         p.release();
         return true;
     });
-    p.then("opened", still(after, &afterWhole));
+    p.then("opened", stillFrame(after, &afterWhole));
     p.then("quit", [&] {
         onAppQuit(0);
         return true;

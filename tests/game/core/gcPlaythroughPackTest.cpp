@@ -178,13 +178,13 @@ TEST_F(Playthrough, ALockedPackIsBoughtInTheShopAndOpens)
         kevtest::saveFrame(shot, "pack_" + name);
 
     // The bought pack's first picture: twenty by twenty in cells of 24
-    // pixels, board and clue strips (170 pixels) on the screen, clue digits
+    // pixels, board and clue strips (176 pixels) on the screen, clue digits
     // tall enough to read and a two-digit clue narrower than its column.
     EXPECT_EQ(cols, 20);
     EXPECT_EQ(rows, 20);
     EXPECT_GE(cell, 24);
-    EXPECT_GE(left - 170.0f, 0.0f);
-    EXPECT_GE(top - 170.0f, 40.0f);
+    EXPECT_GE(left - 176.0f, 0.0f);
+    EXPECT_GE(top - 176.0f, 40.0f);
     EXPECT_LE(right, 1024.0f);
     EXPECT_LE(bottom, 768.0f);
     EXPECT_GE(digitHeight, 13);

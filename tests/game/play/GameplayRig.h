@@ -123,6 +123,7 @@ public:
     int update() override { return 1; }
     void drawBackground() override {}
     void draw() override {}
+    void drawPanels() override {}
     void reset() override {}
     void release() override {}
     void deleteItems() override { ++deleted; }

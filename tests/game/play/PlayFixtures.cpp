@@ -152,14 +152,14 @@ RecordingScreen::RecordingScreen()
 
 RecordingScreen::~RecordingScreen() { g_renderer = m_previous; }
 
-DigitFont::DigitFont(KCRenderer& renderer)
+DigitFont::DigitFont(KCRenderer& renderer, int advance)
 {
     std::string xml = "<font><common lineHeight=\"10\" base=\"8\" scaleW=\"80\" scaleH=\"10\"/>"
                       "<chars>";
     for (int d = 0; d < 10; ++d)
         xml += "<char id=\"" + std::to_string('0' + d) + "\" x=\"" + std::to_string(d * 8) +
                "\" y=\"0\" width=\"8\" height=\"10\" xoffset=\"0\" yoffset=\"0\" "
-               "xadvance=\"8\"/>";
+               "xadvance=\"" + std::to_string(advance) + "\"/>";
     xml += "</chars></font>";
     doc.load_string(xml.c_str());
     texture = renderer.createTexture(80, 10);

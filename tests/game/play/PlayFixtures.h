@@ -99,10 +99,11 @@ private:
 };
 
 // A font of the ten digits, 8 x 10 pixels each, side by side in an 80 x 10
-// texture: digit d spans u from d / 10 to (d + 1) / 10.
+// texture: digit d spans u from d / 10 to (d + 1) / 10; each advances the
+// pen by `advance` pixels.
 class DigitFont {
 public:
-    explicit DigitFont(KCRenderer& renderer);
+    explicit DigitFont(KCRenderer& renderer, int advance = 8);
 
     pugi::xml_document doc;
     KCTexture* texture = nullptr;

@@ -56,6 +56,25 @@ protected:
                 out.push_back(box);
         return out;
     }
+    // Where the board shows its lines before cell `i` of a row (across) or
+    // a column, from the board's corner: in the middle between the cell and
+    // the one before it (or the board's edge), or after the last cell.
+    std::vector<float> boardLines(bool across, const std::vector<int>& boundaries)
+    {
+        const gcBoardLayout& l = vb.board.layout;
+        const float corner = across ? l.left : l.top;
+        const float end = corner + float(across ? l.width : l.height);
+        const int count = across ? l.cols : l.rows;
+        auto start = [&](int i) { return across ? vb.board.cell(i, 0)->left : vb.board.cell(0, i)->top; };
+        auto finish = [&](int i) { return start(i) + float(across ? l.elW : l.elH); };
+        std::vector<float> out;
+        for (int i : boundaries) {
+            const float before = i == 0 ? corner : finish(i - 1);
+            const float after = i == count ? end : start(i);
+            out.push_back((before + after) * 0.5f - corner);
+        }
+        return out;
+    }
     static std::vector<float> centresX(const std::vector<Box>& boxes)
     {
         std::vector<float> out;
@@ -208,7 +227,9 @@ TEST_F(BoardViewTest, UpEarRunsAlongTheTopWithItsSeparators)
     EXPECT_EQ(view.upEar.background.flags & (KCFrame9::kWrapU | KCFrame9::kWrapV),
               KCFrame9::kWrapU | KCFrame9::kWrapV);
 
-    // Block separators at boundaries 0, 5 and 10, the others between.
+    // Block separators at boundaries 0, 5 and 10, the others between: each
+    // where the board has its line, in the middle of the 2-pixel gaps at
+    // the blocks' edges and on the cells' shared edge within a block.
     std::vector<float> blockAt, stickAt;
     for (size_t i = 1; i < quads.size(); ++i) {
         const Box& b = quads[i].second;
@@ -217,8 +238,10 @@ TEST_F(BoardViewTest, UpEarRunsAlongTheTopWithItsSeparators)
         (quads[i].first == view.upEar.stickBlock.texture->id ? blockAt : stickAt)
             .push_back(b.centreX() - 359.0f);
     }
-    EXPECT_EQ(blockAt, (std::vector<float>{2, 156, 310}));
-    EXPECT_EQ(stickAt, (std::vector<float>{34, 64, 94, 124, 188, 218, 248, 278}));
+    EXPECT_EQ(blockAt, (std::vector<float>{1, 153, 305}));
+    EXPECT_EQ(stickAt, (std::vector<float>{32, 62, 92, 122, 184, 214, 244, 274}));
+    EXPECT_EQ(stickAt, boardLines(true, {1, 2, 3, 4, 6, 7, 8, 9}));
+    EXPECT_EQ(blockAt, boardLines(true, {0, 5, 10}));
 }
 
 TEST_F(BoardViewTest, LeftEarIsTurnedAlongTheLeftSide)
@@ -243,10 +266,14 @@ TEST_F(BoardViewTest, LeftEarIsTurnedAlongTheLeftSide)
         if (quads[i].first == view.leftEar.stickBlock.texture->id)
             blockAt.push_back(553.0f - b.centreY());
     }
+    // From the board's lower edge up, where the board's row lines are.
     ASSERT_EQ(blockAt.size(), 3u);
-    EXPECT_NEAR(blockAt[0], 2.0f, 0.01f);
-    EXPECT_NEAR(blockAt[1], 156.0f, 0.01f);
-    EXPECT_NEAR(blockAt[2], 310.0f, 0.01f);
+    const std::vector<float> rowLines = boardLines(false, {10, 5, 0});
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(blockAt[i], 306.0f - rowLines[i], 0.01f);
+    EXPECT_NEAR(blockAt[0], 1.0f, 0.01f);
+    EXPECT_NEAR(blockAt[1], 153.0f, 0.01f);
+    EXPECT_NEAR(blockAt[2], 305.0f, 0.01f);
 }
 
 TEST_F(BoardViewTest, BackgroundLayersInOrder)
