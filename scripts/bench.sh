@@ -163,6 +163,7 @@ class Game:
     def open_first_level(self):
         time.sleep(1.5)               # the title takes clicks once it has faded in
         self.click(512, 347)          # Play
+        self.click(392, 462)          # OK: the name the first start offers
         self.click(270, 390)          # the first pack
         self.click(263, 278)          # its first level
         self.click(631, 467)          # "Play now" (no tutorial)

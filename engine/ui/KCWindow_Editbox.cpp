@@ -57,6 +57,7 @@ void KCWindow_Editbox::onShow()
     }
     editLine->text.clear();
     editLine->caret = 0;
+    editLine->selected = false;
     updateText(false);
 }
 
@@ -71,14 +72,27 @@ KEV::KC_GUI_EVENT* KCWindow_Editbox::onKeyUp(int32_t key)
     KEV::KC_GUI_EVENT* result = KCWindow::onKeyUp(key);
     if (!editLine)
         return result;
+    checkText();
+    if (!editLine->text.empty() && cancelButton)
+        cancelButton->setState(KEV::KC_GUI_BUTTON5::NORMAL);
+    return result;
+}
+
+void KCWindow_Editbox::checkText()
+{
+    if (!editLine)
+        return;
     if (editLine->text.empty()) {
         updateText(false);
-    } else {
-        updateText(acceptable(editLine->text));
-        if (cancelButton)
-            cancelButton->setState(KEV::KC_GUI_BUTTON5::NORMAL);
+        return;
     }
-    return result;
+    const bool valid = acceptable(editLine->text);
+    updateText(valid);
+    if (valid || !hintLabel || refusalText.empty())
+        return;
+    hintLabel->setText(refusalText);
+    hintLabel->fontColor = (errorColor & 0x00FFFFFFu) | (hintLabel->fontColor & 0xFF000000u);
+    hintLabel->setVisible(true);
 }
 
 void KCWindow_Editbox::updateText(bool valid)

@@ -11,7 +11,8 @@ class KC_GUI_WLABEL;
 } // namespace KEV
 
 // A one-line text entry: widget 2 is the edit line, 3 the accept button
-// (disabled while the line is empty), 4 the cancel button, 5 a hint label.
+// (disabled while the line is empty), 4 the cancel button, 5 a hint label,
+// which tells why a text is refused when its caller gives the words for it.
 // The line is cleared at every show and takes the focus once the window is
 // open; 3 and 4 hide the window, and the game reads the text with getText.
 class KCWindow_Editbox : public KCWindow {
@@ -32,6 +33,10 @@ public:
     // text's length and at least 0.
     void setText(const std::wstring& text, int32_t caret);
     void updateText(bool valid);
+    // The entry check after each key: the accept button enabled for an
+    // acceptable text; a text the validator refuses is told in the hint
+    // label, in the error colour, when there are words for it.
+    void checkText();
     // A text the line holds may be accepted: not empty, and passed by the
     // validator when one is set.
     bool acceptable(const std::wstring& text) const;
@@ -43,6 +48,9 @@ public:
         bool (*fn)(void* context, const std::wstring& text) = nullptr;
     };
     Validator validator;
+    // What the hint label says of a text the validator refuses (a name
+    // that is taken, say); empty leaves the hint hidden.
+    std::wstring refusalText;
 
     KEV::KC_GUI_LINEBOX* editLine = nullptr;
     KEV::KC_GUI_BUTTON5* acceptButton = nullptr;

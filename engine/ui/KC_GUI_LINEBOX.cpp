@@ -92,6 +92,7 @@ bool KC_GUI_LINEBOX::setText(const std::wstring& value)
         return false;
     text = value;
     caret = 0;
+    selected = false;
     return true;
 }
 
@@ -104,6 +105,9 @@ void KC_GUI_LINEBOX::restartBlink()
 KC_GUI_EVENT* KC_GUI_LINEBOX::onKeyDown()
 {
     event.code = GUI_NONE;
+    // A press in the line puts the caret to work on the text as it stands.
+    if (input::leftWentDown() && hitTestHotSpot(&inputArea, pointerX, pointerY))
+        selected = false;
     if (input::leftWentDown() && !keepFocus) {
         hot = hitTestHotSpot(&inputArea, pointerX, pointerY);
         if (hot)
@@ -120,6 +124,27 @@ void KC_GUI_LINEBOX::edit()
     if (key != 0)
         restartBlink();
     const int32_t length = static_cast<int32_t>(text.size());
+    if (selected) {
+        switch (key) {
+        case KCKey::Backspace:
+        case KCKey::Delete:
+            text.clear();
+            caret = 0;
+            selected = false;
+            return;
+        case KCKey::Left:
+            caret = 0;
+            selected = false;
+            return;
+        case KCKey::Right:
+            caret = length;
+            selected = false;
+            return;
+        default:
+            insert(g_input->text[0]);
+            return;
+        }
+    }
     switch (key) {
     case KCKey::Backspace:
         if (caret > 0) {
@@ -149,11 +174,17 @@ void KC_GUI_LINEBOX::insert(wchar_t character)
     const int32_t key = g_input->lastKey;
     if (character == 0 || character == L'\t')
         return;
-    if (text.size() >= maxChars || textWidth(text) >= maxWidth)
-        return;
     if (key >= 8 && key <= 46 && isControlKey(key))
         return;
     if (rejected.find(character) != std::wstring::npos)
+        return;
+    // A character that may be typed takes the selection's place.
+    if (selected) {
+        text.clear();
+        caret = 0;
+        selected = false;
+    }
+    if (text.size() >= maxChars || textWidth(text) >= maxWidth)
         return;
     // Room must stay for two more glyphs of this one's advance.
     const KCFontGlyph* glyph = font ? font->glyphFor(static_cast<uint32_t>(character)) : nullptr;
@@ -246,20 +277,37 @@ void KC_GUI_LINEBOX::draw()
         return;
     const KS_TRANSFORM3_AUTO at = textTransform->getAbsolute();
     const float x = at.position[0], y = at.position[1];
+    const int32_t width = textWidth(text);
+    const float start = alignment == ALIGN_CENTRE  ? x - static_cast<float>(width / 2)
+                        : alignment == ALIGN_RIGHT ? x - static_cast<float>(width)
+                                                   : x;
+    if (selected && !text.empty())
+        drawSelection(start, y, static_cast<float>(width));
     font->alignment = alignment;
     font->drawText(x, y, text);
     if (!caretShown)
         return;
     // The caret stands 2 pixels left of the character at the caret.
-    const int32_t width = textWidth(text);
-    const float start = alignment == ALIGN_CENTRE  ? x - static_cast<float>(width / 2)
-                        : alignment == ALIGN_RIGHT ? x - static_cast<float>(width)
-                                                   : x;
     const float caretX =
         start + static_cast<float>(textWidth(text.substr(0, static_cast<size_t>(caret)))) - 2.0f;
     font->alignment = ALIGN_LEFT;
     font->drawText(caretX, y, L"|");
     font->alignment = alignment;
+}
+
+void KC_GUI_LINEBOX::drawSelection(float x, float y, float width)
+{
+    if (!m_selection) {
+        m_selectionTransform = std::make_unique<KS_TRANSFORM3_AUTO>();
+        m_selection = gui::makeQuad(nullptr, m_selectionTransform.get(), 1.0f, 1.0f);
+    }
+    const float height = static_cast<float>(font->lineHeight);
+    m_selectionTransform->position[0] = x - 2.0f;
+    m_selectionTransform->position[1] = y - height / 2.0f;
+    gui::setQuadExtent(*m_selection, width + 4.0f, height);
+    setVertexColor(m_selection->vertices, m_selection->vertexCount, selectionColor);
+    setVertexAlpha(m_selection->vertices, m_selection->vertexCount, alpha);
+    gui::drawQuad(*m_selection);
 }
 
 } // namespace KEV

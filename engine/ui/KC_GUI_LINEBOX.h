@@ -13,7 +13,9 @@ namespace KEV {
 // area gives it the focus (7) and a press outside takes it away, unless its
 // owner has set keepFocus; while focused it edits its text from the typed
 // characters and the editing keys of the input state, within limits in
-// characters and in pixels.
+// characters and in pixels. Its whole text may be selected (a text offered
+// for the taking): the first typed character then replaces it, Backspace or
+// Delete clears it, and an arrow key or a press in the line lets it stand.
 class KC_GUI_LINEBOX : public KC_GUI_OBJECT {
 public:
     enum : int32_t { ALIGN_LEFT = 3, ALIGN_CENTRE = 4, ALIGN_RIGHT = 5 };
@@ -39,8 +41,11 @@ public:
     // 0..8, by column: left, centre or right (only with a font).
     void applyAlignment(int32_t alignment);
     // Replaces the text and puts the caret at 0 when it fits the limits (only
-    // with a font and an input area); otherwise nothing changes.
+    // with a font and an input area); otherwise nothing changes. The new
+    // text is not selected.
     bool setText(const std::wstring& text);
+    // Selects the whole text (nothing to select in an empty one).
+    void selectAll() { selected = !text.empty(); }
     std::wstring getText() const { return text; }
 
     // The text's width in pixels, as the font measures it.
@@ -63,6 +68,9 @@ public:
     int32_t maxWidth = 0x7FFFFFFF;
     bool caretShown = true;
     bool keepFocus = false;
+    // The whole text is selected, drawn over the selection colour.
+    bool selected = false;
+    uint32_t selectionColor = 0xFFBFD8F2u;
     float blinkInterval = 0.5f;
     float blinkTimer = 0.5f;
     bool ownsFont = true;
@@ -72,9 +80,14 @@ private:
     void edit();
     void insert(wchar_t character);
     void restartBlink();
+    // The selection's band behind the text, from x for width pixels, centred
+    // on the text's line at y.
+    void drawSelection(float x, float y, float width);
     // The input area's place: centred between the margins, under the widget.
     std::unique_ptr<KS_TRANSFORM3_AUTO> m_areaTransform;
     KCTexture* m_fontTexture = nullptr;
+    std::unique_ptr<KS_TRANSFORM3_AUTO> m_selectionTransform;
+    std::unique_ptr<KCQuad> m_selection;
 };
 
 } // namespace KEV

@@ -361,11 +361,11 @@ void gcGame::onCommand(const std::string& text)
     const std::string target = words.front();
     words.erase(words.begin());
     if (target == "gameplay") {
-        // The shop's pack offer bought for coins arrives as a purchase
-        // command, as the store's completed purchase arrives through
-        // applyPurchase: either opens the packs it sells.
-        if (words.size() >= 2 && words[0] == "buy" && words[1] == "pack")
-            m_store.unlockPacksSoldAs(words[1]);
+        // What the shop sells for coins arrives as a purchase command, as
+        // the store's completed purchase arrives through applyPurchase:
+        // either opens the packs it sells and gives the hearts it holds.
+        if (words.size() >= 2 && words[0] == "buy")
+            m_store.onBoughtWithCoins(words[1]);
         gameplay.onCommand(std::move(words));
     }
     else if (target == "windows")

@@ -108,6 +108,7 @@ public:
     void showLevels(int32_t argument) override { m_levelFlow.showLevels(argument); }
     bool purchase(const std::string& item) override { return m_store.purchase(item); }
     std::wstring storeItemText(const std::string& item) override { return m_store.storeItemText(item); }
+    int32_t coinPrice(const std::string& item) override { return m_store.coinPrice(item); }
 
     // ---- the parts ------------------------------------------------------------------------
     gcPlayers& players() { return m_players; }

@@ -127,7 +127,7 @@ void gcStore::onPurchaseFailed(const KCStoreProduct* product, int32_t flag)
     if (purchaseAnimation)
         purchaseAnimation->playing = false;
     if (product && product->name == "second_chance" && flag == 0)
-        m_gameplay.showSecondChance();
+        m_gameplay.showSecondChance(0.0f);
     if (!purchaseCompleted)
         m_state.windowManager.open("purchase_fail", 0);
 }
@@ -192,9 +192,7 @@ void gcStore::applyPurchaseEffect(const std::string& name, gcPlayer& profile)
         if (KCStoreItem* item = findStoreItem("life")) {
             if (item->getValue() >= 0)
                 profile.items["life"] = item->getValue();
-            refillHearts(profile);
-            if (m_trophies.checkTrophy("achievements_txt_lives01_buy_name", "life", profile.getItemCount("life")))
-                m_trophies.awardTrophy("achievements_txt_lives01_buy_name");
+            gainHearts(profile);
         }
     } else if (startsWith(name, "error")) {
         if (KCStoreItem* item = findStoreItem("error")) {
@@ -205,6 +203,29 @@ void gcStore::applyPurchaseEffect(const std::string& name, gcPlayer& profile)
     } else if (name == "second_chance") {
         m_command("gameplay::buy::secondchance");
         profile.health.addLife();
+    }
+}
+
+void gcStore::gainHearts(gcPlayer& profile)
+{
+    refillHearts(profile);
+    if (m_trophies.checkTrophy("achievements_txt_lives01_buy_name", "life", profile.getItemCount("life")))
+        m_trophies.awardTrophy("achievements_txt_lives01_buy_name");
+}
+
+void gcStore::onBoughtWithCoins(const std::string& item)
+{
+    gcPlayer* profile = player();
+    if (item == "pack") {
+        unlockPacksSoldAs(item);
+    } else if (!profile) {
+        return;
+    } else if (item == "life_refill") {
+        refillHearts(*profile);
+    } else if (startsWith(item, "life")) {
+        // The shop has raised the heart maximum to the bought tier's value:
+        // looking the tier up again would find the next one.
+        gainHearts(*profile);
     }
 }
 
@@ -264,6 +285,14 @@ std::wstring gcStore::storeItemText(const std::string& item)
     if (KCStoreItem* found = findStoreItem(item))
         return utf8ToWide(found->getString("price"));
     return {};
+}
+
+int32_t gcStore::coinPrice(const std::string& item)
+{
+    if (inApp())
+        return -1;
+    const KCStoreItem* found = findStoreItem(item);
+    return found ? found->getInt("price") : -1;
 }
 
 KCStoreItem* gcStore::findStoreItem(const std::string& name)

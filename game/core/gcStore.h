@@ -59,8 +59,16 @@ public:
     bool purchase(const std::string& item);
     // The item's price as shown: the store's text, else the catalogue's price.
     std::wstring storeItemText(const std::string& item);
+    // The item's price in coins without a store; -1 with one, or without
+    // the item.
+    int32_t coinPrice(const std::string& item);
     // Unlocks every main pack sold as that shop item (its "inapp").
     void unlockPacksSoldAs(const std::string& item);
+    // The shop's "gameplay::buy::" command for an item bought with coins:
+    // the shop has set the player's count for it already; what the item
+    // does beyond that count (the packs it opens, the hearts it gives) is
+    // done here, as a completed store purchase does it.
+    void onBoughtWithCoins(const std::string& item);
 
     // ---- the backend's delegate ----------------------------------------------------
     void openShop(KCStoreConfig* config) override;
@@ -85,6 +93,9 @@ private:
     // False without the item or the money for it.
     bool buyWithMoney(const std::string& item);
     static void refillHearts(gcPlayer& profile);
+    // Hearts up to the heart maximum the player now owns, and the trophy
+    // for a large heart maximum.
+    void gainHearts(gcPlayer& profile);
 
     gcGameData& m_data;
     // The data block's state, which outlives the game.

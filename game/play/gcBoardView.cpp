@@ -220,6 +220,9 @@ bool gcBoardView::init(const pugi::xml_node& root)
     if (!counter || !coins.style.load(counter, m_fonts ? *m_fonts : noFonts()) ||
         !readPair(counter, "pos", coins.posX, coins.posY))
         return false;
+    coins.icon.reset();
+    if (pugi::xml_node icon = counter.child("icon"))
+        coins.icon = std::make_unique<KEV::G_SPRITE>(icon);
     coins.shown = true;
     return true;
 }
@@ -249,6 +252,8 @@ void gcBoardView::reset()
         errors.background->acquireTexture();
     for (auto& mark : errors.marks)
         mark->acquireTexture();
+    if (coins.icon)
+        coins.icon->acquireTexture();
     if (!layout)
         return;
     const gcBoardLayout& l = *layout;
@@ -315,6 +320,8 @@ void gcBoardView::release()
         errors.background->releaseTexture();
     for (auto& mark : errors.marks)
         mark->releaseTexture();
+    if (coins.icon)
+        coins.icon->releaseTexture();
 }
 
 // --------------------------------------------------------------- drawing
@@ -387,6 +394,8 @@ void gcBoardView::drawCoins()
     KCFont* font = coins.style.font;
     if (!coins.shown || !font)
         return;
+    if (coins.icon)
+        coins.icon->draw();
     const int savedAlignment = font->alignment;
     font->color = coins.style.color;
     font->alignment = coins.style.alignment;

@@ -84,6 +84,9 @@ public:
         int32_t value = 0;
         KCFontStyle style;
         int32_t posX = 0, posY = 0;
+        // The coin picture beside the number (its "icon" element), so that
+        // the count reads as coins; none without the element.
+        std::unique_ptr<KEV::G_SPRITE> icon;
     };
 
     // Built on the gameplay's layout; listens on `hub`.

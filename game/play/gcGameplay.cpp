@@ -26,6 +26,7 @@
 #include "engine/ui/KCWindow.h"
 #include "engine/ui/KCWindowManager.h"
 #include "engine/ui/KCWindow_Confirm.h"
+#include "engine/ui/KC_GUI_BUTTON5.h"
 #include "engine/ui/KC_GUI_OBJECT.h"
 #include "engine/ui/KC_GUI_WLABEL.h"
 #include "game/play/gcBoardEvent.h"
@@ -41,6 +42,9 @@ const char* const kFinishWindow = "GP_Finish";
 const char* const kTutorialFinishWindow = "Tutorial_Finish";
 const char* const kSecondChanceWindow = "Confirm_SecondChance";
 const char* const kSecondChanceBuyWindow = "Confirm_SecondChanceBuy";
+// Widgets of the second chance's offer: the price, the coin before it, the
+// word that the coins are too few, and the buy button.
+constexpr int32_t kOfferPrice = 1, kOfferBuy = 3, kOfferCoin = 7, kOfferTooFew = 8;
 const char* const kRestartWindow = "Confirm_Restart_Finish";
 const char* const kNoHeartsWindow = "confirm_restart_health_is_empty";
 const char* const kFadeWindow = "Fade_Transition";
@@ -1057,7 +1061,7 @@ void gcGameplay::onLevelLose()
     }
     if (m_game)
         m_game->loseHeart();
-    if (showSecondChance())
+    if (showSecondChance(kLossWindowDelay))
         return;
     openRestartWindow();
 }
@@ -1077,7 +1081,7 @@ void gcGameplay::openRestartWindow()
     m_game->windowManager()->open(window->name);
 }
 
-bool gcGameplay::showSecondChance()
+bool gcGameplay::showSecondChance(float showDelay)
 {
     KCWindow* window = findWindow(kSecondChanceWindow);
     if (!window)
@@ -1085,7 +1089,7 @@ bool gcGameplay::showSecondChance()
     if (auto* confirm = dynamic_cast<KCWindow_Confirm*>(window))
         confirm->resultCallback.set(this, &callWith<&gcGameplay::onSecondChanceAnswer>);
     window->shownCallback.set(this, &call<&gcGameplay::pause>);
-    window->showDelay = kLossWindowDelay;
+    window->showDelay = showDelay;
     locked = true;
     m_game->windowManager()->open(window->name);
     return true;
@@ -1103,9 +1107,7 @@ void gcGameplay::onSecondChanceAnswer(int32_t answer)
         KCWindow* window = findWindow(kSecondChanceBuyWindow);
         if (!window)
             return;
-        if (window->gui && window->gui->root)
-            if (auto* label = dynamic_cast<KEV::KC_GUI_WLABEL*>(window->gui->root->findChild(1)))
-                label->setText(m_game->storeItemText("second_chance"));
+        fillSecondChanceOffer(*window);
         if (auto* confirm = dynamic_cast<KCWindow_Confirm*>(window))
             confirm->resultCallback.set(this, &callWith<&gcGameplay::onSecondChanceBuyAnswer>);
         m_game->windowManager()->open(window->name);
@@ -1114,11 +1116,33 @@ void gcGameplay::onSecondChanceAnswer(int32_t answer)
     }
 }
 
+void gcGameplay::fillSecondChanceOffer(KCWindow& window)
+{
+    KEV::KC_GUI_OBJECT* root = window.gui ? window.gui->root.get() : nullptr;
+    if (!root)
+        return;
+    if (auto* label = dynamic_cast<KEV::KC_GUI_WLABEL*>(root->findChild(kOfferPrice)))
+        label->setText(m_game->storeItemText("second_chance"));
+    // Sold for coins, the price is coins, and too few coins are said at
+    // once: the buy button cannot be pressed for nothing.
+    const int32_t coins = m_game->coinPrice("second_chance");
+    gcIPlayer* profile = player();
+    const bool tooFew = coins >= 0 && (!profile || profile->statistic("money") < float(coins));
+    if (KEV::KC_GUI_OBJECT* coin = root->findChild(kOfferCoin))
+        coin->setVisible(coins >= 0);
+    if (KEV::KC_GUI_OBJECT* note = root->findChild(kOfferTooFew))
+        note->setVisible(tooFew);
+    if (auto* buy = dynamic_cast<KEV::KC_GUI_BUTTON5*>(root->findChild(kOfferBuy)))
+        buy->setState(tooFew ? KEV::KC_GUI_BUTTON5::DISABLED : KEV::KC_GUI_BUTTON5::NORMAL);
+}
+
 void gcGameplay::onSecondChanceBuyAnswer(int32_t answer)
 {
     if (answer == 1 && m_game && m_game->purchase("second_chance"))
         return;
-    showSecondChance();
+    // The offer comes back at once: the board must not stand there looking
+    // playable while the level takes no input.
+    showSecondChance(0.0f);
 }
 
 void gcGameplay::continueLevel()

@@ -119,9 +119,14 @@ public:
     void endLevel(bool win);
     void onLevelWin();
     void onLevelLose();
-    bool showSecondChance();
+    // The second chance's offer, shown after the delay (that of a loss, or
+    // none when it is offered again).
+    bool showSecondChance(float showDelay);
     void onSecondChanceAnswer(int32_t answer);
     void onSecondChanceBuyAnswer(int32_t answer);
+    // The offer's price (as coins where coins pay for it) and its buy
+    // button, disabled while the coins are too few.
+    void fillSecondChanceOffer(KCWindow& window);
     void continueLevel();
     void openFinishWindow();
     void restartMusic();

@@ -130,6 +130,9 @@ public:
     virtual bool purchase(const std::string& item) = 0;
     // The display text of a store item; empty when it does not exist.
     virtual std::wstring storeItemText(const std::string& item) = 0;
+    // The price of a store item in coins, where the game sells it for the
+    // player's coins; -1 where a store sells it, or when it does not exist.
+    virtual int32_t coinPrice(const std::string& item) = 0;
 };
 
 // The board's surroundings: block backgrounds, clue strips, highlight,

@@ -15,11 +15,15 @@ KCWindow_Editbox* gcNameEntry::open(void* context, Answer answer)
     m_box = box;
     box->buttonCallback.set(this, &gcNameEntry::onEditboxButton);
     box->validator = {this, &gcNameEntry::isFreeName};
+    box->refusalText = gcScreens::localised("editbox_txt_name_taken");
     if (box->editLine)
         box->editLine->maxChars = kMaxCharacters;
+    // The offered name stands selected: a typed name takes its place.
     const std::wstring name = gcScreens::localised("title_txt_hello_default_name");
     box->setText(name, static_cast<int32_t>(name.size()));
-    box->updateText(box->acceptable(box->getText()));
+    if (box->editLine)
+        box->editLine->selectAll();
+    box->checkText();
     return box;
 }
 
@@ -44,5 +48,6 @@ void gcNameEntry::onEditboxButton(void* self, int32_t id)
     entry->m_answer = nullptr;
     box->buttonCallback.clear();
     box->validator = {};
+    box->refusalText.clear();
     answer(entry->m_context, confirmed, name);
 }

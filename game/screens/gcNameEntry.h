@@ -5,9 +5,11 @@
 class KCWindow_Editbox;
 
 // Asks for a new profile name in "Players_EditBox": the line holds at most
-// 20 characters and starts with the localised default name; the accept
-// button stays disabled while the name is empty or taken. The answer comes
-// once, with the accept button (confirmed, the name) or the cancel button.
+// 20 characters and starts with the localised default name, selected, so
+// that a typed name replaces it; the accept button stays disabled while the
+// name is empty or taken, and a taken name is said to be taken. The answer
+// comes once, with the accept button (confirmed, the name) or the cancel
+// button.
 class gcNameEntry {
 public:
     using Answer = void (*)(void* context, bool confirmed, const std::wstring& name);

@@ -1,5 +1,7 @@
 #include "game/screens/gcPagesItem_Shop.h"
 
+#include <limits>
+
 #include <pugixml.hpp>
 
 #include "engine/base/WideText.h"
@@ -9,6 +11,7 @@
 #include "engine/ui/KC_GUI_IMAGE.h"
 #include "engine/ui/KC_GUI_WLABEL.h"
 #include "game/core/gcGameData.h"
+#include "game/core/gcGameState.h"
 #include "game/core/gcPlayer.h"
 #include "game/screens/gcIScreenGame.h"
 #include "game/screens/gcScreens.h"
@@ -21,6 +24,13 @@ KCStoreItem* findProduct(const std::string& name)
 {
     gcIScreenGame* g = game();
     return g ? g->findStoreItem(name) : nullptr;
+}
+
+// A tier of the product in the catalogue, whatever the player owns: the
+// catalogue sells it, though perhaps no more to this player.
+const KCStoreItem* anyTier(const std::string& name)
+{
+    return gcScreens::state().storeItems.find(name, std::numeric_limits<int32_t>::min());
 }
 
 } // namespace
@@ -57,6 +67,12 @@ void gcPagesItem_Shop::fill()
                 priceText = record->priceText;
             }
         }
+    } else if (const KCStoreItem* owned = anyTier(productName)) {
+        annotation = localised("shop_txt_owned");
+        image = owned->getString("image");
+        price = 0;
+        priceText.clear();
+        state = State::Owned;
     } else {
         annotation = defaultAnnotation;
         image = defaultImage;
@@ -76,9 +92,12 @@ void gcPagesItem_Shop::fill()
 void gcPagesItem_Shop::updateVisibility()
 {
     KCGuiContainer* card = gui.get();
+    const bool forSale = state == State::Normal || state == State::Loading;
     showWidget(card, ID_NOT_AVAILABLE, state == State::Missing);
     showWidget(card, ID_IMAGE, true);
-    showWidget(card, ID_BUY, state != State::Missing);
+    showWidget(card, ID_BUY, forSale);
+    showWidget(card, ID_PRICE, forSale);
+    showWidget(card, ID_OWNED, state == State::Owned);
     if (state == State::Normal)
         updateState(true);
     else

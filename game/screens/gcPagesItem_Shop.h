@@ -8,6 +8,8 @@ class KCStoreItem;
 
 // One product card of the shop: the product's title, annotation, price and
 // picture, and a buy button enabled only when the product can be bought now.
+// A product the player owns every tier of shows that it is owned, with
+// neither price nor buy button.
 class gcPagesItem_Shop : public KCPagesItem {
 public:
     // GUI ids of a card.
@@ -18,8 +20,9 @@ public:
         ID_PRICE = 4,
         ID_IMAGE = 5,
         ID_NOT_AVAILABLE = 6,
+        ID_OWNED = 7,
     };
-    enum class State { Normal, Loading, Missing };
+    enum class State { Normal, Loading, Missing, Owned };
 
     // A card element: its GUI and properties, the product named by "type",
     // and "gameplayonly".

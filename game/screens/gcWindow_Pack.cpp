@@ -93,6 +93,13 @@ void gcWindow_Pack::fillCards()
             else
                 setLabel(pack->gui.get(), cardId(*pack, "gui_required"),
                          utf8ToWide(pack->properties.getString("condition_to_pass")));
+            // A pack for sale says what it costs beside the stars that open
+            // it too; bought or opened, it shows no price.
+            const bool sold = pack->properties.getInt("is_lock") != 0;
+            const int32_t price = cardId(*pack, "gui_price");
+            showWidget(pack->gui.get(), price, sold);
+            if (sold)
+                setLabel(pack->gui.get(), price, std::to_wstring(pack->properties.getUInt("price")));
         }
         previous = item;
     }

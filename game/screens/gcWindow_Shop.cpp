@@ -131,10 +131,6 @@ void gcWindow_Shop::buy(KCStoreItem* product)
     if (const int32_t value = product->getValue(); value >= 0)
         player->items[productName] = value;
     g->onCommand("gameplay::buy::" + productName);
-    // The refill is the one product whose effect is on the player rather
-    // than on the level: its hearts come back now.
-    if (productName == "life_refill")
-        player->health.refill();
     // The price comes off the money as it stands now: whatever the command
     // credited meanwhile is kept.
     player->statistics.subtract("money", price);

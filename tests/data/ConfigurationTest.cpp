@@ -180,8 +180,8 @@ TEST_F(Fonts, PackTrophyAndShopNamesStayOnTheirCards)
     for (pugi::xml_node t : trophies->document_element().children("trophy")) {
         SCOPED_TRACE(t.attribute("name").value());
         // A trophy card is 400 wide; its texts start 88 left of the centre and
-        // its name ends before the coin at 148 - 13.
-        EXPECT_LE(widest(bold, texts->get(t.attribute("name").value())), 88 + 135);
+        // its name ends before the coin at 124 - 13.
+        EXPECT_LE(widest(bold, texts->get(t.attribute("name").value())), 88 + 111);
         EXPECT_LE(widest(small, texts->get(t.attribute("desc").value())), 88 + 200 - 8);
     }
     pugi::xml_document* store = folder.xml("data/share/main/other store.xml");

@@ -7,13 +7,16 @@
 #include <SDL.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "InstallFolder.h"
 #include "WindowFiles.h"
 #include "engine/base/FrameTime.h"
+#include "engine/base/WideText.h"
 #include "engine/core/KCFont.h"
 #include "engine/core/KCLocalization.h"
 #include "engine/kit/KCPages.h"
@@ -286,6 +289,91 @@ TEST_F(RenderedWindows, KernedLineKeepsTheAdvancesAfterThePair)
         // And the layout's own width of the word agrees.
         EXPECT_EQ(fonts.find(d.name)->lineWidth(L"Two"), d.expectedWidth);
     }
+}
+
+// Every trophy card as the trophy list fills it: the reward stays on its
+// card, clear of the coin before it, and starts at the same place on every
+// card. Twelve cards to a frame, in two columns of cells of 400 x 120.
+TEST_F(RenderedWindows, TrophyRewardsSitOnTheirCardsAlignedAlike)
+{
+    pugi::xml_document* trophies = folder.xml("data/share/main/other trophies.xml");
+    pugi::xml_document* cards = folder.xml("data/share/main/windows pages_trophies.xml");
+    ASSERT_NE(trophies, nullptr);
+    ASSERT_NE(cards, nullptr);
+    std::map<std::string, std::wstring> bonus;
+    for (pugi::xml_node t : trophies->document_element().children("trophy"))
+        bonus[t.attribute("name").value()] = utf8ToWide(t.attribute("bonus").value());
+    KCPages list;
+    list.load(cards->document_element(), texts.get());
+    ASSERT_EQ(list.items.size(), bonus.size()) << "one card per trophy";
+    list.acquireTextures();
+
+    constexpr int kPerFrame = 12, kCardHalfWidth = 200, kCardHalfHeight = 60;
+    constexpr int kBonusId = 4, kCoinId = 11, kRewardRow = -28;
+    const auto gold = [](const Rgb c) { return c.r > c.b + 80 && c.g > c.b + 30 && c.r + c.g + c.b < 3 * 215; };
+    int firstInk = -1000;
+    for (size_t start = 0; start < list.items.size(); start += kPerFrame) {
+        ASSERT_EQ(renderer->beginFrame(), 1);
+        struct Placed {
+            std::string trophy;
+            int x, y;
+            int coinRight;
+        };
+        std::vector<Placed> placed;
+        for (size_t i = start; i < std::min(list.items.size(), start + kPerFrame); ++i) {
+            KCPagesItem& card = *list.items[i];
+            const std::string trophy = card.properties.getString("trophy");
+            ASSERT_TRUE(bonus.count(trophy)) << trophy;
+            auto* reward = dynamic_cast<KEV::KC_GUI_WLABEL*>(card.gui->root->findChild(kBonusId));
+            auto* coin = card.gui->root->findChild(kCoinId);
+            ASSERT_NE(reward, nullptr) << trophy;
+            ASSERT_NE(coin, nullptr) << trophy;
+            reward->setText(bonus[trophy]);
+            const int cell = static_cast<int>(i - start);
+            // Two columns with room between them, so that a card's
+            // neighbour is no part of its row.
+            const int x = 212 + 520 * (cell % 2);
+            const int y = kCardHalfHeight + 2 * kCardHalfHeight * (cell / 2) + 4;
+            card.transform.parent = nullptr;
+            card.transform.position[0] = static_cast<float>(x);
+            card.transform.position[1] = static_cast<float>(y);
+            // The reward alone in its colour: the coin is measured, not drawn.
+            const KEV::KS_TRANSFORM3_AUTO at = coin->transform->getAbsolute();
+            const int coinRight = static_cast<int>(at.position[0] - at.hotspot[0] + coin->width());
+            card.setState(kCoinId, false);
+            card.draw();
+            placed.push_back({trophy, x, y, coinRight});
+        }
+        const kevtest::Frame frame = capture("windows_trophy_cards_" + std::to_string(start / kPerFrame + 1));
+        renderer->endFrame();
+        for (const Placed& card : placed) {
+            SCOPED_TRACE(card.trophy);
+            const int row = card.y + kRewardRow;
+            // The card's white panel ends where the row turns to the black
+            // background.
+            int panelRight = -1;
+            for (int x = card.x + kCardHalfWidth + 20; x > card.x && panelRight < 0; --x) {
+                const Rgb c = rgbOf(frame.argb(x, row));
+                if (c.r + c.g + c.b > 3 * 220)
+                    panelRight = x;
+            }
+            int left = 100000, right = -1;
+            for (int y = row - 12; y <= row + 12; ++y)
+                for (int x = card.x + 40; x < card.x + kCardHalfWidth + 40; ++x)
+                    if (gold(rgbOf(frame.argb(x, y)))) {
+                        left = std::min(left, x - card.x);
+                        right = std::max(right, x - card.x);
+                    }
+            ASSERT_GE(right, 0) << "the reward is drawn";
+            ASSERT_GT(panelRight, card.x);
+            EXPECT_LE(right, panelRight - card.x - 10) << "the reward's last digit inside the card";
+            EXPECT_GT(left, card.coinRight - card.x) << "the reward after its coin";
+            if (firstInk == -1000)
+                firstInk = left;
+            EXPECT_NEAR(left, firstInk, 3) << "the reward starts where it starts on the first card";
+        }
+    }
+    list.releaseTextures();
 }
 
 } // namespace

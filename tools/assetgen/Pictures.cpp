@@ -805,6 +805,14 @@ void makeGui(const std::string& dir, const std::string& ttf)
         i.icon(c, 24, 24, 44, i.colour);
         save(c, dir, i.name);
     }
+    // What the player owns already: a white tick on a green disc.
+    {
+        Canvas c(64, 64);
+        c.fillCircle(32, 34, 29, hex(0x1E2A40, 0.2f));
+        c.fillCircle(32, 32, 29, kGreen);
+        iconTick(c, 32, 32, 36, kWhite);
+        save(c, dir, "icon_owned.png");
+    }
 
     // The hint button's counter: a badge with 0 to 4 on it, in five cells.
     save(strip(5, 64, 64,

@@ -214,6 +214,72 @@ TEST_F(LineBoxTest, DrawsBackgroundTextAndCaret)
     EXPECT_EQ(w2test::drawnQuads(rig.recorder).size(), 4u);
 }
 
+// A text offered for the taking: selected whole, it gives way to the first
+// character typed, to Backspace or Delete, and stands again after an arrow
+// key or a press in the line; keys that type nothing leave it selected.
+TEST_F(LineBoxTest, ASelectedTextGivesWayToWhatIsTyped)
+{
+    struct Case {
+        const char* what;
+        int key;  // -1: a press in the line
+        wchar_t character;
+        const wchar_t* text;
+        int caret;
+        bool selected;
+    };
+    const Case cases[] = {
+        {"a letter replaces it", 68, L'd', L"d", 1, false},
+        {"backspace clears it", KCKey::Backspace, 0, L"", 0, false},
+        {"delete clears it", KCKey::Delete, 0, L"", 0, false},
+        {"left keeps it, caret at its start", KCKey::Left, 0, L"abc", 0, false},
+        {"right keeps it, caret at its end", KCKey::Right, 0, L"abc", 3, false},
+        {"a press in the line keeps it", -1, 0, L"abc", 3, false},
+        {"shift types nothing", KCKey::Shift, 0, L"abc", 3, true},
+        {"a refused character types nothing", 189, L'_', L"abc", 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        line->rejected = L"_";
+        clickAt(300, 100);
+        ASSERT_TRUE(line->setText(L"abc"));
+        EXPECT_FALSE(line->selected) << "a text set is not selected";
+        line->caret = 3;
+        line->selectAll();
+        ASSERT_TRUE(line->selected);
+        if (c.key == -1)
+            clickAt(300, 100);
+        else
+            rig.type(*root, c.key, static_cast<char32_t>(c.character));
+        EXPECT_EQ(line->text, c.text);
+        EXPECT_EQ(line->caret, c.caret);
+        EXPECT_EQ(line->selected, c.selected);
+    }
+    // Nothing to select in an empty line.
+    ASSERT_TRUE(line->setText(L""));
+    line->selectAll();
+    EXPECT_FALSE(line->selected);
+}
+
+// The selection is drawn as a band behind the whole text.
+TEST_F(LineBoxTest, DrawsTheSelectionBehindTheText)
+{
+    ASSERT_TRUE(line->setText(L"abc"));
+    line->selectAll();
+    line->caretShown = false;
+    rig.recorder.forget();
+    root->drawTree();
+    const auto quads = w2test::drawnQuads(rig.recorder);
+    ASSERT_EQ(quads.size(), 1u + 1u + 3u);
+    const float textX = 300.0f - 96.0f + 10.0f;
+    EXPECT_FLOAT_EQ(quads[1].left(), textX - 2.0f);
+    EXPECT_FLOAT_EQ(quads[1].width(), 3 * 8.0f + 4.0f);
+    EXPECT_FLOAT_EQ(quads[2].left(), textX);
+    line->selected = false;
+    rig.recorder.forget();
+    root->drawTree();
+    EXPECT_EQ(w2test::drawnQuads(rig.recorder).size(), 4u);
+}
+
 TEST_F(LineBoxTest, TexturesGoBackOnRelease)
 {
     EXPECT_EQ(rig.refs("line.png"), 1);

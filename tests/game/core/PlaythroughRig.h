@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <pugixml.hpp>
 
 #include <cstdlib>
 #include <deque>
@@ -32,6 +33,7 @@
 #include "engine/base/KCRedraw.h"
 #include "engine/core/KCRenderer.h"
 #include "engine/ui/KCGuiContainer.h"
+#include "engine/ui/KCWindow_Editbox.h"
 #include "engine/ui/KC_GUI_BUTTON5.h"
 #include "engine/ui/KC_GUI_OBJECT.h"
 #include "engine/core/KCQuad.h"
@@ -40,6 +42,7 @@
 #include "engine/ui/KC_GUI_WLABEL.h"
 #include "engine/base/WideText.h"
 #include "game/screens/gcPagedWindow.h"
+#include "game/screens/gcPagesItem_Shop.h"
 #include "game/screens/gcWindow_Level.h"
 #include "game/screens/gcTutorialController.h"
 #include "game/screens/gcStartup.h"
@@ -354,6 +357,19 @@ protected:
     // Starts the game as the program does (its own start-up wires the game)
     // and plays the script to its end; the exit code.
     int32_t run(Player& player) { return runTheGame(player, &wrapFrame); }
+    // Plays the script and writes its shots under the prefix; true when the
+    // game ended as quitting ends it, the whole script played and no message
+    // box was shown.
+    bool played(Player& player, const std::string& shotPrefix)
+    {
+        const int32_t exitCode = run(player);
+        for (auto& [name, shot] : player.shots)
+            kevtest::saveFrame(shot, shotPrefix + name);
+        EXPECT_EQ(exitCode, 100500);
+        EXPECT_EQ(player.failure, "");
+        EXPECT_TRUE(boxes.empty()) << boxes.front();
+        return exitCode == 100500 && player.failure.empty() && boxes.empty();
+    }
 
     gdtest::Install install;
     std::vector<std::string> boxes;
@@ -473,6 +489,18 @@ inline std::deque<Player::Run> closedRuns(Player& p)
     return {runs.begin(), runs.end()};
 }
 
+// Mistakes up to the running level's error limit: its empty cells filled one
+// by one with the left button.
+inline void makeMistakes(Player& p)
+{
+    gcGameplay& play = p.game()->gameplay;
+    const int32_t limit = play.current.errorLimit;
+    int made = 0;
+    for (const Player::Run& run : boardRuns(play.process, play.layout, GEElement::CROSS))
+        for (int c = run.from; c <= run.to && made < limit; ++c, ++made)
+            p.stroke({run.row, c, c});
+}
+
 // A label of a shown window; null (and a failure) when there is none.
 inline KEV::KC_GUI_WLABEL* labelOf(Player& p, const std::string& window, int32_t id)
 {
@@ -523,8 +551,9 @@ inline void fromTheTitleToThePacks(Player& p)
     });
     p.then("packs", [&p] {
         if (p.settled("Players_EditBox")) {
+            // The offered name stands selected: the typed one replaces it.
             p.type("ann");
-            p.key(kEnter);
+            p.input([&p] { p.click(p.widget("Players_EditBox", KCWindow_Editbox::ID_ACCEPT)); });
             return false;
         }
         if (!p.settled("Packs"))
@@ -597,6 +626,103 @@ inline const char* const kHalfwayThroughTheTutorial = R"(<?xml version="1.0" enc
 </Players>
 )";
 
+// ---- what a profile keeps and the bars and shop show ------------------------------
+
+// What "players.xml" holds of one profile.
+struct Saved {
+    bool found = false;
+    int money = -1;
+    int hearts = -1;
+    int maxHearts = -1;  // the "life" item: the heart maximum
+    int errors = -1;     // the "error" item: mistakes allowed per level
+    bool passedTutorial = false;
+};
+struct SavedPlayers {
+    std::string current;
+    std::map<std::string, Saved> players;
+};
+
+inline SavedPlayers readPlayers(const fs::path& file)
+{
+    SavedPlayers out;
+    pugi::xml_document document;
+    if (!document.load_file(file.c_str()))
+        return out;
+    const pugi::xml_node root = document.child("Players");
+    out.current = root.attribute("current").value();
+    for (pugi::xml_node player : root.children("player")) {
+        Saved& saved = out.players[player.attribute("name").value()];
+        saved.found = true;
+        saved.passedTutorial = std::string(player.attribute("passed_tutorial").value()) == "true";
+        saved.hearts = player.child("health").attribute("count").as_int(-1);
+        for (pugi::xml_node param : player.child("statistic").children("param"))
+            if (std::string(param.attribute("key").value()) == "money")
+                saved.money = param.attribute("value").as_int(-1);
+        for (pugi::xml_node item : player.child("playeritems").children("item")) {
+            const std::string name = item.attribute("name").value();
+            if (name == "error")
+                saved.errors = item.attribute("count").as_int(-1);
+            else if (name == "life")
+                saved.maxHearts = item.attribute("count").as_int(-1);
+        }
+    }
+    return out;
+}
+
+// The numbers the three bars show.
+struct Bars {
+    std::string money, stars, hearts;
+};
+inline bool barsSettled(Player& p) { return p.settled("Tokka") && p.settled("Stars") && p.settled("Heart"); }
+inline Bars readBars(Player& p)
+{
+    return {labelText(p, "Tokka", 2), labelText(p, "Stars", 1), labelText(p, "Heart", 1)};
+}
+
+// Title, and the packs once they and the three bars have settled (a name is
+// asked first when there is no profile); the hearts bar refreshes once a
+// second, so a second goes by before the bars are read.
+inline void toThePacks(Player& p, Bars& bars)
+{
+    fromTheTitleToThePacks(p);
+    p.then("packs with the bars", [&p] {
+        if (!p.settled("Packs") || !barsSettled(p))
+            return false;
+        p.idle(70);
+        return true;
+    });
+    p.then("bars read", [&p, &bars] {
+        bars = readBars(p);
+        return true;
+    });
+}
+
+// The card of the shop selling the product.
+inline gcPagesItem_Shop* shopCard(Player& p, const std::string& product)
+{
+    if (KCPages* list = p.pagesOf("Shop"))
+        for (KCPagesItem* item : list->items)
+            if (auto* card = dynamic_cast<gcPagesItem_Shop*>(item); card && card->productName == product)
+                return card;
+    p.fail("no shop card " + product);
+    return nullptr;
+}
+// The card's buy button can be pressed.
+inline bool buyEnabled(Player& p, const std::string& product)
+{
+    gcPagesItem_Shop* card = shopCard(p, product);
+    auto* buy = card && card->gui ? dynamic_cast<KEV::KC_GUI_BUTTON5*>(card->gui->root->findChild(gcPagesItem_Shop::ID_BUY))
+                                  : nullptr;
+    return buy && buy->visible && buy->state != KEV::KC_GUI_BUTTON5::DISABLED;
+}
+// The price the card shows.
+inline std::string cardPrice(Player& p, const std::string& product)
+{
+    gcPagesItem_Shop* card = shopCard(p, product);
+    auto* price = card && card->gui ? dynamic_cast<KEV::KC_GUI_WLABEL*>(card->gui->root->findChild(gcPagesItem_Shop::ID_PRICE))
+                                    : nullptr;
+    return price ? wideToUtf8(price->text()) : std::string("(no price label)");
+}
 
 // ---- the real entry with a frame hook of the test's own ----------------------
 

@@ -369,12 +369,7 @@ TEST_F(Playthrough, ALevelLostByMistakesGoesOnWithABoughtSecondChance)
         }
         price = chance->getInt("price");
         limit = play.current.errorLimit;
-        // Empty cells filled one by one with the left button.
-        std::deque<Player::Run> empty = boardRuns(play.process, play.layout, GEElement::CROSS);
-        int made = 0;
-        for (const Player::Run& run : empty)
-            for (int c = run.from; c <= run.to && made < limit; ++c, ++made)
-                p.stroke({run.row, c, c});
+        makeMistakes(p);
         return true;
     });
     p.then("lost", [&] {

@@ -30,63 +30,6 @@ using namespace playtest;
 namespace {
 
 
-// What "players.xml" holds of one profile.
-struct Saved {
-    bool found = false;
-    int money = -1;
-    int hearts = -1;
-    int errors = -1;  // the "error" item: mistakes allowed per level
-    bool passedTutorial = false;
-};
-struct SavedPlayers {
-    std::string current;
-    std::map<std::string, Saved> players;
-};
-
-SavedPlayers readPlayers(const fs::path& file)
-{
-    SavedPlayers out;
-    pugi::xml_document document;
-    if (!document.load_file(file.c_str()))
-        return out;
-    const pugi::xml_node root = document.child("Players");
-    out.current = root.attribute("current").value();
-    for (pugi::xml_node player : root.children("player")) {
-        Saved& saved = out.players[player.attribute("name").value()];
-        saved.found = true;
-        saved.passedTutorial = std::string(player.attribute("passed_tutorial").value()) == "true";
-        saved.hearts = player.child("health").attribute("count").as_int(-1);
-        for (pugi::xml_node param : player.child("statistic").children("param"))
-            if (std::string(param.attribute("key").value()) == "money")
-                saved.money = param.attribute("value").as_int(-1);
-        for (pugi::xml_node item : player.child("playeritems").children("item"))
-            if (std::string(item.attribute("name").value()) == "error")
-                saved.errors = item.attribute("count").as_int(-1);
-    }
-    return out;
-}
-
-// The numbers the three bars show.
-struct Bars {
-    std::string money, stars, hearts;
-};
-bool barsSettled(Player& p) { return p.settled("Tokka") && p.settled("Stars") && p.settled("Heart"); }
-Bars readBars(Player& p)
-{
-    return {labelText(p, "Tokka", 2), labelText(p, "Stars", 1), labelText(p, "Heart", 1)};
-}
-
-// The card of the shop selling the product.
-KCPagesItem* shopCard(Player& p, const std::string& product)
-{
-    if (KCPages* list = p.pagesOf("Shop"))
-        for (KCPagesItem* item : list->items)
-            if (auto* card = dynamic_cast<gcPagesItem_Shop*>(item); card && card->productName == product)
-                return item;
-    p.fail("no shop card " + product);
-    return nullptr;
-}
-
 // The text of a pack card's score label.
 std::string packScore(Player& p, const std::string& window, size_t index)
 {
@@ -130,24 +73,6 @@ protected:
     fs::path userFolder() const { return install.userData.path() / "KevGames" / "Nonogram"; }
     fs::path playersFile() const { return userFolder() / "players.xml"; }
 };
-
-// Title, and the packs once they and the three bars have settled (a name is
-// asked first when there is no profile); the hearts bar refreshes once a
-// second, so a second goes by before the bars are read.
-void toThePacks(Player& p, Bars& bars)
-{
-    fromTheTitleToThePacks(p);
-    p.then("packs with the bars", [&p] {
-        if (!p.settled("Packs") || !barsSettled(p))
-            return false;
-        p.idle(70);
-        return true;
-    });
-    p.then("bars read", [&p, &bars] {
-        bars = readBars(p);
-        return true;
-    });
-}
 
 // Plays tutorial lessons from the tutorial list: the lesson cards from the
 // first given one, each through the arrows of its steps, the heart lesson's
@@ -558,13 +483,13 @@ TEST_F(PlaythroughMenus, HeartsShopAndProfilesShowWhatIsSavedAndAreKeptAcrossARe
     EXPECT_EQ(kept.money, "120");
     EXPECT_EQ(kept.hearts, "5");
     EXPECT_EQ(kept.stars, afterShop.stars);
-    // The deletion named the profile, and only that one went. (The name box
-    // offers a name of its own, which the typed letters join.)
+    // The typed name replaced the one the name box offered; the deletion
+    // named the profile, and only that one went.
     std::string added;
     for (const auto& [name, profile] : withBob.players)
         if (name != "ann")
             added = name;
-    ASSERT_NE(added.find("bob"), std::string::npos);
+    EXPECT_EQ(added, "bob");
     EXPECT_EQ(deleteName, added);
     EXPECT_TRUE(deleteFont);
     const SavedPlayers atExit = readPlayers(playersFile());

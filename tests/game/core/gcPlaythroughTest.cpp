@@ -28,7 +28,7 @@ TEST_F(Playthrough, FromTheTitleThroughTheFirstTutorialLevel)
         if (p.settled("Players_EditBox")) {
             p.shoot("name");
             p.type("ann");
-            p.key(kEnter);
+            p.input([&] { p.click(p.widget("Players_EditBox", KCWindow_Editbox::ID_ACCEPT)); });
             return false;
         }
         if (!p.settled("Packs"))

@@ -94,6 +94,11 @@ TEST_F(Startup, PlayPressedAsTheTitleShowsLeadsToThePackListWithItsPictures)
         return true;
     });
     p.then("packs", [&] {
+        // The first start asks a name: the offered one is taken.
+        if (p.settled("Players_EditBox")) {
+            p.click(p.widget("Players_EditBox", KCWindow_Editbox::ID_ACCEPT));
+            return false;
+        }
         if (!p.settled("Packs"))
             return false;
         p.idle(5);

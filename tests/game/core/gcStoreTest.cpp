@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "GameRig.h"
+#include "engine/kit/G_TROPHY.h"
 #include "engine/kit/KCStoreConfig.h"
 #include "engine/kit/KCStoreItem.h"
 #include "engine/ui/KCWindow_Confirm.h"
@@ -118,6 +119,45 @@ TEST(GamePurchases, ThePurchasedItemDecidesTheEffect)
     gcStore::applyPurchase(&game.store(), 1);
     EXPECT_TRUE(fs::exists(rig.userFile("players.xml")));
     rig.state().eventHub.remove(&bought);
+}
+
+// The shop sells for coins by setting the player's count and sending the
+// purchase command; what the item does beyond its count follows the command
+// as it follows a completed store purchase.
+TEST(GamePurchases, BoughtWithCoinsAnItemDoesWhatItsStorePurchaseDoes)
+{
+    GameRig rig;
+    ASSERT_TRUE(rig.initialised);
+    gcGame& game = *rig.game;
+    gcPlayer& player = *game.player();
+    const int32_t full = player.health.maximum();
+    ASSERT_GT(full, 1);
+    ASSERT_EQ(player.health.count, full);
+    const int32_t money = player.statistics.getInt("money");
+
+    // Hearts: the bought tier's maximum, filled at once, and its trophy.
+    player.items["life"] = 6;
+    game.onCommand("gameplay::buy::life");
+    EXPECT_EQ(player.health.count, 6);
+    EXPECT_TRUE(player.health.refillQueue.empty());
+    KEV::G_TROPHY* bigHeart = rig.state().trophies.find("achievements_txt_lives01_buy_name");
+    ASSERT_NE(bigHeart, nullptr);
+    EXPECT_TRUE(bigHeart->earned);
+    EXPECT_EQ(player.statistics.getInt("money"), money + bigHeart->bonus);
+
+    // A refill: every lost heart back, nothing left to wait for.
+    ASSERT_TRUE(player.health.loseLife());
+    ASSERT_TRUE(player.health.loseLife());
+    game.onCommand("gameplay::buy::life_refill");
+    EXPECT_EQ(player.health.count, 6);
+    EXPECT_TRUE(player.health.refillQueue.empty());
+
+    // Mistakes: the count the shop set is all; no heart moves.
+    ASSERT_TRUE(player.health.loseLife());
+    player.items["error"] = 4;
+    game.onCommand("gameplay::buy::error");
+    EXPECT_EQ(player.health.count, 5);
+    EXPECT_EQ(player.getItemCount("life"), 6);
 }
 
 // The edition without a store sells for the player's money: the level's

@@ -219,11 +219,18 @@ public:
     const gcLevelResult* result = nullptr;
 };
 
-std::string windowXml(const std::string& type, const std::string& name)
+std::string windowXml(const std::string& type, const std::string& name, const std::string& gui = "")
 {
     return "<window _type=\"" + type + "\" _name=\"" + name +
-           "\" _typeOpen=\"SH_MOMENTAL\" _typeClose=\"SH_MOMENTAL\"><GUI/></window>";
+           "\" _typeOpen=\"SH_MOMENTAL\" _typeClose=\"SH_MOMENTAL\"><GUI>" + gui + "</GUI></window>";
 }
+
+// The second chance's offer: its price (1), buy (3) and no (4) buttons, the
+// coin before the price (7) and the word that the coins are too few (8).
+const char* const kOfferGui = R"(<WLABEL ID="1" FONT="f.xml" FONT_TEXTURE="f.png" TEXT=""/>)"
+                              R"(<BUTTON5 ID="3" TEXTURE="b.png"/><BUTTON5 ID="4" TEXTURE="b.png"/>)"
+                              R"(<IMAGE ID="7" TEXTURE="c.png"/>)"
+                              R"(<WLABEL ID="8" FONT="f.xml" FONT_TEXTURE="f.png" TEXT="too few"/>)";
 
 std::string effectsXml()
 {
@@ -295,7 +302,7 @@ Rig::Rig(const RigOptions& options)
         files.push_back({"TEST_FINISH", "Tutorial_Finish"});
     }
     for (const auto& [type, name] : files)
-        sandbox->write(name + ".xml", windowXml(type, name));
+        sandbox->write(name + ".xml", windowXml(type, name, name == "Confirm_SecondChanceBuy" ? kOfferGui : ""));
     sandbox->manager().mount(std::string());
     for (const auto& [type, name] : files)
         game.windows.loadWindow(name + ".xml");

@@ -99,6 +99,7 @@ public:
     void showLevels(int32_t) override { log.push_back("levels"); }
     bool purchase(const std::string& item) override;
     std::wstring storeItemText(const std::string& item) override;
+    int32_t coinPrice(const std::string&) override { return secondChanceCoins; }
 
     TestPlayer player;
     bool hasPlayer = true;
@@ -110,6 +111,8 @@ public:
     // A real controller in place of the recording one, when set.
     gcITutorialController* realTutorial = nullptr;
     bool hasSecondChanceItem = true;
+    // The second chance's price in coins; -1: sold through a store.
+    int32_t secondChanceCoins = -1;
     // A window the trophy check queues (as a trophy announcement would).
     std::string trophyWindow;
     Strings log;

@@ -5,6 +5,8 @@
 #include "GameplayRig.h"
 #include "engine/ui/KCWindow.h"
 #include "engine/ui/KCWindow_Confirm.h"
+#include "engine/ui/KC_GUI_BUTTON5.h"
+#include "engine/ui/KC_GUI_WLABEL.h"
 
 using playtest::Rig;
 using playtest::RigOptions;
@@ -368,6 +370,52 @@ TEST(GameplayLoss, SecondChanceAnswers)
     rig.stroke(L, 0, 0, 0, 0);
     EXPECT_TRUE(g.ended);
     EXPECT_EQ(rig.game.packList.currentLevel()->getUInt("stars"), 3u);
+}
+
+// The offer to buy the second chance: its price as the store or the coins
+// give it, the coin before a price in coins, and too few coins said and
+// not to be spent.
+TEST(GameplayLoss, TheSecondChanceOfferShowsItsPriceAndWhetherTheCoinsReach)
+{
+    struct Case {
+        const char* what;
+        int32_t coinPrice;  // -1: sold through a store
+        float money;
+        bool coin, tooFew, buyEnabled;
+    };
+    const Case cases[] = {
+        {"through a store", -1, 0.0f, false, false, true},
+        {"coins enough", 50, 80.0f, true, false, true},
+        {"coins just enough", 50, 50.0f, true, false, true},
+        {"coins too few", 50, 33.0f, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig rig;
+        rig.game.player.items["error"] = 1;
+        rig.game.secondChanceCoins = c.coinPrice;
+        rig.game.player.setStatistic("money", c.money);
+        ASSERT_TRUE(rig.start(Rig::level(3, 1, "#..")));
+        rig.stroke(L, 1, 0, 1, 0);
+        rig.frames(25);
+        answer(rig, "Confirm_SecondChance", KCWindow_Confirm::ID_NO);
+        rig.frames(2);
+        KCWindow* offer = rig.window("Confirm_SecondChanceBuy");
+        ASSERT_TRUE(offer->shown);
+        auto* price = dynamic_cast<KEV::KC_GUI_WLABEL*>(offer->gui->root->findChild(1));
+        auto* buy = dynamic_cast<KEV::KC_GUI_BUTTON5*>(offer->gui->root->findChild(3));
+        ASSERT_NE(price, nullptr);
+        ASSERT_NE(buy, nullptr);
+        EXPECT_EQ(price->text(), L"TEST");
+        EXPECT_EQ(offer->gui->root->findChild(7)->visible, c.coin);
+        EXPECT_EQ(offer->gui->root->findChild(8)->visible, c.tooFew);
+        EXPECT_EQ(buy->state != KEV::KC_GUI_BUTTON5::DISABLED, c.buyEnabled);
+        // Declined, the offer of the second chance is back at once.
+        answer(rig, "Confirm_SecondChanceBuy", KCWindow_Confirm::ID_NO);
+        rig.frames(2);
+        EXPECT_TRUE(rig.window("Confirm_SecondChance")->shown);
+        EXPECT_EQ(rig.window("Confirm_SecondChance")->showDelay, 0.0f);
+    }
 }
 
 TEST(GameplayLoss, ASecondChanceWithACompletePictureWinsAtOnce)

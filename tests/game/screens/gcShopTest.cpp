@@ -11,7 +11,7 @@ namespace {
 std::string card(const std::string& type, const std::string& extra = "")
 {
     return "<card size=\"100 100\" type=\"" + type + "\" " + extra + "><GUI>" + button(1) +
-           label(2) + label(3, "default") + label(4) + image(5) + image(6) + "</GUI></card>";
+           label(2) + label(3, "default") + label(4) + image(5) + image(6) + image(7) + "</GUI></card>";
 }
 
 // Notes the ids it hears (queued ones when the queue is delivered).
@@ -92,6 +92,40 @@ TEST_F(ShopTest, CardsAreBuyableOnlyWhenAffordableUsefulAndInTheirScene)
     EXPECT_FALSE(visible(cardOf(0)->gui.get(), 6));
     EXPECT_EQ(text(cardOf(0)->gui.get(), 4), L"50");
     EXPECT_EQ(text(cardOf(0)->gui.get(), 3), L"hint_note");
+}
+
+// Each card shows one state: for sale with its price and buy button, owned
+// (every tier the catalogue has of it bought) with neither, or not sold
+// here (the catalogue lacks it) with neither either.
+TEST_F(ShopTest, ACardIsForSaleOwnedOrNotSoldHere)
+{
+    struct Case {
+        const char* what;
+        size_t card;
+        int owned;  // the player's count of the product
+        bool forSale, ownedMark, notSold;
+        const wchar_t* annotation;
+    };
+    const Case cases[] = {
+        {"for sale", 0, 4, true, false, false, L"hint_note"},
+        {"every tier owned", 0, 5, false, true, false, L"shop_txt_owned"},
+        {"not in the catalogue", 3, 0, false, false, true, L"default"},
+    };
+    gcPlayer* player = addPlayer(100);
+    ASSERT_NE(loadShop(), nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gcPagesItem_Shop* product = cardOf(c.card);
+        player->items[product->productName] = c.owned;
+        shop->refresh();
+        KCGuiContainer* gui = product->gui.get();
+        EXPECT_EQ(visible(gui, gcPagesItem_Shop::ID_BUY), c.forSale);
+        EXPECT_EQ(visible(gui, gcPagesItem_Shop::ID_PRICE), c.forSale);
+        EXPECT_EQ(visible(gui, gcPagesItem_Shop::ID_OWNED), c.ownedMark);
+        EXPECT_EQ(visible(gui, gcPagesItem_Shop::ID_NOT_AVAILABLE), c.notSold);
+        EXPECT_TRUE(visible(gui, gcPagesItem_Shop::ID_IMAGE));
+        EXPECT_EQ(text(gui, gcPagesItem_Shop::ID_ANNOTATION), c.annotation);
+    }
 }
 
 TEST_F(ShopTest, PurchaseWithMoney)

@@ -165,10 +165,14 @@ TEST_F(TitlePlayersTest, FirstPlayAsksANameTypedAndAcceptedWithTheMouse)
         std::wstring text;
         bool accept;
     };
+    // The offered name stands selected: the first letter typed replaces it.
+    EXPECT_TRUE(editbox->editLine->selected);
     const std::vector<Step> steps = {
-        {"erase one", KCKey::Backspace, 0, L"playe", true},
-        {"a refused low line", 189, U'_', L"playe", true},
-        {"a letter", 'R', U'r', L"player", true},
+        {"a refused low line keeps the offer", 189, U'_', L"player", true},
+        {"a shift key keeps the offer", KCKey::Shift, 0, L"player", true},
+        {"a letter replaces the offer", 'A', U'a', L"a", true},
+        {"erase one", KCKey::Backspace, 0, L"", false},
+        {"a letter", 'R', U'r', L"r", true},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
@@ -177,12 +181,12 @@ TEST_F(TitlePlayersTest, FirstPlayAsksANameTypedAndAcceptedWithTheMouse)
         EXPECT_EQ(acceptEnabled(), s.accept);
     }
     typeText("one");
-    EXPECT_EQ(lineText(), L"playerone");
+    EXPECT_EQ(lineText(), L"rone");
     // Pointer moves over the accept button do not lose it to the edit line.
     click(kAcceptX, kButtonY);
     EXPECT_FALSE(shown("Players_EditBox"));
-    EXPECT_EQ(currentName(), L"playerone");
-    EXPECT_EQ(calls(), (Calls{"addPlayer playerone", "save", "showPacks"}));
+    EXPECT_EQ(currentName(), L"rone");
+    EXPECT_EQ(calls(), (Calls{"addPlayer rone", "save", "showPacks"}));
     EXPECT_FALSE(shown("Title"));
     EXPECT_FALSE(shown("Title_Top"));
     EXPECT_FALSE(shown("Fade_Transition"));
@@ -226,12 +230,24 @@ TEST_F(TitlePlayersTest, TakenNamesCannotBeAccepted)
     settle();
     EXPECT_EQ(lineText(), L"player");
     EXPECT_FALSE(acceptEnabled());
+    // The refusal is told, in the error colour, not only shown by the button.
+    KEV::KC_GUI_WLABEL* hint = editbox->hintLabel;
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->visible);
+    EXPECT_EQ(hint->text(), L"editbox_txt_name_taken");
+    EXPECT_EQ(hint->fontColor & 0x00FFFFFFu, editbox->errorColor & 0x00FFFFFFu);
     click(kAcceptX, kButtonY);  // a disabled button takes no click
     EXPECT_TRUE(shown("Players_EditBox"));
     typeText("s");
+    EXPECT_EQ(lineText(), L"s");
     EXPECT_TRUE(acceptEnabled());
+    EXPECT_FALSE(hint->visible);
     type(KCKey::Backspace);
     EXPECT_FALSE(acceptEnabled());
+    EXPECT_FALSE(hint->visible) << "an empty line is no refused name";
+    typeText("player");
+    EXPECT_FALSE(acceptEnabled());
+    EXPECT_TRUE(hint->visible);
     typeText("b");
     click(kAcceptX, kButtonY);
     EXPECT_EQ(listed(), (std::vector<std::wstring>{L"player", L"playerb"}));

@@ -219,14 +219,19 @@ TEST_F(ScreensTest, SidebarButtons)
 
 TEST_F(ScreensTest, OfferwallUsesTheOldestProviderFirst)
 {
-    auto* wall = load<gcWindow_Offerwall>("Offerwall",
-                                          windowFile("GG_WINDOW_OFFERWALL", "Offerwall", button(2) + button(3)));
+    auto* wall = load<gcWindow_Offerwall>(
+        "Offerwall", windowFile("GG_WINDOW_OFFERWALL", "Offerwall", button(2) + button(3) + label(5, "offers")));
     ASSERT_NE(wall, nullptr);
     windows().open("Offerwall");
+    // No offer at all (no provider has an offer wall, none announced one):
+    // the wall says so, and nothing on it can be pressed for nothing.
+    EXPECT_EQ(buttonState(wall->gui.get(), 2), 4);
     EXPECT_EQ(buttonState(wall->gui.get(), 3), 4);
+    EXPECT_EQ(text(wall, 5), L"offers_txt_none");
     wall->addProvider(5);
     wall->addProvider(7);
     EXPECT_EQ(buttonState(wall->gui.get(), 3), 0);
+    EXPECT_EQ(text(wall, 5), L"offers");
     frame();
     wall->onButton(3);
     EXPECT_EQ(wall->providers, std::deque<int32_t>{7});
