@@ -5,6 +5,7 @@
 // trophies and "players.xml" then say must agree, also after a restart.
 #include "PlaythroughRig.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -193,7 +194,7 @@ TEST_F(PlaythroughShop, TheCastlePackIsLockedWithItsPriceThenOwnedAndTheGiftSays
     // What the castle's card says before it is bought.
     struct CastleCard {
         bool closed = false, priceShown = false;
-        std::string price, stars;
+        std::string price, stars, starsToOpen;
     } before, after;
     auto readCastle = [&](CastleCard& card) {
         KCPack& pack = *dynamic_cast<KCPack*>(p.pagesOf("Packs")->items[size_t(castle)]);
@@ -207,6 +208,7 @@ TEST_F(PlaythroughShop, TheCastlePackIsLockedWithItsPriceThenOwnedAndTheGiftSays
         }
         if (KEV::KC_GUI_WLABEL* stars = label("gui_required"))
             card.stars = wideToUtf8(stars->text());
+        card.starsToOpen = pack.properties.getString("condition_to_pass");
     };
     p.then("the castle for sale", [&] {
         readCastle(before);
@@ -302,7 +304,10 @@ TEST_F(PlaythroughShop, TheCastlePackIsLockedWithItsPriceThenOwnedAndTheGiftSays
     EXPECT_TRUE(before.closed);
     EXPECT_TRUE(before.priceShown);
     EXPECT_EQ(before.price, "600");
-    EXPECT_EQ(before.stars, "215");
+    // The stars that open it follow the packs' sizes: the card shows the
+    // pack's own number.
+    EXPECT_GT(std::atoi(before.starsToOpen.c_str()), 0);
+    EXPECT_EQ(before.stars, before.starsToOpen);
     EXPECT_EQ(question, "Unlock this pack for 600 coins?");
     // Owned: the shop's card says so, with no price, cart or padlock.
     EXPECT_EQ(moneyAfter, 248);
