@@ -5,6 +5,7 @@
 #include "engine/core/XmlValues.h"
 #include "engine/kit/BinaryFields.h"
 
+#include <algorithm>
 #include <istream>
 #include <ostream>
 #include <pugixml.hpp>
@@ -63,7 +64,7 @@ void KCPlayer::loadXml(const pugi::xml_node& element)
             if (item.type() != pugi::node_element)
                 continue;
             items[item.attribute("name").value()] =
-                readInt(item.attribute("count").value());
+                itemCountInRange(parseInt64Part(item.attribute("count").value()));
         }
     }
     if (pugi::xml_node list = element.child("levels"))
@@ -112,7 +113,7 @@ void KCPlayer::read(std::istream& in)
         uint32_t value = 0;
         if (!binary::readText(in, item) || !binary::readU32(in, value))
             return;
-        items[item] = static_cast<int32_t>(value);
+        items[item] = itemCountInRange(static_cast<int32_t>(value));
     }
 }
 
@@ -128,6 +129,11 @@ void KCPlayer::write(std::ostream& out) const
         binary::writeText(out, item);
         binary::writeU32(out, static_cast<uint32_t>(count));
     }
+}
+
+int32_t KCPlayer::itemCountInRange(int64_t count)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(count, 0, kMostOfAnItem));
 }
 
 int32_t KCPlayer::getItemCount(const std::string& item) const

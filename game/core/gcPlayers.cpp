@@ -102,6 +102,8 @@ void makeDefaultPlayer(KCPlayerManager& manager)
 gcPlayersFile readPlayersFile(KCPlayerManager& manager, const std::string& folder)
 {
     const std::string path = folder + "players.xml";
+    // Saves that a crash or a kill interrupted leave their temporary files.
+    removeInterruptedWrites(path);
     auto refuse = [&](const std::string& why) {
         tellPlayer(why + " It is left as it is and nothing will be saved over it: the progress of this "
                          "session will not be kept.");
@@ -182,15 +184,16 @@ bool writePlayersFile(const KCPlayerManager& manager, const std::string& folder,
             *error = "cannot create the folder " + folder;
         return false;
     }
-    pugi::xml_document document;
-    pugi::xml_node root = document.append_child("Players");
+    pugi::xml_document head;
+    pugi::xml_node root = head.append_child("Players");
     const KCPlayer* current = manager.current();
     root.append_attribute("current").set_value(current ? current->nameUtf8().c_str() : "");
-    for (const auto& player : manager.players()) {
-        pugi::xml_node element = root.append_child("player");
-        player->saveXml(element);
-    }
-    return saveXmlSafely(document, folder + "players.xml", error);
+    // One profile at a time: a long list is never held twice in memory.
+    const auto& players = manager.players();
+    return saveXmlListSafely(
+        head, players.size(),
+        [&players](size_t i, pugi::xml_node parent) { players[i]->saveXml(parent.append_child("player")); },
+        folder + "players.xml", error);
 }
 
 // ---- volumes ----------------------------------------------------------------------------
