@@ -36,7 +36,7 @@ void loadProgress(const pugi::xml_node& list, KCPlayer::Progress& progress)
             continue;
         KCPropertyMap properties;
         properties.load(entry);
-        progress[entry.attribute("name").value()] = properties;
+        progress[toXmlText(entry.attribute("name").value())] = properties;
     }
 }
 
@@ -53,7 +53,10 @@ float KCPlayer::volumeFromStored(double stored)
 
 void KCPlayer::loadXml(const pugi::xml_node& element)
 {
-    name = utf8ToWide(element.attribute("name").value());
+    // Names are held as the file can hold them (see toXmlText): what is
+    // read is what the next save writes, and profiles, items and progress
+    // are found by the same names before and after it.
+    name = utf8ToWide(toXmlText(element.attribute("name").value()));
     soundVolume = volumeFromStored(parseDoublePart(element.attribute("sound_volume").value()));
     musicVolume = volumeFromStored(parseDoublePart(element.attribute("music_volume").value()));
     passedTutorial = readFlag(element.attribute("passed_tutorial"));
@@ -63,7 +66,7 @@ void KCPlayer::loadXml(const pugi::xml_node& element)
         for (pugi::xml_node item = list.child("item"); item; item = item.next_sibling()) {
             if (item.type() != pugi::node_element)
                 continue;
-            items[item.attribute("name").value()] =
+            items[toXmlText(item.attribute("name").value())] =
                 itemCountInRange(parseInt64Part(item.attribute("count").value()));
         }
     }
@@ -95,7 +98,7 @@ void KCPlayer::read(std::istream& in)
 {
     std::string utf8;
     if (binary::readText(in, utf8))
-        name = utf8ToWide(utf8);
+        name = utf8ToWide(toXmlText(utf8));
     if (binary::readF32(in, soundVolume))
         soundVolume = volumeFromStored(soundVolume);
     if (binary::readF32(in, musicVolume))
@@ -113,7 +116,7 @@ void KCPlayer::read(std::istream& in)
         uint32_t value = 0;
         if (!binary::readText(in, item) || !binary::readU32(in, value))
             return;
-        items[item] = itemCountInRange(static_cast<int32_t>(value));
+        items[toXmlText(item)] = itemCountInRange(static_cast<int32_t>(value));
     }
 }
 

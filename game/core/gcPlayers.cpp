@@ -146,7 +146,7 @@ gcPlayersFile readPlayersFile(KCPlayerManager& manager, const std::string& folde
         return setAside("players.xml holds no list of players (its root is \"" + std::string(root.name()) +
                         "\").");
 
-    const std::wstring current = utf8ToWide(root.attribute("current").value());
+    const std::wstring current = utf8ToWide(toXmlText(root.attribute("current").value()));
     // Names already held, so that a long list loads in one pass.
     std::unordered_set<std::wstring> names;
     for (const auto& held : manager.players())

@@ -232,6 +232,34 @@ TEST(KCPlayer, ItemCountsAreReadIntoTheirRange)
     }
 }
 
+// Names are read as the file can hold them, so that what is read is what
+// the next save writes: two names that the file holds alike are one name.
+TEST(KCPlayer, NamesAreReadAsTheFileCanHoldThem)
+{
+    pugi::xml_document doc;
+    pugi::xml_node e = doc.append_child("player");
+    e.append_attribute("name").set_value("Ann\x01");
+    pugi::xml_node item = e.append_child("playeritems").append_child("item");
+    item.append_attribute("name").set_value("life\xFF");
+    item.append_attribute("count").set_value("2");
+    e.append_child("levels").append_child("level").append_attribute("name").set_value("pack01.caf\xE9");
+    KCPlayer p;
+    p.loadXml(e);
+    EXPECT_EQ(p.name, L"Ann\uFFFD");
+    EXPECT_EQ(p.getItemCount("life\xEF\xBF\xBD"), 2);
+    EXPECT_EQ(p.levelProgress.count("pack01.caf\xEF\xBF\xBD"), 1u);
+
+    KCPlayer raw;
+    raw.name = L"Bob\x1B";
+    raw.items["x\xC0"] = 1;
+    std::stringstream stream;
+    raw.write(stream);
+    KCPlayer back;
+    back.read(stream);
+    EXPECT_EQ(back.name, L"Bob\uFFFD");
+    EXPECT_EQ(back.getItemCount("x\xEF\xBF\xBD"), 1);
+}
+
 TEST(KCPlayer, ProgressSettersReplaceByName)
 {
     KCPlayer p;
