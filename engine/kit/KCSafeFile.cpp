@@ -314,10 +314,12 @@ bool saveXmlListSafely(pugi::xml_document& head, size_t count, const XmlChildMak
                 start.text.replace(start.text.size() - empty.size(), empty.size(), ">\n");
             out.write(start.text.data(), start.text.size());
 
+            // One element to make each child in, emptied again after it: its
+            // memory serves the next child.
             pugi::xml_document scratch;
+            pugi::xml_node parent = scratch.append_child(root.name());
             for (size_t i = 0; i < count; ++i) {
-                scratch.reset();
-                pugi::xml_node parent = scratch.append_child(root.name());
+                parent.remove_children();
                 makeChild(i, parent);
                 cleanXmlText(parent);
                 for (pugi::xml_node child : parent.children())

@@ -44,11 +44,14 @@ const gcStatistics& gcStatistics::initial()
 
 void gcStatistics::saveChanged(pugi::xml_node node) const
 {
-    KCPropertyMap changed;
-    for (const auto& [key, property] : entries())
-        if (const KCProperty* same = initial().find(key); !same || same->getString() != property.getString())
-            changed.setString(key, property.getString());
-    changed.save(node);
+    const gcStatistics& standard = initial();
+    for (const auto& [key, property] : entries()) {
+        if (const KCProperty* same = standard.find(key); same && same->getString() == property.getString())
+            continue;
+        pugi::xml_node param = node.append_child("param");
+        param.append_attribute("key").set_value(key.c_str());
+        param.append_attribute("value").set_value(property.getString().c_str());
+    }
 }
 
 void gcStatistics::afterReading()
