@@ -14,7 +14,6 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -128,10 +127,10 @@ void checkRanges(const KCPlayerManager& manager)
 }
 
 // What the player may do with the hearts read: buy them all back, wait for
-// them. Both end at once whatever the file said.
+// them. Both end at once whatever the file said (a loop over a count from
+// the file shows as the run's time-out).
 void useHearts(const KCPlayerManager& manager)
 {
-    const auto start = std::chrono::steady_clock::now();
     for (const auto& each : manager.players()) {
         auto* profile = static_cast<gcPlayer*>(each.get());
         gcPlayer copy(*profile);
@@ -141,8 +140,6 @@ void useHearts(const KCPlayerManager& manager)
         if (copy.health.count < copy.health.maximum())
             std::abort();
     }
-    if (std::chrono::steady_clock::now() - start > std::chrono::seconds(2))
-        std::abort();
 }
 
 // The saved file is valid UTF-8 and refers to no character XML does not allow.
