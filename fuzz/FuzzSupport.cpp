@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <pugixml.hpp>
+#include <sstream>
 
 namespace kevfuzz {
 
@@ -37,6 +39,28 @@ void initialize(const Seeds& seeds)
 KCResourceManager& manager()
 {
     return sandbox().manager();
+}
+
+std::string fileText(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+size_t elementCount(pugi::xml_document& document)
+{
+    struct Counter : pugi::xml_tree_walker {
+        bool for_each(pugi::xml_node& node) override
+        {
+            elements += node.type() == pugi::node_element ? 1 : 0;
+            return true;
+        }
+        size_t elements = 0;
+    } counter;
+    document.traverse(counter);
+    return counter.elements;
 }
 
 void writeResource(const std::string& relative, const uint8_t* data, size_t size)

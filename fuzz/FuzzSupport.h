@@ -1,11 +1,15 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
 class KCResourceManager;
+namespace pugi {
+class xml_document;
+}
 
 namespace kevfuzz {
 
@@ -23,6 +27,12 @@ KCResourceManager& manager();
 
 // Writes bytes to a file below the resources folder (made once per path).
 void writeResource(const std::string& relative, const uint8_t* data, size_t size);
+
+// A file's whole content (empty when it cannot be read).
+std::string fileText(const std::filesystem::path& path);
+
+// The number of elements in a document.
+size_t elementCount(pugi::xml_document& document);
 
 // Tells libFuzzer how far an input got inside a library that is not
 // instrumented (the decoders come from the system): each step of each

@@ -10,3 +10,12 @@
 // written as U+FFFD.
 std::wstring utf8ToWide(const std::string& text);
 std::string wideToUtf8(const std::wstring& text);
+
+// Text an XML document may hold, as every strict reader takes it: valid
+// UTF-8 without the control characters XML does not allow (all below U+0020
+// but tab, line feed and carriage return) nor U+FFFE and U+FFFF. toXmlText
+// replaces each malformed byte sequence and each such character by U+FFFD
+// (text that is fine comes back unchanged); isXmlText tells whether there is
+// anything to replace.
+bool isXmlText(const std::string& text);
+std::string toXmlText(const std::string& text);

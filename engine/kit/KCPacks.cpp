@@ -1,8 +1,11 @@
 #include "engine/kit/KCPacks.h"
 
+#include "engine/base/WideText.h"
 #include "engine/core/KCFileLayer.h"
 #include "engine/core/TextSplit.h"
 #include "engine/kit/KCPlayer.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -10,6 +13,16 @@ bool startsWith(const std::string& text, const char* prefix)
 {
     return text.rfind(prefix, 0) == 0;
 }
+
+// The name progress is kept under in a profile: the text the profile file
+// can hold (see toXmlText), so that a level or pack whose name is no valid
+// UTF-8 finds its progress again after a save.
+std::string progressKey(const KCPropertyMap& properties)
+{
+    return toXmlText(properties.getString("name"));
+}
+
+constexpr float kNoTime = 9999.0f;
 
 KCPack* findIn(KCPacks::Group& group, const std::string& packName)
 {
@@ -24,11 +37,11 @@ KCPack* findIn(KCPacks::Group& group, const std::string& packName)
 // that a level that moved or was renamed keeps its stars.
 const KCPropertyMap* savedProgress(const KCPlayer& player, const KCPropertyMap& level)
 {
-    const auto own = player.levelProgress.find(level.getString("name"));
+    const auto own = player.levelProgress.find(progressKey(level));
     if (own != player.levelProgress.end())
         return &own->second;
     for (const std::string& former : splitString(level.getString("was"), ' ')) {
-        const auto saved = player.levelProgress.find(former);
+        const auto saved = player.levelProgress.find(toXmlText(former));
         if (!former.empty() && saved != player.levelProgress.end())
             return &saved->second;
     }
@@ -81,7 +94,7 @@ void KCPacks::saveProgress(KCPlayer* player) const
         for (const KCPack& pack : group) {
             KCPropertyMap packEntry;
             packEntry.setBool("is_lock", pack.properties.getBool("is_lock"));
-            player->setPackProperties(pack.properties.getString("name"), packEntry);
+            player->setPackProperties(progressKey(pack.properties), packEntry);
             for (size_t i = 0; i < pack.levelCount(); ++i) {
                 const KCPropertyMap& own = pack.level(i)->properties;
                 KCPropertyMap levelEntry;
@@ -89,7 +102,7 @@ void KCPacks::saveProgress(KCPlayer* player) const
                 levelEntry.setUInt("stars", own.getUInt("stars"));
                 levelEntry.setUInt("score", own.getUInt("score"));
                 levelEntry.setFloat("time", own.getFloat("time"));
-                player->setLevelProperties(own.getString("name"), levelEntry);
+                player->setLevelProperties(progressKey(own), levelEntry);
             }
         }
     }
@@ -102,9 +115,8 @@ void KCPacks::loadProgress(const KCPlayer* player)
     for (auto& [kind, group] : groups) {
         for (KCPack& pack : group) {
             pack.reset();
-            const std::string packName = pack.properties.getString("name");
             if (player) {
-                const auto saved = player->packProgress.find(packName);
+                const auto saved = player->packProgress.find(progressKey(pack.properties));
                 if (saved != player->packProgress.end())
                     if (const KCProperty* lock = saved->second.find("is_lock"))
                         pack.properties.setString("is_lock", lock->getString());
@@ -114,12 +126,17 @@ void KCPacks::loadProgress(const KCPlayer* player)
                 KCPropertyMap& own = pack.level(i)->properties;
                 bool open = pack.kind == KCPack::KIND_TUTORIAL;
                 int32_t stars = 0, score = 0;
-                float time = 9999.0f;
+                float time = kNoTime;
                 if (const KCPropertyMap* entry = player ? savedProgress(*player, own) : nullptr) {
+                    // Saved numbers are held to what a level can have: up to
+                    // three stars, no negative score, a best time within
+                    // 0 ... 9999 (anything else is no time).
                     open = entry->getBool("is_open", open);
-                    stars = entry->getInt("stars", stars);
-                    score = entry->getInt("score", score);
+                    stars = std::clamp(entry->getInt("stars", stars), 0, 3);
+                    score = std::max(entry->getInt("score", score), 0);
                     time = entry->getFloat("time", time);
+                    if (!(time >= 0.0f && time <= kNoTime))
+                        time = kNoTime;
                 }
                 own.setBool("is_open", open);
                 own.setUInt("stars", static_cast<uint32_t>(stars));

@@ -5,6 +5,7 @@
 #include "engine/core/XmlValues.h"
 #include "engine/kit/BinaryFields.h"
 
+#include <algorithm>
 #include <istream>
 #include <ostream>
 #include <pugixml.hpp>
@@ -35,7 +36,7 @@ void loadProgress(const pugi::xml_node& list, KCPlayer::Progress& progress)
             continue;
         KCPropertyMap properties;
         properties.load(entry);
-        progress[entry.attribute("name").value()] = properties;
+        progress[toXmlText(entry.attribute("name").value())] = properties;
     }
 }
 
@@ -52,7 +53,10 @@ float KCPlayer::volumeFromStored(double stored)
 
 void KCPlayer::loadXml(const pugi::xml_node& element)
 {
-    name = utf8ToWide(element.attribute("name").value());
+    // Names are held as the file can hold them (see toXmlText): what is
+    // read is what the next save writes, and profiles, items and progress
+    // are found by the same names before and after it.
+    name = utf8ToWide(toXmlText(element.attribute("name").value()));
     soundVolume = volumeFromStored(parseDoublePart(element.attribute("sound_volume").value()));
     musicVolume = volumeFromStored(parseDoublePart(element.attribute("music_volume").value()));
     passedTutorial = readFlag(element.attribute("passed_tutorial"));
@@ -62,8 +66,8 @@ void KCPlayer::loadXml(const pugi::xml_node& element)
         for (pugi::xml_node item = list.child("item"); item; item = item.next_sibling()) {
             if (item.type() != pugi::node_element)
                 continue;
-            items[item.attribute("name").value()] =
-                readInt(item.attribute("count").value());
+            items[toXmlText(item.attribute("name").value())] =
+                itemCountInRange(parseInt64Part(item.attribute("count").value()));
         }
     }
     if (pugi::xml_node list = element.child("levels"))
@@ -94,7 +98,7 @@ void KCPlayer::read(std::istream& in)
 {
     std::string utf8;
     if (binary::readText(in, utf8))
-        name = utf8ToWide(utf8);
+        name = utf8ToWide(toXmlText(utf8));
     if (binary::readF32(in, soundVolume))
         soundVolume = volumeFromStored(soundVolume);
     if (binary::readF32(in, musicVolume))
@@ -112,7 +116,7 @@ void KCPlayer::read(std::istream& in)
         uint32_t value = 0;
         if (!binary::readText(in, item) || !binary::readU32(in, value))
             return;
-        items[item] = static_cast<int32_t>(value);
+        items[toXmlText(item)] = itemCountInRange(static_cast<int32_t>(value));
     }
 }
 
@@ -128,6 +132,11 @@ void KCPlayer::write(std::ostream& out) const
         binary::writeText(out, item);
         binary::writeU32(out, static_cast<uint32_t>(count));
     }
+}
+
+int32_t KCPlayer::itemCountInRange(int64_t count)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(count, 0, kMostOfAnItem));
 }
 
 int32_t KCPlayer::getItemCount(const std::string& item) const

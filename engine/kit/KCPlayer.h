@@ -38,6 +38,12 @@ public:
 
     // The stored count, 0 when the item is absent.
     int32_t getItemCount(const std::string& item) const;
+    // The most of one item a profile holds. Purchases give a handful; a
+    // larger count (or one below 0) can only come from an edited or damaged
+    // file, and every count read is held to 0 ... kMostOfAnItem: the game
+    // adds hearts and hints by these counts.
+    static constexpr int32_t kMostOfAnItem = 999;
+    static int32_t itemCountInRange(int64_t count);
     void setPackProperties(const std::string& pack, const KCPropertyMap& properties);
     void setLevelProperties(const std::string& level, const KCPropertyMap& properties);
     // A stored volume as a gain: files written on the old scale of 0 to 100

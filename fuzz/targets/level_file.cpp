@@ -19,14 +19,6 @@
 
 namespace {
 
-std::string fileText(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 kevfuzz::Seeds seeds()
 {
     using playtest::LevelSpec;
@@ -52,7 +44,7 @@ kevfuzz::Seeds seeds()
     std::error_code error;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(KEV_GAME_DIR "/Resources", error))
         if (entry.is_regular_file() && entry.path().extension() == ".xml") {
-            const std::string text = fileText(entry.path());
+            const std::string text = kevfuzz::fileText(entry.path());
             if (text.find("<gElements") != std::string::npos && all.size() < 16)
                 all.push_back(text);
         }

@@ -126,18 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     manager.mount("data");
     KCResource* named = manager.getByName("data f.bin");
     // How many elements the document it held has.
-    if (pugi::xml_document* document = manager.loadXml(named)) {
-        struct Counter : pugi::xml_tree_walker {
-            bool for_each(pugi::xml_node& node) override
-            {
-                elements += node.type() == pugi::node_element ? 1 : 0;
-                return true;
-            }
-            size_t elements = 0;
-        } counter;
-        document->traverse(counter);
-        kevfuzz::reached<1>(kevfuzz::magnitude(counter.elements));
-    }
+    if (pugi::xml_document* document = manager.loadXml(named))
+        kevfuzz::reached<1>(kevfuzz::magnitude(kevfuzz::elementCount(*document)));
     manager.releaseUnused();
     return 0;
 }

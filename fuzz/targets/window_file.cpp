@@ -39,14 +39,6 @@ namespace fs = std::filesystem;
 const char* const kFolder = "data/share/main/windows";
 const char* const kResource = "data/share/main/windows zz_fuzz.xml";
 
-std::string fileText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 kevfuzz::Seeds seeds()
 {
     // The game's own window files, as the build made them.
@@ -54,7 +46,7 @@ kevfuzz::Seeds seeds()
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(fs::path(KEV_GAME_DIR "/Resources") / kFolder, error))
         if (entry.path().extension() == ".xml" && entry.path().filename() != "windows.xml")
-            all.push_back(fileText(entry.path()));
+            all.push_back(kevfuzz::fileText(entry.path()));
     all.push_back("<window _type=\"G_WINDOW_CONFIRM\" _name=\"x\"><GUI><BUTTON5 ID=\"3\"/></GUI></window>");
     all.push_back("<window _type=\"NO_SUCH_TYPE\" _name=\"y\"/>");
     return all;

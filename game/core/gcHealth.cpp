@@ -2,7 +2,9 @@
 
 #include "engine/kit/KCPlayer.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <limits>
 #include <utility>
 
@@ -53,6 +55,38 @@ void gcHealth::resumeClock()
     lastSeen = saturate(__int128(refillQueue.front()) + period - static_cast<int64_t>(countdown));
 }
 
+void gcHealth::afterReading()
+{
+    count = std::clamp<int32_t>(count, 0, KCPlayer::kMostOfAnItem);
+    period = std::clamp<int64_t>(period, 0, kLongestPeriod);
+    const int32_t max = maximum();
+    // One queued time per missing heart, the oldest first; none is before
+    // 1970, and each is at most a period after the one before it (the loss
+    // of a heart queues it exactly so).
+    const auto missing = static_cast<size_t>(std::max(max - count, 0));
+    if (refillQueue.size() > missing)
+        refillQueue.resize(missing);
+    for (size_t i = 0; i < refillQueue.size(); ++i) {
+        const int64_t latest = i ? saturate(__int128(refillQueue[i - 1]) + period) : INT64_MAX;
+        refillQueue[i] = std::clamp<int64_t>(refillQueue[i], 0, latest);
+    }
+    // A heart is refilling exactly while one is missing and queued. The
+    // countdown to it is never longer than the wait for every missing heart;
+    // one that is not above 0 would give the heart at once, so it waits a
+    // period (the first update counts it from the queue anyway). The first
+    // queued time, however far ahead, is then put right by the clock's own
+    // check (resumeClock).
+    increment = count < max && !refillQueue.empty();
+    const double longest = static_cast<double>(period) * std::max(max, 1);
+    if (!increment)
+        countdown = 0.0;
+    else if (!(countdown > 0.0))
+        countdown = static_cast<double>(period);
+    else
+        countdown = std::min(countdown, longest);
+    resumeClock();
+}
+
 bool gcHealth::loseLife()
 {
     // A count below 0 can only come from a damaged file: no heart to take.
@@ -73,16 +107,16 @@ bool gcHealth::addLife()
         return false;
     count += 1;
     if (!refillQueue.empty())
-        refillQueue.pop_front();
+        refillQueue.erase(refillQueue.begin());
     update();
     return true;
 }
 
 void gcHealth::refill()
 {
+    // What adding one heart after another up to the maximum gives, at once.
     refillQueue.clear();
-    while (addLife()) {
-    }
+    count = std::max(count, maximum());
     update();
 }
 
@@ -102,26 +136,23 @@ bool gcHealth::update()
 {
     const int64_t time = followClock();
 
-    // Hearts owed for a long absence are added one after another here
-    // rather than by recursion through addLife: the queue comes from a file
-    // and may be long.
+    // Hearts owed for a long absence are all added here at once, never
+    // more than the queue holds nor past the maximum.
     const int32_t max = maximum();
-    for (;;) {
-        if (count >= max) {
-            increment = false;
-            countdown = 0.0;
-            return false;
-        }
-        if (refillQueue.empty())
-            return increment;
-        const __int128 wait = __int128(refillQueue.front()) + period - time;
-        if (wait <= 0) {
-            count += 1;
-            refillQueue.pop_front();
-            continue;
-        }
-        increment = true;
-        countdown = static_cast<double>(wait);
-        return true;
+    size_t due = 0;
+    while (due < refillQueue.size() && count + int64_t(due) < max &&
+           __int128(refillQueue[due]) + period - time <= 0)
+        ++due;
+    count += static_cast<int32_t>(due);
+    refillQueue.erase(refillQueue.begin(), refillQueue.begin() + static_cast<std::ptrdiff_t>(due));
+    if (count >= max) {
+        increment = false;
+        countdown = 0.0;
+        return false;
     }
+    if (refillQueue.empty())
+        return increment;
+    increment = true;
+    countdown = static_cast<double>(__int128(refillQueue.front()) + period - time);
+    return true;
 }

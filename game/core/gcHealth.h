@@ -1,6 +1,6 @@
 #pragma once
 #include <cstdint>
-#include <deque>
+#include <vector>
 #include <functional>
 #include <optional>
 
@@ -27,10 +27,13 @@ public:
 
     int32_t maximum() const;
 
-    // After reading saved hearts: the countdown was the time left when they
-    // were saved, so the queue tells when that was. A clock found earlier
-    // than that at the next update has been set back in between.
-    void resumeClock();
+    // After reading saved hearts (an edited or damaged file may hold any
+    // numbers): every value is brought into its range, then the clock
+    // resumes where the save left it (see lastSeen).
+    void afterReading();
+
+    // The longest refill period: what the file's 32-bit numbers hold.
+    static constexpr int64_t kLongestPeriod = 0x7FFFFFFF;
 
     // The wall-clock time hearts refill on: seconds since 1970. Tests put a
     // clock of their own in place; an empty function restores the real one.
@@ -42,7 +45,9 @@ public:
     int64_t period = 0;       // "time_refill_heart", seconds
     double countdown = 0.0;   // seconds to the next heart, as last computed
     KCPlayer* owner = nullptr;
-    std::deque<int64_t> refillQueue;  // oldest first
+    // Oldest first; at most one per missing heart, so a vector: a profile
+    // keeps no room for more than it holds.
+    std::vector<int64_t> refillQueue;
 
     // The last wall-clock time the hearts were looked at, when known. A
     // clock that went back since then (a corrected system time) moves the
@@ -53,4 +58,8 @@ public:
 private:
     // The current time, after moving the queue back by any jump back.
     int64_t followClock();
+    // The countdown was the time left when the hearts were saved, so the
+    // queue tells when that was. A clock found earlier than that at the next
+    // update has been set back in between.
+    void resumeClock();
 };

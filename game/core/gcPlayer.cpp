@@ -48,10 +48,11 @@ void gcPlayer::loadXml(const pugi::xml_node& element)
         for (pugi::xml_node lost = hearts.first_child(); lost; lost = lost.next_sibling())
             if (lost.type() == pugi::node_element)
                 health.refillQueue.push_back(parseInt64Part(lost.attribute("value").value()));
-        health.resumeClock();
     }
+    health.afterReading();
     if (pugi::xml_node list = element.child("statistic"))
         statistics.load(list);
+    statistics.afterReading();
 }
 
 void gcPlayer::saveXml(pugi::xml_node element) const
@@ -69,7 +70,12 @@ void gcPlayer::saveXml(pugi::xml_node element) const
         hearts.append_child("lost_name").append_attribute("value").set_value(
             std::to_string(time).c_str());
 
-    statistics.save(element.append_child("statistic"));
+    // Only what differs from a new profile's statistics, which reading
+    // starts from: a profile with none of its own writes none.
+    pugi::xml_node list = element.append_child("statistic");
+    statistics.saveChanged(list);
+    if (!list.first_child())
+        element.remove_child(list);
 }
 
 void gcPlayer::read(std::istream& in)
@@ -88,16 +94,16 @@ void gcPlayer::read(std::istream& in)
     if (binary::readU64(in, period))
         health.period = static_cast<int64_t>(period);
     uint32_t queued = 0;
-    if (!binary::readU32(in, queued))
-        return;
-    health.refillQueue.clear();
+    if (binary::readU32(in, queued))
+        health.refillQueue.clear();
+    // The stated number of times is only read up to the end of the record.
     for (uint32_t i = 0; i < queued; ++i) {
         uint64_t time = 0;
         if (!binary::readU64(in, time))
-            return;
+            break;
         health.refillQueue.push_back(static_cast<int64_t>(time));
     }
-    health.resumeClock();
+    health.afterReading();
 }
 
 void gcPlayer::write(std::ostream& out) const

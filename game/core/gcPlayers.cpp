@@ -7,6 +7,7 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <string_view>
 #include <unordered_set>
 
 #include <pugixml.hpp>
@@ -102,6 +103,8 @@ void makeDefaultPlayer(KCPlayerManager& manager)
 gcPlayersFile readPlayersFile(KCPlayerManager& manager, const std::string& folder)
 {
     const std::string path = folder + "players.xml";
+    // Saves that a crash or a kill interrupted leave their temporary files.
+    removeInterruptedWrites(path);
     auto refuse = [&](const std::string& why) {
         tellPlayer(why + " It is left as it is and nothing will be saved over it: the progress of this "
                          "session will not be kept.");
@@ -139,18 +142,20 @@ gcPlayersFile readPlayersFile(KCPlayerManager& manager, const std::string& folde
     if (!parsed || !document.document_element())
         return setAside(std::string("players.xml is damaged (") +
                         (parsed ? "no element" : parsed.description()) + ").");
-    const pugi::xml_node root = document.document_element();
+    pugi::xml_node root = document.document_element();
     if (std::strcmp(root.name(), "Players") != 0)
         return setAside("players.xml holds no list of players (its root is \"" + std::string(root.name()) +
                         "\").");
 
-    const std::wstring current = utf8ToWide(root.attribute("current").value());
-    // Names already held, so that a long list loads in one pass.
-    std::unordered_set<std::wstring> names;
+    const std::wstring current = utf8ToWide(toXmlText(root.attribute("current").value()));
+    // Names already held, so that a long list loads in one pass; they point
+    // into the held profiles, which stay where they are.
+    std::unordered_set<std::wstring_view> names;
     for (const auto& held : manager.players())
         names.insert(held->name);
     size_t count = 0;
-    for (pugi::xml_node element = root.first_child(); element; element = element.next_sibling()) {
+    for (pugi::xml_node element = root.first_child(), next; element; element = next) {
+        next = element.next_sibling();
         if (element.type() != pugi::node_element)
             continue;
         // The game is being closed: a half-read list must never be saved.
@@ -158,6 +163,9 @@ gcPlayersFile readPlayersFile(KCPlayerManager& manager, const std::string& folde
             return gcPlayersFile::Stopped;
         auto player = std::make_unique<gcPlayer>();
         player->loadXml(element);
+        // The element's part of the document goes as its profile comes: a
+        // long list is not held twice, as elements and as profiles.
+        root.remove_child(element);
         if (!names.insert(player->name).second)
             continue;
         KCPlayer* added = manager.add(std::move(player));
@@ -182,15 +190,16 @@ bool writePlayersFile(const KCPlayerManager& manager, const std::string& folder,
             *error = "cannot create the folder " + folder;
         return false;
     }
-    pugi::xml_document document;
-    pugi::xml_node root = document.append_child("Players");
+    pugi::xml_document head;
+    pugi::xml_node root = head.append_child("Players");
     const KCPlayer* current = manager.current();
     root.append_attribute("current").set_value(current ? current->nameUtf8().c_str() : "");
-    for (const auto& player : manager.players()) {
-        pugi::xml_node element = root.append_child("player");
-        player->saveXml(element);
-    }
-    return saveXmlSafely(document, folder + "players.xml", error);
+    // One profile at a time: a long list is never held twice in memory.
+    const auto& players = manager.players();
+    return saveXmlListSafely(
+        head, players.size(),
+        [&players](size_t i, pugi::xml_node parent) { players[i]->saveXml(parent.append_child("player")); },
+        folder + "players.xml", error);
 }
 
 // ---- volumes ----------------------------------------------------------------------------

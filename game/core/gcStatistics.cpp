@@ -12,16 +12,62 @@ int32_t saturatingAdd(int32_t a, int64_t b)
     return static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
 }
 
+// The standard counts; all but "hint_use" have a "_max" partner.
+constexpr const char* kCounts[] = {"money", "hint_use", "without_hint_in_row", "without_error_in_row",
+                                   "fail_level_in_row"};
+constexpr const char* kBestTime = "level_time_min";
+constexpr float kNoTime = 9999.0f;
+
+bool hasMaximum(const std::string& name) { return name != "hint_use"; }
+
 } // namespace
 
 void gcStatistics::init()
 {
-    for (const char* name :
-         {"money", "money_max", "hint_use", "without_hint_in_row_max", "without_hint_in_row",
-          "without_error_in_row_max", "without_error_in_row", "fail_level_in_row_max",
-          "fail_level_in_row"})
+    for (const std::string name : kCounts) {
         setInt(name, 0);
-    setFloat("level_time_min", 9999.0f);
+        if (hasMaximum(name))
+            setInt(name + "_max", 0);
+    }
+    setFloat(kBestTime, kNoTime);
+}
+
+const gcStatistics& gcStatistics::initial()
+{
+    static const gcStatistics standard = [] {
+        gcStatistics made;
+        made.init();
+        return made;
+    }();
+    return standard;
+}
+
+void gcStatistics::saveChanged(pugi::xml_node node) const
+{
+    const gcStatistics& standard = initial();
+    for (const auto& [key, property] : entries()) {
+        if (const KCProperty* same = standard.find(key); same && same->getString() == property.getString())
+            continue;
+        pugi::xml_node param = node.append_child("param");
+        param.append_attribute("key").set_value(key.c_str());
+        param.append_attribute("value").set_value(property.getString().c_str());
+    }
+}
+
+void gcStatistics::afterReading()
+{
+    for (const std::string name : kCounts) {
+        const KCProperty* entry = find(name);
+        if (entry && entry->getInt() < 0)
+            setInt(name, 0);
+        const int32_t value = entry ? entry->getInt() : 0;
+        if (hasMaximum(name))
+            if (const KCProperty* maximum = find(name + "_max"); maximum && maximum->getInt() < value)
+                setInt(name + "_max", value);
+    }
+    if (const KCProperty* best = find(kBestTime))
+        if (!(best->getFloat() >= 0.0f && best->getFloat() <= kNoTime))
+            setFloat(kBestTime, kNoTime);
 }
 
 void gcStatistics::raiseMaximum(const std::string& name, int32_t value)

@@ -18,6 +18,17 @@ public:
     // The entry -= amount; the maximum stays.
     void subtract(const std::string& name, int32_t amount);
 
+    // After reading saved statistics (an edited or damaged file may hold
+    // any numbers): the standard counts are not below 0, a maximum is not
+    // below what it is the maximum of, and the best level time lies within
+    // 0 ... 9999 (anything else is no time: 9999).
+    void afterReading();
+    // The standard entries as init makes them.
+    static const gcStatistics& initial();
+    // The entries as "param" children of the node, but those whose text
+    // equals the initial one: reading starts from those.
+    void saveChanged(pugi::xml_node node) const;
+
 private:
     void raiseMaximum(const std::string& name, int32_t value);
 };

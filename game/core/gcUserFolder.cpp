@@ -71,6 +71,8 @@ bool gcLoadUserSettings(KCPropertyMap& settings)
     if (folder.empty())
         return false;
     const std::string path = folder + "game.xml";
+    // Saves that a crash or a kill interrupted leave their temporary files.
+    removeInterruptedWrites(path);
     std::error_code ec;
     if (!std::filesystem::exists(path, ec))
         return false;

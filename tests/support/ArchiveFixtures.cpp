@@ -26,16 +26,28 @@ public:
 
     unsigned char encrypt(unsigned char plain)
     {
-        unsigned temp = (m_key[2] & 0xFFFFu) | 2u;
-        auto mask = static_cast<unsigned char>((temp * (temp ^ 1u)) >> 8);
+        const unsigned char mask = nextMask();
         mix(plain);
         return plain ^ mask;
+    }
+
+    unsigned char decrypt(unsigned char stored)
+    {
+        const auto plain = static_cast<unsigned char>(stored ^ nextMask());
+        mix(plain);
+        return plain;
     }
 
 private:
     static uint32_t crcStep(uint32_t value, unsigned char byte)
     {
         return static_cast<uint32_t>(get_crc_table()[(value ^ byte) & 0xFFu]) ^ (value >> 8);
+    }
+
+    unsigned char nextMask() const
+    {
+        const unsigned temp = (m_key[2] & 0xFFFFu) | 2u;
+        return static_cast<unsigned char>((temp * (temp ^ 1u)) >> 8);
     }
 
     void mix(unsigned char plain)
@@ -61,6 +73,22 @@ std::string rawDeflate(const std::string& data)
     out.resize(stream.total_out);
     deflateEnd(&stream);
     return out;
+}
+
+bool rawInflate(const std::string& data, size_t limit, std::string& out)
+{
+    z_stream stream{};
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+        return false;
+    out.assign(limit, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    const int rc = inflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    inflateEnd(&stream);
+    return rc == Z_STREAM_END || rc == Z_BUF_ERROR || rc == Z_DATA_ERROR || rc == Z_OK;
 }
 
 // The entry's stored bytes: the 12-byte header, then the encrypted body.
@@ -126,6 +154,26 @@ std::string zipBytes(const std::vector<ZipEntry>& entries)
     std::error_code ec;
     std::filesystem::remove(scratch, ec);
     return bytes;
+}
+
+bool zipEntryContent(const std::string& stored, bool deflated, const std::string& password, size_t limit,
+                     std::string& content)
+{
+    constexpr size_t kCryptHeader = 12;
+    std::string body = stored;
+    if (!password.empty()) {
+        if (body.size() < kCryptHeader)
+            return false;
+        TraditionalCipher cipher(password);
+        for (char& c : body)
+            c = static_cast<char>(cipher.decrypt(static_cast<unsigned char>(c)));
+        body.erase(0, kCryptHeader);
+    }
+    if (!deflated) {
+        content = body.substr(0, limit);
+        return true;
+    }
+    return rawInflate(body, limit, content);
 }
 
 std::string packLzo(const std::string& content)

@@ -26,6 +26,14 @@ bool writeZip(const std::filesystem::path& path, const std::vector<ZipEntry>& en
 // The bytes of a zip archive (written through a scratch file).
 std::string zipBytes(const std::vector<ZipEntry>& entries);
 
+// The content of an entry's stored bytes as a zip reader makes it: decrypted
+// with the password when `password` is not empty (the 12-byte encryption
+// header dropped), then inflated when `deflated` (at most `limit` bytes; what
+// a damaged stream yields up to its damage). False when there is nothing
+// that a reader could make of them.
+bool zipEntryContent(const std::string& stored, bool deflated, const std::string& password, size_t limit,
+                     std::string& content);
+
 // The engine's packed container of `content`: "kevlzo", the stated size
 // (the content's length unless given), then the LZO1X-1 stream.
 std::string packLzo(const std::string& content);

@@ -11,7 +11,9 @@
 #include "engine/core/KCResourceManager.h"
 #include "engine/kit/KCPlayer.h"
 #include "engine/base/KCMessageBox.h"
+#include "engine/kit/KCSafeFile.h"
 #include "support/ResourceSandbox.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -380,6 +382,84 @@ TEST(KCPacksFormerNames, ProgressSavedUnderAnEarlierNameStaysWithTheLevel)
     packs.loadProgress(&stranger);
     EXPECT_FALSE(pack.level(0)->properties.getBool("is_open"));
     EXPECT_EQ(packs.totalStars(), 0);
+}
+
+// Saved progress read back into the levels is held to what a level can
+// have, whatever the profile file said.
+TEST_F(KCPacksTest, SavedProgressIsReadIntoItsRange)
+{
+    const struct {
+        const char* stars;
+        const char* score;
+        const char* time;
+        uint32_t readStars;
+        uint32_t readScore;
+        float readTime;
+    } cases[] = {
+        {"2", "150", "41.5", 2, 150, 41.5f},
+        {"3", "0", "0", 3, 0, 0.0f},
+        {"4", "-1", "-3", 3, 0, 9999.0f},
+        {"2147483647", "-2147483648", "-1e30", 3, 0, 9999.0f},
+        {"-1", "2147483647", "1e30", 0, 2147483647u, 9999.0f},
+        {"x", "x", "x", 0, 0, 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.stars) + " " + c.score + " " + c.time);
+        KCPlayer player;
+        KCPropertyMap saved;
+        saved.setString("is_open", "true");
+        saved.setString("stars", c.stars);
+        saved.setString("score", c.score);
+        saved.setString("time", c.time);
+        player.setLevelProperties("pack_01.level1", saved);
+        packs.loadProgress(&player);
+        const KCPropertyMap& level = pack(0, 0).level(0)->properties;
+        EXPECT_EQ(level.getUInt("stars"), c.readStars);
+        EXPECT_EQ(level.getUInt("score"), c.readScore);
+        EXPECT_FLOAT_EQ(level.getFloat("time"), c.readTime);
+        // A pack's star count is the sum of what its levels can have.
+        EXPECT_LE(pack(0, 0).getStars(), 3 * int32_t(pack(0, 0).levelCount()));
+    }
+}
+
+// A level or pack whose name is no valid UTF-8 (a file name of another
+// encoding) keeps its progress under the name the profile file can hold, and
+// so finds it again after the profile was saved and read back.
+TEST_F(KCPacksTest, ProgressOfANameThatIsNoUtf8SurvivesTheProfileFile)
+{
+    writePack("pack_\xE9t\xE9", {"caf\xE9.xml"}, 1, "");
+    ASSERT_TRUE(packs.unloadAll());
+    ASSERT_TRUE(packs.load(nullptr, "pack.xml"));
+    KCPack* own = packs.findByName("pack_\xE9t\xE9", KCPack::KIND_MAIN);
+    ASSERT_NE(own, nullptr);
+    KCPropertyMap& level = own->level(0)->properties;
+    ASSERT_EQ(level.getString("name"), "pack_\xE9t\xE9.caf\xE9");
+    level.setBool("is_open", true);
+    level.setUInt("stars", 2);
+    own->properties.setBool("is_lock", true);
+
+    KCPlayer player;
+    packs.saveProgress(&player);
+    const std::string r = "\xEF\xBF\xBD";
+    EXPECT_EQ(player.levelProgress.count("pack_" + r + "t" + r + ".caf" + r), 1u);
+
+    // Through a saved file and back.
+    kevtest::TempDir dir;
+    pugi::xml_document document;
+    player.saveXml(document.append_child("player"));
+    ASSERT_TRUE(saveXmlSafely(document, (dir / "players.xml").string()));
+    pugi::xml_document back;
+    ASSERT_TRUE(back.load_file((dir / "players.xml").c_str()));
+    KCPlayer reread;
+    reread.loadXml(back.child("player"));
+
+    KCPlayer fresh;
+    packs.loadProgress(&fresh);
+    EXPECT_EQ(level.getUInt("stars"), 0u);
+    packs.loadProgress(&reread);
+    EXPECT_EQ(level.getUInt("stars"), 2u);
+    EXPECT_TRUE(level.getBool("is_open"));
+    EXPECT_TRUE(own->properties.getBool("is_lock"));
 }
 
 TEST_F(KCPacksTest, UnloadingUnmountsEveryPack)

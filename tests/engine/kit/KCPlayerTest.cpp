@@ -1,5 +1,6 @@
 #include "engine/kit/KCPlayer.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 #include <sstream>
@@ -93,7 +94,10 @@ TEST(KCPlayer, XmlRoundTripKeepsEveryField)
     EXPECT_EQ(back.musicVolume, 0.0f);
     EXPECT_TRUE(back.passedTutorial);
     EXPECT_FALSE(back.gameCursor);
-    EXPECT_EQ(back.items, original.items);
+    // A count below 0 is no count of anything: it reads as none.
+    KCPlayer::ItemCounts expected = original.items;
+    expected["hint"] = 0;
+    EXPECT_EQ(back.items, expected);
     expectSameProgress(back.levelProgress, original.levelProgress);
     expectSameProgress(back.packProgress, original.packProgress);
 }
@@ -187,6 +191,75 @@ TEST(KCPlayer, ReadingItemsAndProgress)
     EXPECT_TRUE(p.packProgress.at("p1").getBool("is_open"));
 }
 
+// Item counts are what the game adds hearts and hints by: whatever a file
+// holds, a count read lies within 0 ... kMostOfAnItem.
+TEST(KCPlayer, ItemCountsAreReadIntoTheirRange)
+{
+    const struct {
+        const char* count;
+        int32_t read;
+    } cases[] = {
+        {"7", 7},
+        {"0", 0},
+        {"999", 999},
+        {"1000", KCPlayer::kMostOfAnItem},
+        {"2147483647", KCPlayer::kMostOfAnItem},
+        {"99999999999999999999", KCPlayer::kMostOfAnItem},
+        {"-1", 0},
+        {"-2147483648", 0},
+        {"-99999999999999999999", 0},
+        {"12abc", 12},
+        {"abc", 0},
+    };
+    for (const auto& c : cases) {
+        pugi::xml_document doc;
+        pugi::xml_node item = doc.append_child("player").append_child("playeritems").append_child("item");
+        item.append_attribute("name").set_value("life");
+        item.append_attribute("count").set_value(c.count);
+        KCPlayer p;
+        p.loadXml(doc.first_child());
+        EXPECT_EQ(p.getItemCount("life"), c.read) << c.count;
+    }
+    // The binary record the same way.
+    for (const int32_t stored : {INT32_MIN, -5, 1000, INT32_MAX}) {
+        KCPlayer saved;
+        saved.items["life"] = stored;
+        std::stringstream stream;
+        saved.write(stream);
+        KCPlayer back;
+        back.read(stream);
+        EXPECT_EQ(back.getItemCount("life"), std::clamp(stored, 0, KCPlayer::kMostOfAnItem)) << stored;
+    }
+}
+
+// Names are read as the file can hold them, so that what is read is what
+// the next save writes: two names that the file holds alike are one name.
+TEST(KCPlayer, NamesAreReadAsTheFileCanHoldThem)
+{
+    pugi::xml_document doc;
+    pugi::xml_node e = doc.append_child("player");
+    e.append_attribute("name").set_value("Ann\x01");
+    pugi::xml_node item = e.append_child("playeritems").append_child("item");
+    item.append_attribute("name").set_value("life\xFF");
+    item.append_attribute("count").set_value("2");
+    e.append_child("levels").append_child("level").append_attribute("name").set_value("pack01.caf\xE9");
+    KCPlayer p;
+    p.loadXml(e);
+    EXPECT_EQ(p.name, L"Ann\uFFFD");
+    EXPECT_EQ(p.getItemCount("life\xEF\xBF\xBD"), 2);
+    EXPECT_EQ(p.levelProgress.count("pack01.caf\xEF\xBF\xBD"), 1u);
+
+    KCPlayer raw;
+    raw.name = L"Bob\x1B";
+    raw.items["x\xC0"] = 1;
+    std::stringstream stream;
+    raw.write(stream);
+    KCPlayer back;
+    back.read(stream);
+    EXPECT_EQ(back.name, L"Bob\uFFFD");
+    EXPECT_EQ(back.getItemCount("x\xEF\xBF\xBD"), 1);
+}
+
 TEST(KCPlayer, ProgressSettersReplaceByName)
 {
     KCPlayer p;
@@ -227,7 +300,7 @@ TEST(KCPlayer, BinaryRoundTripAndLayout)
     EXPECT_EQ(back.musicVolume, 0.0f);
     EXPECT_TRUE(back.passedTutorial);
     EXPECT_FALSE(back.gameCursor);
-    EXPECT_EQ(back.items, original.items);
+    EXPECT_EQ(back.items, (KCPlayer::ItemCounts{{"a", 0}, {"b", 2}}));  // no count below 0
     EXPECT_TRUE(back.levelProgress.empty());  // not part of the binary form
 }
 

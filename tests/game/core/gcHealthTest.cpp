@@ -4,7 +4,7 @@
 #include "game/core/gcPlayer.h"
 
 #include <chrono>
-#include <deque>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,7 +21,7 @@ protected:
         hearts().period = P;
     }
     gcHealth& hearts() { return player.health; }
-    std::deque<int64_t> queue() { return hearts().refillQueue; }
+    std::vector<int64_t> queue() { return hearts().refillQueue; }
 
     FakeWallClock clock;
     gcPlayer player;
@@ -42,7 +42,7 @@ TEST_F(gcHealthTest, LostHeartsComeBackOnePeriodApart)
     clock.advance(10);
     ASSERT_TRUE(hearts().loseLife());
     EXPECT_EQ(hearts().count, 1);
-    EXPECT_EQ(queue(), (std::deque<int64_t>{T, T + P}));
+    EXPECT_EQ(queue(), (std::vector<int64_t>{T, T + P}));
     EXPECT_TRUE(hearts().increment);
     EXPECT_DOUBLE_EQ(hearts().countdown, P - 10);
 
@@ -82,7 +82,7 @@ TEST_F(gcHealthTest, LongAbsenceAddsEveryOwedHeartAtOnce)
 {
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(hearts().loseLife());
-    EXPECT_EQ(queue(), (std::deque<int64_t>{T, T + P, T + 2 * P}));
+    EXPECT_EQ(queue(), (std::vector<int64_t>{T, T + P, T + 2 * P}));
     clock.advance(3 * P);
     EXPECT_FALSE(hearts().update());
     EXPECT_EQ(hearts().count, 3);
@@ -104,7 +104,7 @@ TEST_F(gcHealthTest, AddLifeStopsAtTheMaximum)
     hearts().loseLife();
     hearts().loseLife();
     EXPECT_TRUE(hearts().addLife());  // a purchase: the oldest time goes
-    EXPECT_EQ(queue(), (std::deque<int64_t>{T + P}));
+    EXPECT_EQ(queue(), (std::vector<int64_t>{T + P}));
     EXPECT_TRUE(hearts().addLife());
     EXPECT_FALSE(hearts().addLife());
     EXPECT_EQ(hearts().count, 3);
@@ -154,7 +154,7 @@ TEST_F(gcHealthTest, ClockGoingBackKeepsTheTimeLeft)
     // A loss right after the clock went back queues from the new time.
     clock.advance(-5000);
     hearts().loseLife();
-    EXPECT_EQ(queue(), (std::deque<int64_t>{clock.now()}));
+    EXPECT_EQ(queue(), (std::vector<int64_t>{clock.now()}));
     EXPECT_DOUBLE_EQ(hearts().countdown, P);
 }
 

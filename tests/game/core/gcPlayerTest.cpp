@@ -79,6 +79,7 @@ TEST(gcPlayer, ReadingTheGamePartsLeniently)
 {
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_string(R"(<player name="x" inapp_bought="Yes">
+        <playeritems><item name="life" count="5"/></playeritems>
         <health increment="t" count="2" countdown="1e3" time_refill_heart="599.9">
             <lost_name value="100"/><anything value="200"/>text<lost_name/></health>
         <statistic><param key="money" value="17"/><param key="extra" value="3"/></statistic>
@@ -90,7 +91,7 @@ TEST(gcPlayer, ReadingTheGamePartsLeniently)
     EXPECT_EQ(p.health.count, 2);
     EXPECT_EQ(p.health.countdown, 1000.0);
     EXPECT_EQ(p.health.period, 599);
-    EXPECT_EQ(p.health.refillQueue, (std::deque<int64_t>{100, 200, 0}));
+    EXPECT_EQ(p.health.refillQueue, (std::vector<int64_t>{100, 200, 0}));
     EXPECT_EQ(p.statistics.getInt("money"), 17);
     EXPECT_EQ(p.statistics.getInt("extra"), 3);
     EXPECT_EQ(p.statistics.getFloat("level_time_min"), 9999.0f);  // kept from init
@@ -101,6 +102,183 @@ TEST(gcPlayer, ReadingTheGamePartsLeniently)
     q.loadXml(bare.first_child());
     EXPECT_FALSE(q.inappBought);
     EXPECT_EQ(q.health.period, 0);
+}
+
+// Damaged or edited saves: every count is brought into its range as it is
+// read, so that nothing the game does with it afterwards (refilling hearts,
+// counting them back, paying from the money) runs away.
+TEST(gcPlayer, DamagedCountsAreReadIntoTheirRange)
+{
+    FakeWallClock clock(T);
+    const struct Case {
+        const char* what;
+        const char* xml;
+        std::function<void(const gcPlayer&)> check;
+    } cases[] = {
+        {"hearts far below 0", R"(<player><playeritems><item name="life" count="5"/></playeritems>
+             <health count="-2147483648" time_refill_heart="900"/></player>)",
+         [](const gcPlayer& p) {
+             EXPECT_EQ(p.health.count, 0);
+             EXPECT_FALSE(p.health.increment);
+         }},
+        {"hearts and maximum at the int limit", R"(<player><playeritems><item name="life" count="2147483647"/>
+             </playeritems><health count="2147483647"/></player>)",
+         [](const gcPlayer& p) {
+             EXPECT_EQ(p.health.maximum(), KCPlayer::kMostOfAnItem);
+             EXPECT_EQ(p.health.count, KCPlayer::kMostOfAnItem);
+         }},
+        {"a period below 0",
+         R"(<player><health time_refill_heart="-600"/></player>)",
+         [](const gcPlayer& p) { EXPECT_EQ(p.health.period, 0); }},
+        {"a period past 32 bits", R"(<player><health time_refill_heart="1e300"/></player>)",
+         [](const gcPlayer& p) { EXPECT_EQ(p.health.period, gcHealth::kLongestPeriod); }},
+        {"more refill times than missing hearts",
+         R"(<player><playeritems><item name="life" count="3"/></playeritems>
+             <health increment="true" count="1" countdown="100" time_refill_heart="600">
+             <lost_name value="1000"/><lost_name value="1600"/><lost_name value="2200"/>
+             <lost_name value="2800"/></health></player>)",
+         [](const gcPlayer& p) {
+             EXPECT_EQ(p.health.refillQueue, (std::vector<int64_t>{1000, 1600}));
+             EXPECT_TRUE(p.health.increment);
+             EXPECT_EQ(p.health.countdown, 100.0);
+         }},
+        {"refill times before 1970 and far apart",
+         R"(<player><playeritems><item name="life" count="4"/></playeritems>
+             <health count="1" countdown="100" time_refill_heart="600"><lost_name value="-5"/>
+             <lost_name value="9223372036854775807"/><lost_name value="300"/></health></player>)",
+         [](const gcPlayer& p) {
+             EXPECT_EQ(p.health.refillQueue, (std::vector<int64_t>{0, 600, 300}));
+         }},
+        {"a full player has nothing refilling",
+         R"(<player><playeritems><item name="life" count="3"/></playeritems>
+             <health increment="true" count="3" countdown="50" time_refill_heart="600">
+             <lost_name value="1000"/></health></player>)",
+         [](const gcPlayer& p) {
+             EXPECT_TRUE(p.health.refillQueue.empty());
+             EXPECT_FALSE(p.health.increment);
+             EXPECT_EQ(p.health.countdown, 0.0);
+         }},
+        {"refilling with nothing queued", R"(<player><playeritems><item name="life" count="3"/></playeritems>
+             <health increment="true" count="1" countdown="50" time_refill_heart="600"/></player>)",
+         [](const gcPlayer& p) { EXPECT_FALSE(p.health.increment); }},
+        {"a countdown past every missing heart's period",
+         R"(<player><playeritems><item name="life" count="3"/></playeritems>
+             <health increment="true" count="1" countdown="1e300" time_refill_heart="600">
+             <lost_name value="1700000000"/></health></player>)",
+         [](const gcPlayer& p) { EXPECT_EQ(p.health.countdown, 1800.0); }},
+        {"a countdown that is no number", R"(<player><playeritems><item name="life" count="3"/></playeritems>
+             <health increment="true" count="1" countdown="nan" time_refill_heart="600">
+             <lost_name value="1700000000"/></health></player>)",
+         [](const gcPlayer& p) { EXPECT_EQ(p.health.countdown, 600.0); }},
+        {"money below 0 and maxima below their counts",
+         R"(<player><statistic><param key="money" value="-50"/><param key="money_max" value="-7"/>
+             <param key="without_error_in_row" value="12"/><param key="without_error_in_row_max" value="3"/>
+             <param key="hint_use" value="-2147483648"/><param key="fail_level_in_row" value="-1"/>
+             </statistic></player>)",
+         [](const gcPlayer& p) {
+             EXPECT_EQ(p.statistics.getInt("money"), 0);
+             EXPECT_EQ(p.statistics.getInt("money_max"), 0);
+             EXPECT_EQ(p.statistics.getInt("without_error_in_row"), 12);
+             EXPECT_EQ(p.statistics.getInt("without_error_in_row_max"), 12);
+             EXPECT_EQ(p.statistics.getInt("hint_use"), 0);
+             EXPECT_EQ(p.statistics.getInt("fail_level_in_row"), 0);
+         }},
+        {"money at the int limit", R"(<player><statistic><param key="money" value="2147483647"/></statistic></player>)",
+         [](const gcPlayer& p) {
+             EXPECT_EQ(p.statistics.getInt("money"), INT32_MAX);
+             EXPECT_EQ(p.statistics.getInt("money_max"), INT32_MAX);
+         }},
+        {"best times out of range",
+         R"(<player><statistic><param key="level_time_min" value="-3"/></statistic></player>)",
+         [](const gcPlayer& p) { EXPECT_EQ(p.statistics.getFloat("level_time_min"), 9999.0f); }},
+        {"a best time past 9999", R"(<player><statistic><param key="level_time_min" value="123456"/></statistic></player>)",
+         [](const gcPlayer& p) { EXPECT_EQ(p.statistics.getFloat("level_time_min"), 9999.0f); }},
+        {"a best time within range", R"(<player><statistic><param key="level_time_min" value="12.5"/></statistic></player>)",
+         [](const gcPlayer& p) { EXPECT_EQ(p.statistics.getFloat("level_time_min"), 12.5f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_string(c.xml));
+        gcPlayer p;
+        p.loadXml(doc.first_child());
+        c.check(p);
+
+        // The binary record reads into the same ranges.
+        std::stringstream stream;
+        gcPlayer raw;
+        raw.items = p.items;
+        raw.health = p.health;
+        raw.health.owner = &raw;
+        raw.write(stream);
+        gcPlayer back;
+        back.read(stream);
+        EXPECT_EQ(back.health.count, p.health.count);
+        EXPECT_EQ(back.health.refillQueue, p.health.refillQueue);
+    }
+    // A binary record stating a count below 0 and more times than it holds.
+    gcPlayer damaged;
+    damaged.items["life"] = 3;
+    damaged.health.count = -5;
+    damaged.health.period = -1;
+    damaged.health.refillQueue = {1, 2, 3, 4, 5, 6};
+    std::stringstream stream;
+    damaged.write(stream);
+    gcPlayer back;
+    back.read(stream);
+    EXPECT_EQ(back.health.count, 0);
+    EXPECT_EQ(back.health.period, 0);
+    EXPECT_EQ(back.health.refillQueue.size(), 3u);
+}
+
+// Buying every heart back takes no longer however the counts were damaged:
+// it never adds them one by one.
+TEST(gcPlayer, ARefillOfDamagedHeartsIsImmediate)
+{
+    const struct {
+        int32_t life;
+        int32_t count;
+    } cases[] = {{5, INT32_MIN}, {INT32_MAX, 0}, {INT32_MAX, INT32_MIN}, {5, INT32_MAX}};
+    for (const auto& c : cases) {
+        pugi::xml_document doc;
+        const std::string xml = "<player><playeritems><item name=\"life\" count=\"" + std::to_string(c.life) +
+                                "\"/></playeritems><health count=\"" + std::to_string(c.count) + "\"/></player>";
+        ASSERT_TRUE(doc.load_string(xml.c_str()));
+        gcPlayer p;
+        p.loadXml(doc.first_child());
+        const auto start = std::chrono::steady_clock::now();
+        p.health.refill();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << xml;
+        EXPECT_GE(p.health.count, p.health.maximum()) << xml;
+        EXPECT_LE(p.health.count, KCPlayer::kMostOfAnItem) << xml;
+    }
+}
+
+// A profile's statistics are written only where they differ from a new
+// profile's: reading starts from those, so nothing is lost, and a list of
+// profiles that never played is not blown up by them.
+TEST(gcPlayer, OnlyStatisticsThatDifferFromANewProfilesAreWritten)
+{
+    gcPlayer fresh;
+    pugi::xml_document doc;
+    fresh.saveXml(doc.append_child("player"));
+    EXPECT_FALSE(doc.child("player").child("statistic"));
+
+    gcPlayer played;
+    played.statistics.add("money", 30);
+    played.statistics.subtract("money", 30);  // back at 0; its maximum is 30
+    played.statistics.setInt("extra", 0);
+    pugi::xml_document saved;
+    played.saveXml(saved.append_child("player"));
+    std::vector<std::string> keys;
+    for (pugi::xml_node param : saved.child("player").child("statistic").children("param"))
+        keys.push_back(param.attribute("key").value());
+    EXPECT_EQ(keys, (std::vector<std::string>{"extra", "money_max"}));
+    gcPlayer back;
+    back.loadXml(saved.child("player"));
+    EXPECT_EQ(back.statistics.entries().size(), played.statistics.entries().size());
+    for (const auto& [key, value] : played.statistics.entries())
+        EXPECT_EQ(back.statistics.getString(key), value.getString()) << key;
 }
 
 TEST(gcPlayer, BinaryRoundTripAndLayout)

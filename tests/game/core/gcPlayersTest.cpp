@@ -10,14 +10,20 @@
 #include "engine/kit/KCPlayerManager.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -59,8 +65,10 @@ protected:
 
 TEST_F(LoadPlayersTest, SaveAndLoadRoundTrip)
 {
-    // Markup and control characters in a name must not spoil the file.
+    // Markup and control characters in a name must not spoil the file: the
+    // one control character XML cannot hold is saved as U+FFFD.
     const std::wstring kOddName = L"Se<c>&\"\t\n\x01 \u00e9nd";
+    const std::wstring kSavedName = L"Se<c>&\"\t\n\uFFFD \u00e9nd";
     FakeWallClock clock(T);
     {
         KCPlayerManager saving;
@@ -72,12 +80,12 @@ TEST_F(LoadPlayersTest, SaveAndLoadRoundTrip)
         ASSERT_TRUE(writePlayersFile(saving, folder()));
     }
     ASSERT_TRUE(loadPlayers(manager, folder()));
-    ASSERT_EQ(manager.names(), (std::vector<std::wstring>{L"Player One", kOddName}));
+    ASSERT_EQ(manager.names(), (std::vector<std::wstring>{L"Player One", kSavedName}));
     expectSameGameFields(*static_cast<gcPlayer*>(manager.players()[0].get()), fullPlayer());
-    EXPECT_EQ(manager.current()->name, kOddName);
+    EXPECT_EQ(manager.current()->name, kSavedName);
     // The first player read becomes current (told), the default player is
     // made after reading, and the file's current player is selected last.
-    EXPECT_EQ(delegate.changes, (std::vector<std::wstring>{L"Player One", kOddName}));
+    EXPECT_EQ(delegate.changes, (std::vector<std::wstring>{L"Player One", kSavedName}));
     EXPECT_EQ(delegate.defaults, 1);
     EXPECT_EQ(delegate.playersAtDefault, 2u);
 }
@@ -282,6 +290,28 @@ TEST_F(LoadPlayersTest, AVeryLongListLoadsInOnePass)
     EXPECT_EQ(manager.find(utf8ToWide(prefix + "3"))->soundVolume, 0.0f);
 }
 
+// Saves that a crash or a kill interrupted leave temporary files beside
+// "players.xml"; reading it at the start removes every one no save is still
+// writing, however recent.
+TEST_F(LoadPlayersTest, TheStartRemovesWhatInterruptedSavesLeft)
+{
+    dir.write("players.xml", R"(<Players current="A"><player name="A"/></Players>)");
+    dir.write("players.xml.tmp-Ab12Cd", "<Players current=\"A\"><pla");
+    dir.write("players.xml.tmp-Xy98Zw", "");
+    dir.write("players.xml.tmp-Held01", "<Players");
+    dir.write("game.xml.tmp-Ab12Cd", "<game");
+    const int held = ::open((dir / "players.xml.tmp-Held01").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);  // a save in progress in another copy of the game
+    ASSERT_TRUE(loadPlayers(manager, folder()));
+    ::close(held);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"game.xml.tmp-Ab12Cd", "players.xml", "players.xml.tmp-Held01"}));
+    EXPECT_EQ(manager.names(), std::vector<std::wstring>{L"A"});
+}
+
 // A load the game is ending stops where it is and says so: a half-read list
 // must never be saved over the whole one.
 TEST_F(LoadPlayersTest, ALoadAskedToStopEndsEarlyAsStopped)
@@ -397,6 +427,82 @@ TEST_F(WritePlayersTest, FailedSaveKeepsTheOldFileAndSaysSo)
     EXPECT_NE(readFile(dir / "players.xml"), "old progress");
 }
 
+// Whatever bytes the names in a profile hold (level and pack names come
+// from file names, which need not be UTF-8; a file may hold anything), the
+// saved file is text that a strict XML reader takes: valid UTF-8, and no
+// reference to a character XML does not allow.
+TEST_F(WritePlayersTest, TheSavedFileIsAlwaysXmlText)
+{
+    kevtest::TempDir dir;
+    const std::string folder = dir.path().string() + "/";
+    KCPropertyMap stars;
+    stars.setInt("stars", 2);
+    stars.setString("note\x02", "caf\xE9");
+    anna->setLevelProperties("pack01.caf\xE9", stars);
+    anna->setPackProperties("\xCF\xE0\xEA", stars);
+    anna->items["hint\xFF"] = 1;
+    bob->name = L"Bob\x1B[0m";
+    manager.setCurrentByName(bob->name);
+    ASSERT_TRUE(writePlayersFile(manager, folder));
+    const std::string text = readFile(folder + "players.xml");
+    EXPECT_TRUE(isXmlText(text));
+    for (size_t at = text.find("&#"); at != std::string::npos; at = text.find("&#", at + 1)) {
+        const int code = std::atoi(text.c_str() + at + 2);
+        EXPECT_TRUE(code == 9 || code == 10 || code == 13) << text.substr(at, 8);
+    }
+
+    // Read back, each name is its text as saved.
+    KCPlayerManager back;
+    ASSERT_TRUE(loadPlayers(back, folder));
+    const std::string r = "\xEF\xBF\xBD";
+    const KCPlayer* annaBack = back.find(L"Anna");
+    ASSERT_NE(annaBack, nullptr);
+    EXPECT_EQ(annaBack->levelProgress.at("pack01.caf" + r).getInt("stars"), 2);
+    EXPECT_EQ(annaBack->levelProgress.at("pack01.caf" + r).getString("note" + r), "caf" + r);
+    EXPECT_EQ(annaBack->packProgress.count(r + r + r), 1u);
+    EXPECT_EQ(annaBack->getItemCount("hint" + r), 1);
+    EXPECT_EQ(back.current()->name, L"Bob\uFFFD[0m");
+}
+
+// A long list of profiles that hold little is written back at about the
+// size it was read, not blown up by what every profile holds by default
+// (the statistics of a new profile are not written: reading starts from
+// them).
+TEST_F(WritePlayersTest, ALongListIsWrittenBackAtTheSizeItWasRead)
+{
+    kevtest::TempDir dir;
+    const std::string folder = dir.path().string() + "/";
+    std::string text = "<?xml version=\"1.0\"?>\n<Players current=\"player000001\">\n";
+    for (int i = 0; i < 5000; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "player%06d", i);
+        text += std::string("\t<player name=\"") + name +
+                "\" sound_volume=\"0.5\" music_volume=\"0.5\" passed_tutorial=\"true\">\n"
+                "\t\t<playeritems><item name=\"life\" count=\"5\" /></playeritems>\n"
+                "\t\t<health count=\"5\" time_refill_heart=\"900\" />\n\t</player>\n";
+    }
+    text += "</Players>\n";
+    dir.write("players.xml", text);
+    KCPlayerManager read;
+    ASSERT_TRUE(loadPlayers(read, folder));
+    ASSERT_EQ(read.players().size(), 5000u);
+    ASSERT_TRUE(writePlayersFile(read, folder));
+    const auto written = std::filesystem::file_size(folder + "players.xml");
+    // What is left is what every profile writes in full: all its attributes
+    // and its hearts.
+    EXPECT_LT(double(written), 1.5 * double(text.size())) << written << " from " << text.size();
+
+    // The same profiles come back from it.
+    KCPlayerManager again;
+    ASSERT_TRUE(loadPlayers(again, folder));
+    ASSERT_EQ(again.names(), read.names());
+    const auto* last = static_cast<const gcPlayer*>(again.players().back().get());
+    EXPECT_EQ(last->health.count, 5);
+    EXPECT_EQ(last->health.period, 900);
+    EXPECT_EQ(last->getItemCount("life"), 5);
+    EXPECT_EQ(last->statistics.entries().size(), gcStatistics::initial().entries().size());
+}
+
 TEST_F(WritePlayersTest, SaveIntoAPathThatIsNoFolderFails)
 {
     kevtest::TempDir dir;
@@ -426,6 +532,42 @@ TEST(GamePlayers, NamesAreUniqueAndTheFirstBecomesCurrent)
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(game.player(), first);
     EXPECT_EQ(rig.state().playerManager.players().size(), 2u);
+}
+
+// A damaged or edited "players.xml" with counts at the ends of the int range:
+// buying "Heart refill" fills the hearts at once (it used to add one heart
+// after another some two thousand million times), and the frames after it
+// run as usual.
+TEST(GamePlayers, DamagedCountsInTheFileNeverMakeTheGameSpin)
+{
+    const struct {
+        const char* life;
+        const char* hearts;
+    } cases[] = {{"5", "-2147483648"}, {"2147483647", "0"}, {"2147483647", "-2147483648"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("life ") + c.life + ", hearts " + c.hearts);
+        GameRig rig(RigOptions{"pc", false});
+        ASSERT_TRUE(rig.loaded);
+        std::filesystem::create_directories(rig.userFile(""));
+        std::ofstream(rig.userFile("players.xml"))
+            << "<Players current=\"ann\"><player name=\"ann\"><playeritems><item name=\"life\" count=\""
+            << c.life << "\"/></playeritems><health count=\"" << c.hearts
+            << "\" time_refill_heart=\"900\"/><statistic><param key=\"money\" value=\"1000\"/>"
+               "</statistic></player></Players>";
+        ASSERT_TRUE(rig.game->init());
+        gcPlayer* ann = rig.game->player();
+        ASSERT_NE(ann, nullptr);
+        EXPECT_GE(ann->health.count, 0);
+        EXPECT_LE(ann->health.maximum(), KCPlayer::kMostOfAnItem);
+
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(rig.game->store().purchase("life_refill"));
+        for (int i = 0; i < 10; ++i)
+            rig.frame();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_EQ(ann->health.count, ann->health.maximum());
+        EXPECT_EQ(ann->statistics.getInt("money"), 1000 - 80);
+    }
 }
 
 namespace {
