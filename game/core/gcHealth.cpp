@@ -70,6 +70,14 @@ void gcHealth::afterReading()
         const int64_t latest = i ? saturate(__int128(refillQueue[i - 1]) + period) : INT64_MAX;
         refillQueue[i] = std::clamp<int64_t>(refillQueue[i], 0, latest);
     }
+    // A missing heart that nothing queued (a damaged file, or one written
+    // before a bought heart filled the hearts) would never come back: it is
+    // queued now, a period after the one before it, as a loss queues it.
+    if (refillQueue.size() < missing) {
+        const int64_t start = now();
+        while (refillQueue.size() < missing)
+            refillQueue.push_back(refillQueue.empty() ? start : saturate(__int128(refillQueue.back()) + period));
+    }
     // A heart is refilling exactly while one is missing and queued. The
     // countdown to it is never longer than the wait for every missing heart;
     // one that is not above 0 would give the heart at once, so it waits a

@@ -118,8 +118,10 @@ TEST(gcPlayer, DamagedCountsAreReadIntoTheirRange)
         {"hearts far below 0", R"(<player><playeritems><item name="life" count="5"/></playeritems>
              <health count="-2147483648" time_refill_heart="900"/></player>)",
          [](const gcPlayer& p) {
+             // Every missing heart is queued, so the hearts come back.
              EXPECT_EQ(p.health.count, 0);
-             EXPECT_FALSE(p.health.increment);
+             EXPECT_EQ(p.health.refillQueue.size(), 5u);
+             EXPECT_TRUE(p.health.increment);
          }},
         {"hearts and maximum at the int limit", R"(<player><playeritems><item name="life" count="2147483647"/>
              </playeritems><health count="2147483647"/></player>)",
@@ -160,7 +162,17 @@ TEST(gcPlayer, DamagedCountsAreReadIntoTheirRange)
          }},
         {"refilling with nothing queued", R"(<player><playeritems><item name="life" count="3"/></playeritems>
              <health increment="true" count="1" countdown="50" time_refill_heart="600"/></player>)",
-         [](const gcPlayer& p) { EXPECT_FALSE(p.health.increment); }},
+         [](const gcPlayer& p) {
+             EXPECT_EQ(p.health.refillQueue, (std::vector<int64_t>{T, T + 600}));
+             EXPECT_TRUE(p.health.increment);
+         }},
+        {"a bought heart that never filled (a file of an earlier version)",
+         R"(<player><playeritems><item name="life" count="6"/></playeritems>
+             <health increment="false" count="5" countdown="0" time_refill_heart="900"/></player>)",
+         [](const gcPlayer& p) {
+             EXPECT_EQ(p.health.refillQueue, (std::vector<int64_t>{T}));
+             EXPECT_TRUE(p.health.increment);
+         }},
         {"a countdown past every missing heart's period",
          R"(<player><playeritems><item name="life" count="3"/></playeritems>
              <health increment="true" count="1" countdown="1e300" time_refill_heart="600">
