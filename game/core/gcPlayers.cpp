@@ -18,7 +18,7 @@
 #include "engine/frame/KCSoundManager.h"
 #include "engine/kit/KCPacks.h"
 #include "engine/kit/KCSafeFile.h"
-#include "engine/platform/KCMainWindow.h"
+#include "engine/frame/KCAppWindow.h"
 #include "game/core/gcGameData.h"
 #include "game/core/gcGameEvents.h"
 #include "game/core/gcTrophies.h"
@@ -207,12 +207,6 @@ void gcApplyPlayerVolumes(KCSoundManager& sounds, const KCPlayer* player, gcVolu
 // ---- the players --------------------------------------------------------------------------
 
 namespace {
-
-void setSystemCursorVisible(bool visible)
-{
-    if (g_mainWindow)
-        g_mainWindow->setCursorVisible(visible);
-}
 
 void playerPropertyChanged(void* players, const std::string& key, KCProperty& property)
 {

@@ -9,7 +9,7 @@
 #include "engine/kit/KCPacks.h"
 #include "engine/kit/KCStoreConfig.h"
 #include "engine/kit/KCStoreItem.h"
-#include "engine/platform/KCMainWindow.h"
+#include "engine/frame/KCAppWindow.h"
 #include "game/core/gcAdvertising.h"
 #include "game/core/gcGameData.h"
 #include "game/core/gcPlayer.h"
@@ -49,8 +49,7 @@ void gcStore::load(const pugi::xml_node& products)
 {
     KCStoreConfig& store = KCStoreConfig::instance();
     store.setDelegate(this);
-    store.load(products, KCStoreConfig::DEFAULT_APP_KEY,
-               g_mainWindow ? static_cast<void*>(g_mainWindow->handle()) : nullptr);
+    store.load(products, KCStoreConfig::DEFAULT_APP_KEY, mainWindowHandle());
 }
 
 bool gcStore::loadPurchases()

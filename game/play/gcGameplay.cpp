@@ -21,7 +21,6 @@
 #include "engine/core/KC_BOT_MOVE.h"
 #include "engine/core/KC_BOT_MOVE_CUBEBEZIER.h"
 #include "engine/base/KCInput.h"
-#include "engine/platform/KCSoundData.h"
 #include "engine/frame/KCSoundManager.h"
 #include "engine/ui/KCWindow.h"
 #include "engine/ui/KCWindowManager.h"
@@ -941,12 +940,9 @@ void gcGameplay::onLevelWin()
     if (profile && sounds && profile->musicVolume() > kWinMusicVolume) {
         if (KCSoundGroup* music = sounds->findGroup("music"))
             sounds->setGroupVolume(music, kWinMusicVolume);
-        float length = 0.0f;
         KCSoundGroup* group = sounds->findGroup("sounds");
         KCSound* sound = group ? group->find("levelwin") : nullptr;
-        if (sound && sound->data)
-            length = float(sound->data->totalTime());
-        auto* music = new KCBot_Tick(length, 0.0f);
+        auto* music = new KCBot_Tick(sound ? sound->length() : 0.0f, 0.0f);
         music->endCallback = {this, &call<&gcGameplay::restartMusic>};
         bots.add(music);
     }
