@@ -217,7 +217,7 @@ bool gcGame::init()
     // Gameplay. The board's commands start the cell effects and scripted
     // strokes through these builders; the fonts come before the effects,
     // whose stroke counter and bonus text name theirs.
-    gcRegisterBoardAnimators();
+    gameplay.process.setAnimators(gcBoardAnimators());
     const KCPropertyMap& documents = m_data.gameplaySettings;
     gameplay.setFonts(&state->fonts);
     gameplay.setStrings(&state->localization);
