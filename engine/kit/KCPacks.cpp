@@ -5,11 +5,6 @@
 
 namespace {
 
-bool startsWith(const std::string& text, const char* prefix)
-{
-    return text.rfind(prefix, 0) == 0;
-}
-
 KCPack* findIn(KCPacks::Group& group, const std::string& packName)
 {
     for (KCPack& pack : group)
@@ -28,9 +23,9 @@ bool KCPacks::load(const KCLocalization* table, const std::string& descriptionFi
     scanFolderEntries(".", folders, SCAN_FOLDERS, "*");
     for (const std::string& folder : folders) {
         int32_t kind = 0;
-        if (startsWith(folder, "tutorial"))
+        if (folder.starts_with("tutorial"))
             kind = KCPack::KIND_TUTORIAL;
-        else if (startsWith(folder, "pack"))
+        else if (folder.starts_with("pack"))
             kind = KCPack::KIND_MAIN;
         else
             continue;

@@ -62,7 +62,7 @@ void removeStaleTemporaries(const std::string& path)
     const auto now = fs::file_time_type::clock::now();
     for (fs::directory_iterator it(folderOf(path), ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        const bool ours = (name.size() == prefix.size() + 6 && name.rfind(prefix, 0) == 0) || name == oldName;
+        const bool ours = (name.size() == prefix.size() + 6 && name.starts_with(prefix)) || name == oldName;
         if (!ours || !it->is_regular_file(ec))
             continue;
         const auto written = fs::last_write_time(it->path(), ec);

@@ -77,7 +77,7 @@ std::function<void(const std::string&)>& systemOpener()
 
 bool isPlainWebAddress(const std::string& text)
 {
-    const bool web = text.rfind("http://", 0) == 0 || text.rfind("https://", 0) == 0;
+    const bool web = text.starts_with("http://") || text.starts_with("https://");
     if (!web)
         return false;
     // Printable ASCII without blanks: nothing the opener could take for

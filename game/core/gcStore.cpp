@@ -16,15 +16,6 @@
 #include "game/core/gcTrophies.h"
 #include "game/play/gcGameplay.h"
 
-namespace {
-
-bool startsWith(const std::string& text, const char* prefix)
-{
-    return text.rfind(prefix, 0) == 0;
-}
-
-} // namespace
-
 gcStore::gcStore(gcGameData& data, gcGameplay& gameplay, gcTrophies& trophies,
                  gcAdvertising& advertising, std::function<void()> save,
                  std::function<void(const std::string&)> command)
@@ -187,7 +178,7 @@ void gcStore::applyPurchaseEffect(const std::string& name, gcPlayer& profile)
         unlockPacksSoldAs(name);
     } else if (name == "life_refill") {
         refillHearts(profile);
-    } else if (startsWith(name, "life")) {
+    } else if (name.starts_with("life")) {
         if (KCStoreItem* item = findStoreItem("life")) {
             if (item->getValue() >= 0)
                 profile.items["life"] = item->getValue();
@@ -195,7 +186,7 @@ void gcStore::applyPurchaseEffect(const std::string& name, gcPlayer& profile)
             if (m_trophies.checkTrophy("achievements_txt_lives01_buy_name", "life", profile.getItemCount("life")))
                 m_trophies.awardTrophy("achievements_txt_lives01_buy_name");
         }
-    } else if (startsWith(name, "error")) {
+    } else if (name.starts_with("error")) {
         if (KCStoreItem* item = findStoreItem("error")) {
             if (item->getValue() >= 0)
                 profile.items["error"] = item->getValue();
