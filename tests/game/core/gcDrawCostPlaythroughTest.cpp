@@ -83,10 +83,10 @@ TEST_F(Playthrough, ADraggedStrokeShowsWhileTheRestOfTheScreenStaysAsItWas)
         return true;
     });
     // Waits until the window shows the same picture a few frames running.
-    auto still = [&p](kevtest::Frame& shown, kevtest::Frame* whole) {
+    auto still = [](kevtest::Frame& shown, kevtest::Frame* whole) {
         auto last = std::make_shared<kevtest::Frame>();
         auto same = std::make_shared<int>(0);
-        return [&p, &shown, whole, last, same] {
+        return [&shown, whole, last, same] {
             kevtest::Frame now = kevtest::readShownFrame();
             *same = !last->empty() && differences(*last, now) == 0 ? *same + 1 : 0;
             *last = std::move(now);
