@@ -2,7 +2,6 @@
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(ZLIB REQUIRED)
-find_package(Boost REQUIRED)
 find_package(OpenGL REQUIRED)
 
 pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)

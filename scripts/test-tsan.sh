@@ -10,7 +10,8 @@
 set -eu
 cd "$(dirname "$0")/.."
 BUILD=${KEV_TSAN_BUILD_DIR:-build-tsan}
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEV_SANITIZE_THREAD=ON -DKEV_BUILD_TESTS=ON
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEV_SANITIZE_THREAD=ON -DKEV_BUILD_TESTS=ON \
+    -DKEV_WARNINGS_AS_ERRORS=ON
 cmake --build "$BUILD" --target test_engine_core test_engine_platform test_engine_platform_serial test_game_core
 
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$(pwd)/scripts/tsan.supp}

@@ -9,7 +9,6 @@ namespace {
 struct RedrawState {
     // The loader thread may change the picture (its progress) too.
     std::atomic<bool> pending{true};
-    std::atomic<uint64_t> requests{0};
     bool drawn = true;
     int nextId = 1;
     std::map<int, std::function<bool()>> sources;
@@ -27,7 +26,6 @@ void requestRedraw()
 {
     RedrawState& s = state();
     s.pending.store(true, std::memory_order_relaxed);
-    s.requests.fetch_add(1, std::memory_order_relaxed);
 }
 
 int addRedrawSource(std::function<bool()> running)
@@ -55,7 +53,6 @@ bool takeRedraw()
 
 bool frameIsDrawn() { return state().drawn; }
 void setFrameIsDrawn(bool drawn) { state().drawn = drawn; }
-uint64_t redrawRequestCount() { return state().requests.load(std::memory_order_relaxed); }
 bool redrawPending() { return state().pending.load(std::memory_order_relaxed); }
 
 void resetRedraw()

@@ -36,9 +36,6 @@ bool takeRedraw();
 bool frameIsDrawn();
 void setFrameIsDrawn(bool drawn);
 
-// How many requests were made so far (tests watch it).
-uint64_t redrawRequestCount();
-
 // A pending request, without taking it.
 bool redrawPending();
 

@@ -18,13 +18,6 @@ void copy3(float* to, const float* from)
         to[i] = from[i];
 }
 
-// A float of an effect description; a missing key leaves the value as it was.
-void readFloat(const KCPropertyMap& description, const char* key, float& value)
-{
-    if (description.find(key))
-        value = description.getFloat(key);
-}
-
 // A point of an effect description; a missing key or a text with fewer than
 // three numbers leaves the point as it was.
 void readPoint(const KCPropertyMap& description, const char* key, float* xyz)
@@ -47,8 +40,8 @@ struct MoveDescription {
             copy3(begin, target->position);
             copy3(end, target->position);
         }
-        readFloat(description, "delay", delay);
-        readFloat(description, "time", time);
+        delay = description.getFloat("delay", delay);
+        time = description.getFloat("time", time);
         readPoint(description, "position_begin", begin);
         readPoint(description, "position_end", end);
     }
@@ -217,7 +210,7 @@ KCBot_MoveLoop* KCBot_MoveLoop::create(const KCPropertyMap& description,
 {
     MoveDescription d(description, target);
     float stepDelay = 0.0f;
-    readFloat(description, "delay_step", stepDelay);
+    stepDelay = description.getFloat("delay_step", stepDelay);
     return new KCBot_MoveLoop(target, d.begin, d.end, d.time, d.delay, stepDelay);
 }
 
@@ -246,7 +239,7 @@ KCBot_Animation* KCBot_Animation::create(const KCPropertyMap& description,
                                          KEV::G_ANIMATION* animation)
 {
     float delay = 0.0f;
-    readFloat(description, "delay", delay);
+    delay = description.getFloat("delay", delay);
     return new KCBot_Animation(animation, delay);
 }
 

@@ -57,11 +57,9 @@ public:
     virtual void start() {}
     // One running frame of dt seconds; -113 when done, else 0.
     virtual int32_t tick(float dt) = 0;
-    virtual void unused() {}
     virtual void finish() = 0;
 
     bool running() const { return m_running; }
-    KCBotList& ownList() { return m_list; }
 
     KCBotCallback startCallback;
     KCBotCallback endCallback;

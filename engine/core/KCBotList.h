@@ -66,13 +66,9 @@ public:
     // The objects held, in list order.
     std::vector<KEV::KC_BASE*> objects() const;
 
-    int filterMode() const { return m_filterMode; }
     void setFilterMode(int mode) { m_filterMode = mode; }
-    uint8_t tickFilter() const { return m_tickFilter; }
     void setTickFilter(uint8_t value) { m_tickFilter = value; }
-    uint8_t drawFilter() const { return m_drawFilter; }
     void setDrawFilter(uint8_t value) { m_drawFilter = value; }
-    int secondMode() const { return m_secondMode; }
     void setSecondMode(int mode) { m_secondMode = mode; }
     bool locked() const { return m_locked; }
     void setLocked(bool locked) { m_locked = locked; }

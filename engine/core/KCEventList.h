@@ -1,6 +1,5 @@
 #pragma once
-#include <boost/any.hpp>
-
+#include <any>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -22,17 +21,21 @@ struct gCallback {
 
 // Thrown when an event is posted with another argument list than the one a
 // listener subscribed with.
-class gBadCast : public boost::bad_any_cast {
+class gBadCast : public std::bad_any_cast {
 public:
     const char* what() const noexcept override { return "bad cast"; }
 };
 
 namespace detail {
+// The arguments go on to the method as they are (copied into a parameter the
+// method takes by value), not moved: moving out of the trampoline's own
+// by-value parameter leaves GCC 12's optimiser sure that a moved-to string
+// "may be used uninitialized", which stops an optimised build.
 template <auto Method, typename Object, typename Class, typename R, typename... Args>
 gCallback<Args...> bindMethod(Object* object, R (Class::*)(Args...))
 {
     return {static_cast<void*>(static_cast<Class*>(object)), [](void* self, Args... args) {
-                (static_cast<Class*>(self)->*Method)(std::forward<Args>(args)...);
+                (static_cast<Class*>(self)->*Method)(args...);
             }};
 }
 template <auto Method, typename Object, typename Class, typename R, typename... Args>
@@ -40,7 +43,7 @@ gCallback<Args...> bindMethod(Object* object, R (Class::*)(Args...) const)
 {
     return {static_cast<void*>(const_cast<Class*>(static_cast<const Class*>(object))),
             [](void* self, Args... args) {
-                (static_cast<const Class*>(self)->*Method)(std::forward<Args>(args)...);
+                (static_cast<const Class*>(self)->*Method)(args...);
             }};
 }
 } // namespace detail
@@ -63,14 +66,14 @@ public:
     }
 
     // The holder of the callback for an id, or null.
-    const boost::any* callbackFor(int32_t id) const
+    const std::any* callbackFor(int32_t id) const
     {
         const auto found = m_callbacks.find(id);
         return found == m_callbacks.end() ? nullptr : &found->second;
     }
 
 private:
-    std::map<int32_t, boost::any> m_callbacks;
+    std::map<int32_t, std::any> m_callbacks;
 };
 
 } // namespace KEV
@@ -148,10 +151,10 @@ void KCEventList::post(int32_t id, std::type_identity_t<Args>... args)
     Delivery delivery(*this);
     // The vector does not change during a delivery: changes are deferred.
     for (size_t i = 0; i < m_listeners.size(); ++i) {
-        const boost::any* holder = m_listeners[i]->callbackFor(id);
+        const std::any* holder = m_listeners[i]->callbackFor(id);
         if (!holder)
             continue;
-        const auto* stored = boost::any_cast<KEV::gCallback<Args...>>(holder);
+        const auto* stored = std::any_cast<KEV::gCallback<Args...>>(holder);
         if (!stored)
             throw KEV::gBadCast();
         const KEV::gCallback<Args...> callback = *stored;

@@ -7,8 +7,13 @@
 #include <unzip.h>
 #include <zlib.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -372,6 +377,45 @@ void listZipEntries(const std::string& archivePath, std::vector<std::string>& li
             return;
         list.push_back(name);
     } while (unzGoToNextFile(zip.handle()) == UNZ_OK);
+}
+
+KCFileRead readWholeFile(const std::string& path, std::string& bytes, int& failure)
+{
+    bytes.clear();
+    // Not blocking: a pipe in the file's place must not hang the loading.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        failure = errno;
+        return failure == ENOENT ? KCFileRead::Missing : KCFileRead::Failed;
+    }
+    struct stat info {};
+    KCFileRead result = KCFileRead::Read;
+    if (::fstat(fd, &info) != 0) {
+        failure = errno;
+        result = KCFileRead::Failed;
+    } else if (S_ISDIR(info.st_mode)) {
+        result = KCFileRead::Folder;
+    } else if (!S_ISREG(info.st_mode)) {
+        result = KCFileRead::NotAFile;
+    } else {
+        bytes.reserve(static_cast<size_t>(info.st_size));
+        char chunk[1 << 16];
+        for (;;) {
+            const ssize_t n = ::read(fd, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                failure = errno;
+                result = KCFileRead::Failed;
+                break;
+            }
+            if (n == 0)
+                break;
+            bytes.append(chunk, static_cast<size_t>(n));
+        }
+    }
+    ::close(fd);
+    return result;
 }
 
 int32_t readFileSignature(const std::string& path)

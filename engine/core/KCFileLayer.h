@@ -53,6 +53,15 @@ std::vector<std::string> listFolder(const std::string& folder);
 // cannot be opened.
 void listZipEntries(const std::string& archivePath, std::vector<std::string>& list);
 
+// What readWholeFile found.
+enum class KCFileRead { Read, Missing, Folder, NotAFile, Failed };
+
+// Reads a plain file whole into `bytes`. Only a file that does not exist is
+// Missing; every other failure says what it was (errno in `failure` for
+// Missing and Failed). Never blocks: a pipe or a device in the file's place
+// is NotAFile.
+KCFileRead readWholeFile(const std::string& path, std::string& bytes, int& failure);
+
 // The signature of a zip archive: the bytes "PK", 3.
 constexpr int32_t ZIP_SIGNATURE = 0x00034B50;
 

@@ -1,5 +1,7 @@
 #include "engine/core/KCPackedFile.h"
 
+#include "engine/core/KCFileLayer.h"
+
 #include <lzo/lzo1x.h>
 
 #include <cstring>
@@ -9,7 +11,6 @@
 namespace {
 
 constexpr char kTag[KCPackedFile::TAG_SIZE] = {'k', 'e', 'v', 'l', 'z', 'o'};
-constexpr size_t kWorkMemorySize = 65536;
 
 // One LZO1X input byte yields at most 255 output bytes (a zero byte of a
 // long match length), so a stated size beyond this bound cannot be real.
@@ -33,34 +34,24 @@ KCPackedFile::~KCPackedFile()
 
 bool KCPackedFile::open(const std::string& path)
 {
-    if (m_file)
+    if (m_open)
         return false;
-    m_file = std::fopen(path.c_str(), "rb");
-    if (!m_file)
-        return false;
-
-    if (std::fseek(m_file, 0, SEEK_END) != 0) {
+    int failure = 0;
+    if (readWholeFile(path, m_bytes, failure) != KCFileRead::Read) {
         close();
         return false;
     }
-    long length = std::ftell(m_file);
-    if (length < 0 || std::fseek(m_file, 0, SEEK_SET) != 0) {
-        close();
-        return false;
-    }
-    m_fileLength = static_cast<size_t>(length);
+    m_open = true;
+    const size_t length = m_bytes.size();
 
-    char tag[TAG_SIZE];
-    size_t got = std::fread(tag, 1, TAG_SIZE, m_file);
-    if (got == TAG_SIZE && std::memcmp(tag, kTag, TAG_SIZE) == 0) {
-        uint8_t sizeBytes[4];
-        if (std::fread(sizeBytes, 1, 4, m_file) != 4) {
+    if (length >= TAG_SIZE && std::memcmp(m_bytes.data(), kTag, TAG_SIZE) == 0) {
+        if (length < HEADER_SIZE) {
             close();
             return false;
         }
-        uint32_t stated = uint32_t(sizeBytes[0]) | uint32_t(sizeBytes[1]) << 8 |
-                          uint32_t(sizeBytes[2]) << 16 | uint32_t(sizeBytes[3]) << 24;
-        uint64_t packedLength = m_fileLength - HEADER_SIZE;
+        const auto byte = [this](size_t i) { return uint32_t(uint8_t(m_bytes[i])); };
+        const uint32_t stated = byte(6) | byte(7) << 8 | byte(8) << 16 | byte(9) << 24;
+        const uint64_t packedLength = length - HEADER_SIZE;
         // Callers allocate size + 1 bytes; the size must leave room for that.
         m_impossible = stated == std::numeric_limits<uint32_t>::max() ||
                        stated > packedLength * kMaxExpansion + kExpansionSlack;
@@ -68,49 +59,44 @@ bool KCPackedFile::open(const std::string& path)
             close();
             return false;
         }
-        if (m_workMemory.empty())
-            m_workMemory.resize(kWorkMemorySize);
         m_packed = true;
         m_size = stated;
         return true;
     }
 
-    std::rewind(m_file);
-    if (m_fileLength >= std::numeric_limits<uint32_t>::max()) {
+    if (length >= std::numeric_limits<uint32_t>::max()) {
         close();
         return false;
     }
     m_packed = false;
-    m_size = static_cast<uint32_t>(m_fileLength);
+    m_size = static_cast<uint32_t>(length);
     return true;
 }
 
 bool KCPackedFile::read(uint8_t* destination)
 {
-    if (!m_file || !destination || m_impossible)
+    if (!m_open || !destination || m_impossible)
         return false;
-    if (!m_packed)
-        return std::fread(destination, 1, m_size, m_file) == m_size;
+    if (!m_packed) {
+        std::memcpy(destination, m_bytes.data(), m_size);
+        return true;
+    }
 
     // The decompressor looks at the first byte before any bounds check.
-    if (m_fileLength <= HEADER_SIZE)
+    if (m_bytes.size() <= HEADER_SIZE)
         return false;
-    std::vector<uint8_t> packed(m_fileLength - HEADER_SIZE);
-    if (std::fread(packed.data(), 1, packed.size(), m_file) != packed.size())
-        return false;
+    const auto* packed = reinterpret_cast<const uint8_t*>(m_bytes.data()) + HEADER_SIZE;
     lzo_uint outLength = m_size;
-    int rc = lzo1x_decompress_safe(packed.data(), packed.size(), destination, &outLength, nullptr);
+    int rc = lzo1x_decompress_safe(packed, m_bytes.size() - HEADER_SIZE, destination, &outLength, nullptr);
     return rc == LZO_E_OK && outLength == m_size;
 }
 
 void KCPackedFile::close()
 {
-    if (m_file) {
-        std::fclose(m_file);
-        m_file = nullptr;
-    }
+    m_bytes.clear();
+    m_bytes.shrink_to_fit();
+    m_open = false;
     m_size = 0;
     m_packed = false;
     m_impossible = false;
-    m_fileLength = 0;
 }

@@ -1,12 +1,13 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
-#include <vector>
 
 // Reads one data file whole, plain or packed in the engine's container:
 // the tag "kevlzo", the unpacked size (4 bytes, little-endian), then one
-// LZO1X stream. A file without the tag is read unchanged.
+// LZO1X stream. A file without the tag is read unchanged. The file's bytes
+// are read at open, as every whole file is (readWholeFile): a folder, a
+// pipe or a device in the file's place does not open.
 class KCPackedFile {
 public:
     static constexpr size_t TAG_SIZE = 6;
@@ -38,10 +39,10 @@ public:
     bool isPacked() const { return m_packed; }
 
 private:
-    std::FILE* m_file = nullptr;
+    // The whole file, read at open (see readWholeFile).
+    std::string m_bytes;
+    bool m_open = false;
     uint32_t m_size = 0;
     bool m_packed = false;
     bool m_impossible = false;
-    size_t m_fileLength = 0;
-    std::vector<uint8_t> m_workMemory; // allocated once, after the LZO library initialised
 };

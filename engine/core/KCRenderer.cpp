@@ -5,14 +5,13 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 #include <stb_image.h>
 
 #include "engine/base/KS_TRANSFORM3_AUTO.h"
 #include "engine/base/KCMessageBox.h"
 #include "engine/base/KCRenderBackend.h"
+#include "engine/core/KCFileLayer.h"
 
 KCRenderer* g_renderer = nullptr;
 
@@ -565,11 +564,11 @@ KCTexture* KCRenderer::loadTextureFile(const std::string& path)
         std::lock_guard<std::mutex> lock(m_textureLock);
         return m_defaultTexture;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string bytes;
+    int failure = 0;
+    if (readWholeFile(path, bytes, failure) != KCFileRead::Read)
         return failedTexture();
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return decodedTexture(bytes.data(), bytes.size());
+    return decodedTexture(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }
 
 void KCRenderer::uploadIfPending(KCTexture* texture)

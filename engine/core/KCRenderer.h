@@ -131,7 +131,6 @@ public:
     bool isTexture(const KCTexture* texture) const;
 
     // The matrix applied to every vertex on submission.
-    const KCMatrix& transformMatrix() const { return m_transform; }
     void setTransformMatrix(const KCMatrix& m) { m_transform = m; }
     // Identity, then the transform's matrix (parent link not followed).
     void setTransform(const KEV::KS_TRANSFORM3_AUTO& transform);
@@ -142,7 +141,6 @@ public:
     void buildCameraView();
     const Camera& camera(int index) const { return m_cameras[index & 1]; }
     int cameraChoice() const { return m_cameraChoice; }
-    const KCMatrix& projectionMatrix() const { return m_projection; }
     const KCMatrix& letterboxMatrix() const { return m_letterbox; }
     // Camera x projection x letterbox of the chosen camera: game units to clip space.
     KCMatrix viewProjection() const;
@@ -159,10 +157,6 @@ public:
     int pendingIndices() const { return m_pendingIndices; }
     int pointCursor() const { return m_pointCursor; }
 
-    int gameWidth() const { return m_gameWidth; }
-    int gameHeight() const { return m_gameHeight; }
-    int backBufferWidth() const { return m_backWidth; }
-    int backBufferHeight() const { return m_backHeight; }
     bool fullscreen() const { return m_fullscreen; }
 
     // Called at the end of every successful device reset (engine init hangs

@@ -48,17 +48,18 @@ uint32_t mixColor(const float a[4], const float b[4], float f)
     return packColor(out);
 }
 
-// A hexadecimal ARGB colour into floats red, green, blue, alpha of 0..1.
-void readColor(const pugi::xml_node& node, const char* name, float rgba[4])
+// A child's hexadecimal ARGB colour into floats red, green, blue, alpha of
+// 0..1; unchanged without the child.
+void readChildColor(const pugi::xml_node& node, const char* name, float rgba[4])
 {
     pugi::xml_node child = node.child(name);
     if (!child)
         return;
-    const uint32_t c = parseHexColor(child.text().get());
-    rgba[0] = static_cast<float>((c >> 16) & 0xFF) / 255.0f;
-    rgba[1] = static_cast<float>((c >> 8) & 0xFF) / 255.0f;
-    rgba[2] = static_cast<float>(c & 0xFF) / 255.0f;
-    rgba[3] = static_cast<float>(c >> 24) / 255.0f;
+    const KEV::KS_COLORf c = colorChannels(parseHexColor(child.text().get()));
+    rgba[0] = c.r;
+    rgba[1] = c.g;
+    rgba[2] = c.b;
+    rgba[3] = c.a;
 }
 
 void readChildFloat(const pugi::xml_node& node, const char* name, float& value)
@@ -271,9 +272,9 @@ bool KC_PARTICLE_SYSTEM::loadParameters(const pugi::xml_node& node)
     readChildFloat(node, "radial", radial);
     readChildFloat(node, "startSize", startSize);
     readChildFloat(node, "endSize", endSize);
-    readColor(node, "startColor", startColor);
-    readColor(node, "averColor", middleColor);
-    readColor(node, "endColor", endColor);
+    readChildColor(node, "startColor", startColor);
+    readChildColor(node, "averColor", middleColor);
+    readChildColor(node, "endColor", endColor);
     particleTemplate.color = packColor(startColor);
     return true;
 }

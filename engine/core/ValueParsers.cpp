@@ -70,6 +70,12 @@ uint32_t parseHexColor(const std::string& text)
     return parseUInt32Part(text.c_str(), 16);
 }
 
+KEV::KS_COLORf colorChannels(uint32_t argb)
+{
+    const auto channel = [argb](int shift) { return static_cast<float>((argb >> shift) & 0xFFu) / 255.0f; };
+    return {channel(16), channel(8), channel(0), channel(24)};
+}
+
 int32_t parseHotSpot(const std::string& name)
 {
     static const char* const kNames[9] = {"HS_UL", "HS_MU", "HS_UR", "HS_ML", "HS_MID",

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/base/KS_TRANSFORM3_AUTO.h"
+#include "engine/core/KS_COLORf.h"
 #include "engine/core/KS_VECTOR2.h"
 
 void parseVector2(const std::string& text, KEV::KS_VECTOR2& out);
@@ -19,6 +20,8 @@ void parseColorARGB(const std::string& text, uint32_t& color);
 void parseTransform(const std::string& text, KEV::KS_TRANSFORM3_AUTO& block);
 // Hexadecimal ARGB ("FF808080" is opaque grey); values past 32 bits saturate.
 uint32_t parseHexColor(const std::string& text);
+// A packed ARGB colour as four channels of 0..1.
+KEV::KS_COLORf colorChannels(uint32_t argb);
 
 // Hot-spot codes 0 to 8 ("HS_UL" ... "HS_DR", rows from the upper left);
 // any other name is the centre, 4.

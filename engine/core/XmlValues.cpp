@@ -1,6 +1,7 @@
 #include "engine/core/XmlValues.h"
 
 #include "engine/core/NumberText.h"
+#include "engine/core/ValueParsers.h"
 
 #include <pugixml.hpp>
 
@@ -40,6 +41,18 @@ int32_t attributeInt(const pugi::xml_attribute& attribute)
 float attributeFloat(const pugi::xml_attribute& attribute)
 {
     return parseFloatPart(attribute.value());
+}
+
+float attributeFloat(const pugi::xml_attribute& attribute, float fallback)
+{
+    return attribute ? attributeFloat(attribute) : fallback;
+}
+
+uint32_t attributeColor(const pugi::xml_attribute& attribute, uint32_t fallback)
+{
+    if (attribute)
+        parseColorARGB(attribute.value(), fallback);
+    return fallback;
 }
 
 bool hasAttribute(const pugi::xml_node& node, const char* name)

@@ -22,6 +22,12 @@ int32_t readInt(const char* text);
 // An attribute's leading number (0 when absent or when there is none).
 int32_t attributeInt(const pugi::xml_attribute& attribute);
 float attributeFloat(const pugi::xml_attribute& attribute);
+// The same, but `fallback` when the attribute is absent (a value read over
+// its default).
+float attributeFloat(const pugi::xml_attribute& attribute, float fallback);
+// An attribute's colour of four decimals alpha, red, green, blue
+// (parseColorARGB), or `fallback` when the attribute is absent.
+uint32_t attributeColor(const pugi::xml_attribute& attribute, uint32_t fallback);
 
 // The element has an attribute of that name (empty or not).
 bool hasAttribute(const pugi::xml_node& node, const char* name);

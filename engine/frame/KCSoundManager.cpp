@@ -26,6 +26,11 @@ void playAtVolume(KCSound& sound, float volume)
 
 } // namespace
 
+float KCSound::length() const
+{
+    return data ? float(data->totalTime()) : 0.0f;
+}
+
 KCSound* KCSoundGroup::find(const std::string& name) const
 {
     const auto it = sounds.find(name);
@@ -125,6 +130,15 @@ void KCSoundManager::releaseData(KCSoundGroup::SoundMap& sounds)
     for (auto& entry : sounds)
         if (entry.second->data)
             g_resourceManager->releaseByHandle(entry.second->data);
+}
+
+void KCSoundManager::freeSources(KCSoundGroup::SoundMap& sounds)
+{
+    for (auto& entry : sounds)
+        if (KCSoundData* data = entry.second->data) {
+            data->stop();
+            data->free();
+        }
 }
 
 int KCSoundManager::play(const std::string& name)

@@ -17,6 +17,9 @@ struct KCSound {
     uint8_t streamed = 0;    // true: decoded whole into one buffer (see acquireData)
     int32_t bufferCount = 0;
     KCSoundData* data = nullptr; // owned by the resource manager
+
+    // How long the sound plays, in seconds; 0 without data.
+    float length() const;
 };
 
 // Named sounds that share a volume; started, a group plays its sounds one
@@ -66,6 +69,9 @@ public:
     int acquireData(KCSoundGroup::SoundMap& sounds);
     // Drops one reference of each sound's data; the pointers stay.
     void releaseData(KCSoundGroup::SoundMap& sounds);
+    // Stops each sound and frees its source and buffers (the data itself
+    // stays with the resource manager): at exit, while the data still exists.
+    void freeSources(KCSoundGroup::SoundMap& sounds);
 
     // Plays a sound of the group "sounds" at the group volume: 1 (also when
     // that volume silences it), or -1 without the group, the sound or its data.

@@ -9,11 +9,6 @@
 
 namespace {
 
-bool startsWith(const std::string& text, const char* prefix)
-{
-    return text.rfind(prefix, 0) == 0;
-}
-
 // The name progress is kept under in a profile: the text the profile file
 // can hold (see toXmlText), so that a level or pack whose name is no valid
 // UTF-8 finds its progress again after a save.
@@ -58,9 +53,9 @@ bool KCPacks::load(const KCLocalization* table, const std::string& descriptionFi
     scanFolderEntries(".", folders, SCAN_FOLDERS, "*");
     for (const std::string& folder : folders) {
         int32_t kind = 0;
-        if (startsWith(folder, "tutorial"))
+        if (folder.starts_with("tutorial"))
             kind = KCPack::KIND_TUTORIAL;
-        else if (startsWith(folder, "pack"))
+        else if (folder.starts_with("pack"))
             kind = KCPack::KIND_MAIN;
         else
             continue;

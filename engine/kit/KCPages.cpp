@@ -315,27 +315,11 @@ void KCPages::setPosition(float x, float y)
 
 int32_t KCPages::onMessage(int32_t message, uint32_t arg1, uint32_t, uint32_t, void*)
 {
-    switch (message) {
-    case MSG_TICK:
+    // The list answers as its items do (the textures: 1, done).
+    if (message == MSG_TICK)
         return update();
-    case MSG_DRAW:
-        draw();
-        return 0;
-    case MSG_POINTER_DOWN:
-        return onKeyDown(static_cast<int32_t>(arg1));
-    case MSG_POINTER_UP:
-        return onKeyUp(static_cast<int32_t>(arg1));
-    case MSG_POINTER_MOVE:
-        return onMouseMove();
-    case MSG_ACQUIRE_TEXTURES:
-        acquireTextures();
-        return 0;
-    case MSG_RELEASE_TEXTURES:
-        releaseTextures();
-        return 0;
-    default:
-        return 0;
-    }
+    int32_t answer = 0;
+    return answerPagedMessage(*this, message, arg1, answer) ? answer : 0;
 }
 
 void KCPages::draw()

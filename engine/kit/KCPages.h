@@ -98,7 +98,6 @@ public:
     void pageRange(int32_t page, size_t& first, size_t& last) const;
 
     KCSlideEffect& slideEffect() { return m_slideEffect; }
-    KEV::KCGUI_PageNumber* pageIndicator() const { return m_pageIndicator; }
 
     int32_t turnType = TURN_HORIZONTAL;
     float turnSpeed = 0.0f;

@@ -38,12 +38,12 @@ void KCPagesItem::loadFromElement(const pugi::xml_node& element, const KCLocaliz
 
 int32_t KCPagesItem::onMessage(int32_t message, uint32_t arg1, uint32_t arg2, uint32_t, void* data)
 {
+    int32_t answer = 0;
+    if (answerPagedMessage(*this, message, arg1, answer))
+        return answer;
     switch (message) {
     case MSG_TICK:
         tick();
-        return 0;
-    case MSG_DRAW:
-        draw();
         return 0;
     case MSG_ITEM_SET_POSITION:
         transform.position[0] = argFloat(arg1);
@@ -57,18 +57,6 @@ int32_t KCPagesItem::onMessage(int32_t message, uint32_t arg1, uint32_t arg2, ui
     case MSG_ITEM_SET_PARENT:
         transform.parent = static_cast<KS_TRANSFORM3_AUTO*>(data);
         return 0;
-    case MSG_POINTER_DOWN:
-        return onKeyDown(static_cast<int32_t>(arg1));
-    case MSG_POINTER_UP:
-        return onKeyUp(static_cast<int32_t>(arg1));
-    case MSG_POINTER_MOVE:
-        return onMouseMove();
-    case MSG_ACQUIRE_TEXTURES:
-        acquireTextures();
-        return 1;
-    case MSG_RELEASE_TEXTURES:
-        releaseTextures();
-        return 1;
     case MSG_ITEM_RESET:
         reset();
         return 1;

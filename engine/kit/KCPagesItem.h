@@ -76,3 +76,37 @@ public:
     std::unique_ptr<KCGuiContainer> gui;
     KEV::KS_TRANSFORM3_AUTO transform;
 };
+
+// The messages a paged list and its items take alike: the draw, the pointer
+// (key down and up with the key in `arg1`, pointer move) and the textures.
+// True when the message is one of them, with its answer in `answer`: the
+// pointer handler's result, 1 for the textures, 0 for the draw.
+template <class Paged>
+bool answerPagedMessage(Paged& target, int32_t message, uint32_t arg1, int32_t& answer)
+{
+    switch (message) {
+    case KEV::MSG_DRAW:
+        target.draw();
+        answer = 0;
+        return true;
+    case KEV::MSG_POINTER_DOWN:
+        answer = target.onKeyDown(static_cast<int32_t>(arg1));
+        return true;
+    case KEV::MSG_POINTER_UP:
+        answer = target.onKeyUp(static_cast<int32_t>(arg1));
+        return true;
+    case KEV::MSG_POINTER_MOVE:
+        answer = target.onMouseMove();
+        return true;
+    case KEV::MSG_ACQUIRE_TEXTURES:
+        target.acquireTextures();
+        answer = 1;
+        return true;
+    case KEV::MSG_RELEASE_TEXTURES:
+        target.releaseTextures();
+        answer = 1;
+        return true;
+    default:
+        return false;
+    }
+}

@@ -32,7 +32,6 @@ public:
     void clear();
 
     const std::vector<std::unique_ptr<KEV::G_TROPHY>>& trophies() const { return m_trophies; }
-    KCEventList* eventList() const { return m_events; }
     void setEventList(KCEventList* events) { m_events = events; }
 
 private:

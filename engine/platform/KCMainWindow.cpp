@@ -175,11 +175,6 @@ bool translateEvent(const SDL_Event& event, KCWindowMessage& message)
     }
 }
 
-std::string toUtf8(const std::wstring& text)
-{
-    return wideToUtf8(text);
-}
-
 } // namespace
 
 KCMainWindow::KCMainWindow() : m_thread(std::this_thread::get_id())
@@ -380,7 +375,7 @@ void KCMainWindow::setCaption(const std::string& utf8)
 
 void KCMainWindow::setCaption(const std::wstring& text)
 {
-    setCaption(toUtf8(text));
+    setCaption(wideToUtf8(text));
 }
 
 void KCMainWindow::setCursorVisible(bool visible)

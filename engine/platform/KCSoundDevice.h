@@ -38,7 +38,6 @@ public:
     // One pass of the streaming thread: every live sound, in list order.
     void updateStreams();
     size_t soundCount() const;
-    int lastError() const { return m_contextError; }
 
 private:
     void* m_device = nullptr;

@@ -118,11 +118,11 @@ void readAutoSize(KS_TRANSFORM3_AUTO& block, const pugi::xml_node& node)
 {
     parseTransform(node.child_value(), block);
     if (pugi::xml_attribute x = node.attribute("auto_x")) {
-        block.relX = x.as_float();
+        block.relX = attributeFloat(x);
         block.position[0] = 1024.0f * block.relX;
     }
     if (pugi::xml_attribute y = node.attribute("auto_y")) {
-        block.relY = y.as_float();
+        block.relY = attributeFloat(y);
         block.position[1] = 768.0f * block.relY;
     }
 }

@@ -42,8 +42,7 @@ uint32_t unsignedOf(const pugi::xml_node& e, const char* name, uint32_t fallback
 // A colour of four decimals alpha, red, green, blue.
 void colorOf(const pugi::xml_node& e, const char* name, uint32_t& color)
 {
-    if (hasAttribute(e, name))
-        parseColorARGB(attributeText(e, name), color);
+    color = attributeColor(e.attribute(name), color);
 }
 
 std::unique_ptr<KC_GUI_OBJECT> readLineBox(const pugi::xml_node& e)

@@ -223,10 +223,8 @@ void KCWindow::loadBackground(const pugi::xml_node& node)
     if (!node)
         return;
     background = std::make_unique<KEV::G_SPRITE>(std::string(node.child_value()));
-    if (pugi::xml_attribute a = node.attribute("START_COLOR"))
-        parseColorARGB(a.value(), startColor);
-    if (pugi::xml_attribute a = node.attribute("END_COLOR"))
-        parseColorARGB(a.value(), endColor);
+    startColor = attributeColor(node.attribute("START_COLOR"), startColor);
+    endColor = attributeColor(node.attribute("END_COLOR"), endColor);
     if (pugi::xml_attribute a = node.attribute("SIZE")) {
         KEV::KS_VECTOR2 size{background->width, background->height};
         parseVector2(a.value(), size);

@@ -130,11 +130,6 @@ KCWindow* KCWindowManager::findShown(const std::string& name) const
     return nullptr;
 }
 
-bool KCWindowManager::onStack(const KCWindow* window) const
-{
-    return std::find(m_shown.begin(), m_shown.end(), window) != m_shown.end();
-}
-
 KCWindow* KCWindowManager::open(const std::string& name, int32_t instant)
 {
     KCWindow* window = find(name);

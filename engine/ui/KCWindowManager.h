@@ -109,7 +109,6 @@ private:
     void popQueue();
     void runDeferredOpens();
     void send(const char* prefix, const std::string& text);
-    bool onStack(const KCWindow* window) const;
     // The input walk of a key press or release.
     template <class Step>
     bool keyWalk(Step step);

@@ -142,7 +142,6 @@ public:
     KC_GUI_OBJECT* attach(std::unique_ptr<KC_GUI_OBJECT> child);
 
     int32_t id() const { return event.id; }
-    int32_t eventCode() const { return event.code; }
 
     // {id, event code}: reported by address.
     KC_GUI_EVENT event;

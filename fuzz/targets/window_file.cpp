@@ -63,8 +63,7 @@ struct Game {
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         ::setenv("XDG_DATA_HOME", user.path().c_str(), 1);
         g_input = &input;
-        gcInstallGame();
-        data.setGameFactory(&gcGame::create);
+        gcInstallGame(data);
         setApplicationData(&data);
         auto* game = data.load() ? dynamic_cast<gcGame*>(data.state->game.get()) : nullptr;
         if (!game || !game->init())

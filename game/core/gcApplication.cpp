@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "engine/frame/AppFrame.h"
+#include "engine/frame/KCAppWindow.h"
 #include "engine/base/KCAppHooks.h"
 #include "engine/core/KCAppSettings.h"
 #include "engine/core/KCFileLayer.h"
@@ -15,7 +16,6 @@
 #include "engine/core/KCResourceManager.h"
 #include "engine/core/LoadError.h"
 #include "engine/base/KCAppCallback.h"
-#include "engine/platform/KCMainWindow.h"
 #include "engine/base/KCRedraw.h"
 #include "engine/core/KCRenderer.h"
 #include "game/core/gcGame.h"
@@ -77,7 +77,7 @@ std::function<void(const std::string&)>& systemOpener()
 
 bool isPlainWebAddress(const std::string& text)
 {
-    const bool web = text.rfind("http://", 0) == 0 || text.rfind("https://", 0) == 0;
+    const bool web = text.starts_with("http://") || text.starts_with("https://");
     if (!web)
         return false;
     // Printable ASCII without blanks: nothing the opener could take for
@@ -141,7 +141,6 @@ int32_t onAppInit(int32_t)
         g_frameTimer->maxStep = 1.0f / 30.0f;
 
     gcGameData& data = applicationData();
-    data.setGameFactory(&gcGame::create);
     if (!data.load()) {
         // Never an end without a word: the file at fault is named.
         reportLoadError(data.loadFailure.empty() ? std::string("game.xml") : data.loadFailure);
@@ -225,8 +224,7 @@ int32_t startGame()
     gcGameState& state = running->gameState();
 
     const gcPlayer* player = running->player();
-    if (g_mainWindow)
-        g_mainWindow->setCursorVisible(player && !player->gameCursor);
+    setSystemCursorVisible(player && !player->gameCursor);
 
     for (const auto& window : state.windowManager.allWindows())
         window->refresh();
@@ -253,8 +251,7 @@ int32_t startGame()
         music->active = 1;
     }
 
-    if (g_mainWindow)
-        g_mainWindow->setCaption(state.localization.get("windowname_txt_premium"));
+    setWindowCaption(state.localization.get("windowname_txt_premium"));
     return 1;
 }
 

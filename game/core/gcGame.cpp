@@ -13,7 +13,6 @@
 #include "engine/core/TextSplit.h"
 #include "engine/core/XmlReferences.h"
 #include "engine/kit/KCPacks.h"
-#include "engine/platform/KCSoundData.h"
 #include "game/core/gcGameData.h"
 #include "game/core/gcGameState.h"
 #include "game/core/gcGameWindows.h"
@@ -44,11 +43,7 @@ gcControlLinks controlLinks(gcGameData& data)
 
 // ---- construction -------------------------------------------------------------------
 
-gcGame::TutorialLoader gcGame::tutorialLoader = nullptr;
-gcGame::WindowTypes gcGame::windowTypes = nullptr;
-gcGame::ScreensLink gcGame::screensLink = nullptr;
-
-gcGame::gcGame(gcGameData& data)
+gcGame::gcGame(gcGameData& data, gcGameScreens* screens)
     : m_data(data),
       m_state(*data.state),
       gameplay(this, data.state->events),
@@ -62,7 +57,8 @@ gcGame::gcGame(gcGameData& data)
       m_store(data, gameplay, m_trophies, m_advertising, [this] { save(); },
               [this](const std::string& text) { onCommand(text); }),
       m_levelFlow(data, gameplay, m_advertising, m_packsLink,
-                  [this](const std::string& text) { onCommand(text); })
+                  [this](const std::string& text) { onCommand(text); }),
+      m_screens(screens)
 {
     gcSetGameCommandHandler([this](const std::string& text) { onCommand(text); });
     liveGame() = this;
@@ -70,8 +66,8 @@ gcGame::gcGame(gcGameData& data)
 
 gcGame::~gcGame()
 {
-    if (m_linkedScreens)
-        m_linkedScreens(nullptr);
+    if (m_linkedToScreens)
+        m_screens->link(nullptr);
     if (liveGame() == this) {
         gcSetGameCommandHandler(nullptr);
         liveGame() = nullptr;
@@ -123,11 +119,10 @@ bool gcGame::init()
     };
     // The game's own window types are known before anything loads a window:
     // the tutorial's steps below, then the window list.
-    if (windowTypes)
-        windowTypes(state->windowManager);
-    if (screensLink) {
-        m_linkedScreens = screensLink;
-        screensLink(this);
+    if (m_screens) {
+        m_screens->registerWindowTypes(state->windowManager);
+        m_screens->link(this);
+        m_linkedToScreens = true;
     }
 
     // Default player.
@@ -187,10 +182,10 @@ bool gcGame::init()
     }
 
     // Tutorial.
-    if (tutorialLoader)
-        m_levelFlow.setTutorial(tutorialLoader(state->packs, state->windowManager,
-                                               edition.getString("tutorial_postfix"), state->events,
-                                               &m_levelFlow));
+    if (m_screens)
+        m_levelFlow.setTutorial(m_screens->loadTutorial(state->packs, state->windowManager,
+                                                        edition.getString("tutorial_postfix"),
+                                                        state->events, &m_levelFlow));
 
     // Store items.
     const std::string store = edition.getString("store");
@@ -222,7 +217,7 @@ bool gcGame::init()
     // Gameplay. The board's commands start the cell effects and scripted
     // strokes through these builders; the fonts come before the effects,
     // whose stroke counter and bonus text name theirs.
-    gcRegisterBoardAnimators();
+    gameplay.process.setAnimators(gcBoardAnimators());
     const KCPropertyMap& documents = m_data.gameplaySettings;
     gameplay.setFonts(&state->fonts);
     gameplay.setStrings(&state->localization);
@@ -456,11 +451,7 @@ void gcGame::shutdown()
         KCSoundGroup* group = sounds.findGroup(name);
         if (!group)
             continue;
-        for (auto& [key, sound] : group->sounds)
-            if (sound->data) {
-                sound->data->stop();
-                sound->data->free();
-            }
+        sounds.freeSources(group->sounds);
         sounds.releaseData(group->sounds);
     }
 

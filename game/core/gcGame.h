@@ -6,6 +6,7 @@
 
 #include "engine/core/G_SPRITE.h"
 #include "game/core/gcAdvertising.h"
+#include "game/core/gcGameScreens.h"
 #include "game/core/gcIGameObject.h"
 #include "game/core/gcLevelFlow.h"
 #include "game/core/gcPlayLinks.h"
@@ -36,33 +37,19 @@ class gcGame : public gcIGame, public gcIGameObject {
     gcGameState& m_state;
 
 public:
-    // How the tutorial is built; set by the application's start-up
-    // (gcInstallGame: gcLoadTutorial). Without one the game has no tutorial.
-    using TutorialLoader = gcITutorialController* (*)(KCPacks& packs, KCWindowManager& windows,
-                                                      const std::string& postfix, KCEventList* events,
-                                                      gcITutorialGame* game);
-    static TutorialLoader tutorialLoader;
-    // How the game's window types are entered for a window manager; set by
-    // the application's start-up (gcInstallGame: gcRegisterWindowTypes) and
-    // applied first thing by init, before any window loads. Without one only
-    // the engine's own window types are known.
-    using WindowTypes = void (*)(KCWindowManager& windows);
-    static WindowTypes windowTypes;
-    // How the screens are given the game they act on; set by the
-    // application's start-up (gcInstallGame: gcLinkScreensToGame). Init hands
-    // the game over right after the window types, and the game takes itself
-    // back (null) when it goes. Without one the screens act on no game.
-    using ScreensLink = void (*)(gcGame* game);
-    static ScreensLink screensLink;
-
-    // Builds the parts; the game's command handler becomes onCommand.
-    explicit gcGame(gcGameData& data);
+    // Builds the parts; the game's command handler becomes onCommand. The
+    // screens (see gcGameScreens) give init the window types, the link to
+    // the screens and the tutorial; without them the game has none.
+    explicit gcGame(gcGameData& data, gcGameScreens* screens = nullptr);
     ~gcGame() override;
     gcGame(const gcGame&) = delete;
     gcGame& operator=(const gcGame&) = delete;
 
-    // The data block's factory for it (gcGameData::setGameFactory).
+    // A factory for the data block (gcGameData::setGameFactory) that makes
+    // the game without screens; the start-up's makes it with them.
     static std::unique_ptr<gcIGameObject> create(gcGameData& data);
+    // The screens it was handed; null without.
+    gcGameScreens* screens() const { return m_screens; }
 
     // ---- start-up and exit ---------------------------------------------------------
     bool init() override;
@@ -147,7 +134,8 @@ private:
     gcAdvertising m_advertising;
     gcStore m_store;
     gcLevelFlow m_levelFlow;
-    // The link this game handed itself to, for taking itself back.
-    ScreensLink m_linkedScreens = nullptr;
+    gcGameScreens* m_screens = nullptr;
+    // Set once init has put this game behind the screens.
+    bool m_linkedToScreens = false;
     std::vector<std::string> m_windowsToPreload;
 };

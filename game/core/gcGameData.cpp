@@ -175,7 +175,7 @@ void gcGameData::shutdown()
     state->language.unload();
     if (g_resourceManager) {
         g_resourceManager->releaseUnused();
-        shareFolders.unmount();
+        unmountShareFolders();
         g_resourceManager->unmount("data");
         g_resourceManager->unmount("");
         g_resourceManager->releaseUnused();

@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/core/KCPropertyMap.h"
 #include "game/core/gcGameState.h"
@@ -17,7 +19,7 @@
 class gcGameData {
 public:
     // Makes the game object once the configuration is loaded.
-    using GameFactory = std::unique_ptr<gcIGameObject> (*)(gcGameData& data);
+    using GameFactory = std::function<std::unique_ptr<gcIGameObject>(gcGameData& data)>;
 
     // The block of the running game, created on first use.
     static gcGameData& instance();
@@ -29,8 +31,10 @@ public:
     gcGameData(const gcGameData&) = delete;
     gcGameData& operator=(const gcGameData&) = delete;
 
-    // The game registers how its object is made, before load.
-    void setGameFactory(GameFactory factory) { m_gameFactory = factory; }
+    // The start-up registers how the game object is made, before load
+    // (gcInstallGame); without a factory load fails.
+    void setGameFactory(GameFactory factory) { m_gameFactory = std::move(factory); }
+    const GameFactory& gameFactory() const { return m_gameFactory; }
 
     // The start-up load; false makes game init fail. Files the game cannot
     // run without end the process through the fatal load-error box.
@@ -80,5 +84,5 @@ public:
     gcShareFolders shareFolders;
 
 private:
-    GameFactory m_gameFactory = nullptr;
+    GameFactory m_gameFactory;
 };

@@ -1,9 +1,9 @@
 #include "game/core/gcLoaderScreen.h"
 
-#include "engine/core/NumberText.h"
 #include "engine/core/ValueParsers.h"
 #include "engine/core/VertexColors.h"
 #include "engine/core/XmlReferences.h"
+#include "engine/core/XmlValues.h"
 #include "engine/core/RenderCalls.h"
 #include "engine/base/FrameTime.h"
 #include "engine/core/KCFileLayer.h"
@@ -30,13 +30,6 @@ constexpr int kCentre = 4;
 KCWindowManager* windowManager(gcGameData& data)
 {
     return data.state ? &data.state->windowManager : nullptr;
-}
-
-// A float attribute when present; an attribute with no value reads as 0.
-void readSeconds(const pugi::xml_node& node, const char* name, float& seconds)
-{
-    if (pugi::xml_attribute attribute = node.attribute(name))
-        seconds = parseFloatPart(attribute.value());
 }
 
 void drawQuad(const KCQuad& quad, const KEV::KS_TRANSFORM3_AUTO* transform)
@@ -88,11 +81,10 @@ void gcLoaderScreen::readDescription()
     animation->restart();
 
     const pugi::xml_node list = root.child("splashes");
-    readSeconds(list, "time_per_splash", timePerSplash);
-    readSeconds(list, "time_fade", fadeTime);
+    timePerSplash = attributeFloat(list.attribute("time_per_splash"), timePerSplash);
+    fadeTime = attributeFloat(list.attribute("time_fade"), fadeTime);
     if (pugi::xml_attribute backColor = list.attribute("back_color")) {
-        uint32_t color = 0;
-        parseColorARGB(backColor.value(), color);
+        const uint32_t color = attributeColor(backColor, 0);
         if (KCTexture* texture = solidTexture(color)) {
             backRectangle = std::make_unique<KCQuad>();
             KCTextureRegion window;

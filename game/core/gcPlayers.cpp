@@ -1,8 +1,6 @@
 #include "game/core/gcPlayers.h"
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <sys/stat.h>
@@ -19,7 +17,7 @@
 #include "engine/frame/KCSoundManager.h"
 #include "engine/kit/KCPacks.h"
 #include "engine/kit/KCSafeFile.h"
-#include "engine/platform/KCMainWindow.h"
+#include "engine/frame/KCAppWindow.h"
 #include "game/core/gcGameData.h"
 #include "game/core/gcGameEvents.h"
 #include "game/core/gcTrophies.h"
@@ -50,47 +48,7 @@ void tellPlayer(const std::string& text)
     showMessageBox("Player profiles", text);
 }
 
-enum class ReadResult { Read, Missing, Folder, NotAFile, Failed };
-
-// The whole file; only a file that does not exist is Missing, every other
-// failure says what it was (errno in `failure`).
-ReadResult readWholeFile(const std::string& path, std::string& bytes, int& failure)
-{
-    // Not blocking: a pipe in the file's place must not hang the loading.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        failure = errno;
-        return failure == ENOENT ? ReadResult::Missing : ReadResult::Failed;
-    }
-    struct stat info {};
-    ReadResult result = ReadResult::Read;
-    if (::fstat(fd, &info) != 0) {
-        failure = errno;
-        result = ReadResult::Failed;
-    } else if (S_ISDIR(info.st_mode)) {
-        result = ReadResult::Folder;
-    } else if (!S_ISREG(info.st_mode)) {
-        result = ReadResult::NotAFile;
-    } else {
-        bytes.reserve(static_cast<size_t>(info.st_size));
-        char chunk[1 << 16];
-        for (;;) {
-            const ssize_t n = ::read(fd, chunk, sizeof chunk);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                failure = errno;
-                result = ReadResult::Failed;
-                break;
-            }
-            if (n == 0)
-                break;
-            bytes.append(chunk, static_cast<size_t>(n));
-        }
-    }
-    ::close(fd);
-    return result;
-}
+using ReadResult = KCFileRead;
 
 void makeDefaultPlayer(KCPlayerManager& manager)
 {
@@ -216,12 +174,6 @@ void gcApplyPlayerVolumes(KCSoundManager& sounds, const KCPlayer* player, gcVolu
 // ---- the players --------------------------------------------------------------------------
 
 namespace {
-
-void setSystemCursorVisible(bool visible)
-{
-    if (g_mainWindow)
-        g_mainWindow->setCursorVisible(visible);
-}
 
 void playerPropertyChanged(void* players, const std::string& key, KCProperty& property)
 {

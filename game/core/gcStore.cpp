@@ -9,21 +9,12 @@
 #include "engine/kit/KCPacks.h"
 #include "engine/kit/KCStoreConfig.h"
 #include "engine/kit/KCStoreItem.h"
-#include "engine/platform/KCMainWindow.h"
+#include "engine/frame/KCAppWindow.h"
 #include "game/core/gcAdvertising.h"
 #include "game/core/gcGameData.h"
 #include "game/core/gcPlayer.h"
 #include "game/core/gcTrophies.h"
 #include "game/play/gcGameplay.h"
-
-namespace {
-
-bool startsWith(const std::string& text, const char* prefix)
-{
-    return text.rfind(prefix, 0) == 0;
-}
-
-} // namespace
 
 gcStore::gcStore(gcGameData& data, gcGameplay& gameplay, gcTrophies& trophies,
                  gcAdvertising& advertising, std::function<void()> save,
@@ -49,8 +40,7 @@ void gcStore::load(const pugi::xml_node& products)
 {
     KCStoreConfig& store = KCStoreConfig::instance();
     store.setDelegate(this);
-    store.load(products, KCStoreConfig::DEFAULT_APP_KEY,
-               g_mainWindow ? static_cast<void*>(g_mainWindow->handle()) : nullptr);
+    store.load(products, KCStoreConfig::DEFAULT_APP_KEY, mainWindowHandle());
 }
 
 bool gcStore::loadPurchases()
@@ -188,13 +178,13 @@ void gcStore::applyPurchaseEffect(const std::string& name, gcPlayer& profile)
         unlockPacksSoldAs(name);
     } else if (name == "life_refill") {
         refillHearts(profile);
-    } else if (startsWith(name, "life")) {
+    } else if (name.starts_with("life")) {
         if (KCStoreItem* item = findStoreItem("life")) {
             if (item->getValue() >= 0)
                 profile.items["life"] = item->getValue();
             gainHearts(profile);
         }
-    } else if (startsWith(name, "error")) {
+    } else if (name.starts_with("error")) {
         if (KCStoreItem* item = findStoreItem("error")) {
             if (item->getValue() >= 0)
                 profile.items["error"] = item->getValue();
@@ -222,7 +212,7 @@ void gcStore::onBoughtWithCoins(const std::string& item)
         return;
     } else if (item == "life_refill") {
         refillHearts(*profile);
-    } else if (startsWith(item, "life")) {
+    } else if (item.starts_with("life")) {
         // The shop has raised the heart maximum to the bought tier's value:
         // looking the tier up again would find the next one.
         gainHearts(*profile);

@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 
 #include "engine/core/ValueParsers.h"
+#include "engine/core/XmlValues.h"
 #include "engine/core/Format.h"
 #include "engine/core/KCLocalization.h"
 
@@ -13,12 +14,6 @@ namespace {
 // Where the trail waits until the effect flies: off screen.
 constexpr float kParkedCorner = -500.0f;
 constexpr size_t kTextCapacity = 500;
-
-void readFloat(const pugi::xml_node& node, const char* name, float& value)
-{
-    if (pugi::xml_attribute a = node.attribute(name))
-        value = a.as_float();
-}
 
 void readPair(const pugi::xml_node& node, const char* name, KEV::KS_VECTOR2& value)
 {
@@ -41,15 +36,15 @@ bool GG_EFFECT_BONUS::load(const pugi::xml_node& element, const KEV::G_ANIMATION
     if (!element)
         return false;
     Flight& shared = flight();
-    readFloat(element, "speed", shared.speed);
-    readFloat(element, "deflection", shared.deflection);
+    shared.speed = attributeFloat(element.attribute("speed"), shared.speed);
+    shared.deflection = attributeFloat(element.attribute("deflection"), shared.deflection);
     readPair(element, "endpos", shared.endPosition);
 
     if (pugi::xml_node font = element.child("font")) {
         static const KCFonts noFonts;
         style.load(font, fonts ? *fonts : noFonts);
         if (pugi::xml_node motion = font.child("motion")) {
-            readFloat(motion, "time", shared.time);
+            shared.time = attributeFloat(motion.attribute("time"), shared.time);
             KEV::KS_VECTOR2 start{textTransform.position[0], textTransform.position[1]};
             readPair(motion, "start", start);
             textTransform.position[0] = start.x;

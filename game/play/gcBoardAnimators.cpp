@@ -37,11 +37,11 @@ KEV::KC_BASE* buildSelection(gcProcess& process, int colA, int rowA, int colB, i
 
 } // namespace
 
-void gcRegisterBoardAnimators()
+gcProcessAnimators gcBoardAnimators()
 {
     gcProcessAnimators animators;
     animators.effect = &buildEffect;
     animators.fill = &buildFill;
     animators.selection = &buildSelection;
-    gcProcess::setAnimators(animators);
+    return animators;
 }

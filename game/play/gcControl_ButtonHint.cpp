@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include "engine/core/TextureReferences.h"
+#include "engine/core/XmlValues.h"
 #include "engine/base/KCInput.h"
 
 namespace {
@@ -38,8 +39,8 @@ bool gcControl_ButtonHint::load(const KCPropertyMap& documents)
 bool gcControl_ButtonHint::loadLayout(const pugi::xml_node& node)
 {
     loadBackground(node);
-    speed = node.attribute("speed").as_float(speed);
-    delay = node.attribute("delay").as_float(delay);
+    speed = attributeFloat(node.attribute("speed"), speed);
+    delay = attributeFloat(node.attribute("delay"), delay);
     hintAnimation.load(node.child("hint"));
     buttonSprite.load(node.child("button_sprite"));
     hangUnderLayout(buttonSprite);

@@ -4,20 +4,10 @@
 
 #include <pugixml.hpp>
 
-#include "engine/core/ValueParsers.h"
+#include "engine/core/XmlValues.h"
 #include "engine/base/KCInput.h"
 #include "engine/ui/KCWindowManager.h"
 #include "game/play/gcBoardEvent.h"
-
-namespace {
-
-void readColor(const pugi::xml_node& node, const char* key, uint32_t& color)
-{
-    if (pugi::xml_attribute attribute = node.attribute(key))
-        parseColorARGB(attribute.value(), color);
-}
-
-} // namespace
 
 gcControl_ButtonResetSelection::gcControl_ButtonResetSelection(const gcControlLinks& links_)
     : gcControl_Base(kName, links_)
@@ -41,10 +31,10 @@ bool gcControl_ButtonResetSelection::load(const KCPropertyMap& documents)
 bool gcControl_ButtonResetSelection::loadLayout(const pugi::xml_node& node)
 {
     loadBackground(node);
-    time = node.attribute("time").as_float(time);
-    readColor(node, "begin_color", beginColor);
-    readColor(node, "mid_color", midColor);
-    readColor(node, "end_color", endColor);
+    time = attributeFloat(node.attribute("time"), time);
+    beginColor = attributeColor(node.attribute("begin_color"), beginColor);
+    midColor = attributeColor(node.attribute("mid_color"), midColor);
+    endColor = attributeColor(node.attribute("end_color"), endColor);
     hasSprite = sprite.load(node.child("sprite"));
     hangUnderLayout(sprite);
     return true;

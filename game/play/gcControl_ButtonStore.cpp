@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include "engine/core/XmlValues.h"
 #include "game/play/gcControl_ButtonPause.h"
 
 gcControl_ButtonStore::gcControl_ButtonStore(const gcControlLinks& links_)
@@ -23,8 +24,8 @@ bool gcControl_ButtonStore::load(const KCPropertyMap& documents)
 bool gcControl_ButtonStore::loadLayout(const pugi::xml_node& node)
 {
     loadBackground(node);
-    speed = node.attribute("speed").as_float(speed);
-    delay = node.attribute("delay").as_float(delay);
+    speed = attributeFloat(node.attribute("speed"), speed);
+    delay = attributeFloat(node.attribute("delay"), delay);
     bots.clear();
     button = gcLoadHudButton(node, layout);
     if (!button)

@@ -21,7 +21,6 @@
 #include "engine/core/KC_BOT_MOVE.h"
 #include "engine/core/KC_BOT_MOVE_CUBEBEZIER.h"
 #include "engine/base/KCInput.h"
-#include "engine/platform/KCSoundData.h"
 #include "engine/frame/KCSoundManager.h"
 #include "engine/ui/KCWindow.h"
 #include "engine/ui/KCWindowManager.h"
@@ -226,7 +225,7 @@ void gcGameplay::loadEffects(const KCPropertyMap& documents)
 
 void gcGameplay::loadEffects(const pugi::xml_node& root)
 {
-    layout.animationCell = root.child("animations").attribute("cell").as_float(0.0f);
+    layout.animationCell = attributeFloat(root.child("animations").attribute("cell"));
     for (pugi::xml_node node : root.child("animations").children()) {
         if (node.type() != pugi::node_element)
             continue;
@@ -392,9 +391,36 @@ void gcGameplay::restart()
         tutorial->showStep(tutorial->tutorialName(), 0);
 }
 
+namespace {
+
+// The level's own pictures: their textures are acquired when a level starts
+// and released when it goes, from this one list.
+void levelTextures(gcGameplay& play, bool acquire)
+{
+    const auto each = [acquire](auto& drawable) {
+        if (acquire)
+            drawable.acquireTexture();
+        else
+            drawable.releaseTexture();
+    };
+    each(play.background);
+    each(play.layout.block);
+    each(play.layout.selectionYes);
+    each(play.layout.selectionNo);
+    each(play.particlesFinish);
+    each(play.particlesFollow);
+    play.flying.sendMessage(acquire ? KEV::MSG_ACQUIRE_TEXTURES : KEV::MSG_RELEASE_TEXTURES);
+    for (GG_EFFECT_BONUS* effect : play.bonusEffects) {
+        each(effect->particles);
+        each(effect->animation);
+    }
+}
+
+} // namespace
+
 void gcGameplay::resetState()
 {
-    background.acquireTexture();
+    levelTextures(*this, true);
     background.transform->position[0] = 0.0f;
     background.transform->position[1] = 0.0f;
     background.transform->position[2] = 0.0f;
@@ -403,37 +429,17 @@ void gcGameplay::resetState()
         boardView->reset();
     if (controls)
         controls->show();
-    layout.block.acquireTexture();
-    layout.selectionYes.acquireTexture();
-    layout.selectionNo.acquireTexture();
     process.attachSprites();
-    particlesFinish.acquireTexture();
-    particlesFollow.acquireTexture();
-    flying.sendMessage(KEV::MSG_ACQUIRE_TEXTURES);
-    for (GG_EFFECT_BONUS* effect : bonusEffects) {
-        effect->particles.acquireTexture();
-        effect->animation.acquireTexture();
-    }
 }
 
 void gcGameplay::releaseLevel()
 {
-    background.releaseTexture();
+    levelTextures(*this, false);
     if (boardView)
         boardView->release();
     if (controls)
         controls->hide();
-    layout.block.releaseTexture();
-    layout.selectionYes.releaseTexture();
-    layout.selectionNo.releaseTexture();
     process.releaseSprites();
-    particlesFinish.releaseTexture();
-    particlesFollow.releaseTexture();
-    flying.sendMessage(KEV::MSG_RELEASE_TEXTURES);
-    for (GG_EFFECT_BONUS* effect : bonusEffects) {
-        effect->particles.releaseTexture();
-        effect->animation.releaseTexture();
-    }
 }
 
 void gcGameplay::pause()
@@ -957,12 +963,9 @@ void gcGameplay::onLevelWin()
     if (profile && sounds && profile->musicVolume() > kWinMusicVolume) {
         if (KCSoundGroup* music = sounds->findGroup("music"))
             sounds->setGroupVolume(music, kWinMusicVolume);
-        float length = 0.0f;
         KCSoundGroup* group = sounds->findGroup("sounds");
         KCSound* sound = group ? group->find("levelwin") : nullptr;
-        if (sound && sound->data)
-            length = float(sound->data->totalTime());
-        auto* music = new KCBot_Tick(length, 0.0f);
+        auto* music = new KCBot_Tick(sound ? sound->length() : 0.0f, 0.0f);
         music->endCallback = {this, &call<&gcGameplay::restartMusic>};
         bots.add(music);
     }

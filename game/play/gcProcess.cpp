@@ -18,15 +18,6 @@
 
 namespace {
 
-// The hint choice's generator: one per program, starting at 0.
-uint32_t g_hintState = 0;
-
-gcProcessAnimators& animators()
-{
-    static gcProcessAnimators instance;
-    return instance;
-}
-
 int32_t sign(int32_t v) { return (v > 0) - (v < 0); }
 
 bool readPosition(const std::string& text, int& column, int& row)
@@ -67,10 +58,6 @@ gcProcess::~gcProcess()
     if (m_hub)
         m_hub->remove(this);
 }
-
-void gcProcess::setHintState(uint32_t state) { g_hintState = state; }
-
-void gcProcess::setAnimators(const gcProcessAnimators& a) { animators() = a; }
 
 // ------------------------------------------------------------ level life
 
@@ -481,8 +468,8 @@ gcElement* gcProcess::pickHintCell()
             candidates.push_back(cell);
     if (candidates.empty())
         return nullptr;
-    g_hintState = g_hintState * 1664525u + 1013904223u;
-    return candidates[g_hintState % candidates.size()];
+    m_hintState = m_hintState * 1664525u + 1013904223u;
+    return candidates[m_hintState % candidates.size()];
 }
 
 float gcProcess::progress() const
@@ -528,8 +515,8 @@ void gcProcess::setBlocked(bool flag, const std::string& animationName)
     if (animationName.empty())
         return;
     const KEV::G_ANIMATION* tmpl = layout ? layout->animation(animationName) : nullptr;
-    if (tmpl && animators().effect)
-        bots.add(animators().effect(2, all, *tmpl, 1.0f, 0.0f, 0.0f));
+    if (tmpl && m_animators.effect)
+        bots.add(m_animators.effect(2, all, *tmpl, 1.0f, 0.0f, 0.0f));
 }
 
 void gcProcess::blockCells(bool flag, const std::vector<KCPoint>& positions,
@@ -544,8 +531,8 @@ void gcProcess::blockCells(bool flag, const std::vector<KCPoint>& positions,
     if (animationName.empty())
         return;
     const KEV::G_ANIMATION* tmpl = layout ? layout->animation(animationName) : nullptr;
-    if (tmpl && animators().effect)
-        bots.add(animators().effect(2, cells, *tmpl, 1.0f, 0.0f, 0.0f));
+    if (tmpl && m_animators.effect)
+        bots.add(m_animators.effect(2, cells, *tmpl, 1.0f, 0.0f, 0.0f));
 }
 
 // ------------------------------------------------------------ commands
@@ -628,9 +615,9 @@ void gcProcess::startEffect(const std::vector<std::string>& words)
     if (!next(name))
         return;
     const KEV::G_ANIMATION* tmpl = layout ? layout->animation(name) : nullptr;
-    if (!tmpl || !animators().effect)
+    if (!tmpl || !m_animators.effect)
         return;
-    bots.add(animators().effect(shape, cells, *tmpl, readNumber(n1), readNumber(n2),
+    bots.add(m_animators.effect(shape, cells, *tmpl, readNumber(n1), readNumber(n2),
                                 shape != 0 ? readNumber(n3) : 0.0f));
 }
 
@@ -645,7 +632,7 @@ void gcProcess::startScriptedStroke(const std::vector<std::string>& words, bool 
     float duration = readNumber(words[3]);
     float delay = readNumber(words[4]);
     GEElement::Type strokeTool = words.size() == 6 ? gcElement::parseTool(words[5]) : GEElement::FILL;
-    auto build = fill ? animators().fill : animators().selection;
+    auto build = fill ? m_animators.fill : m_animators.selection;
     if (build)
         bots.add(build(*this, colA, rowA, colB, rowB, duration, delay, strokeTool));
 }

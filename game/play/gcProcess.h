@@ -127,9 +127,13 @@ public:
     void setClueStyleDocument(const std::string& name) { m_clueStyleDocument = name; }
     // Seeds the shuffle that picks the bonus cells.
     void setRandomSeed(uint32_t seed) { m_random.seed(seed); }
-    // The hint generator is one per program, starting at 0.
-    static void setHintState(uint32_t state);
-    static void setAnimators(const gcProcessAnimators& animators);
+    // The hint generator's state: 0 when the process is made (the game
+    // makes one process for the program's life), then kept between hints.
+    void setHintState(uint32_t state) { m_hintState = state; }
+    // The builders of the animators the board's commands start (the game's
+    // are gcBoardAnimators); none at first, and a command whose builder is
+    // missing starts nothing.
+    void setAnimators(const gcProcessAnimators& animators) { m_animators = animators; }
 
     GEElement::Type tool = GEElement::FILL;
     gcClueTable clueTable;
@@ -158,4 +162,6 @@ private:
     KCFont* m_counterFont = nullptr;
     std::string m_clueStyleDocument;
     std::mt19937 m_random;
+    uint32_t m_hintState = 0;
+    gcProcessAnimators m_animators;
 };

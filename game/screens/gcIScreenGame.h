@@ -54,6 +54,6 @@ public:
 };
 
 // Puts the game object behind the screens; null takes it away again. The
-// start-up hands it to the game (gcGame::screensLink), whose init links
-// itself and whose end unlinks itself.
+// start-up hands it to the game (gcScreensForGame), whose init links itself
+// and whose end unlinks itself.
 void gcLinkScreensToGame(gcGame* game);

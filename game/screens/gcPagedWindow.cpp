@@ -4,6 +4,7 @@
 
 #include <pugixml.hpp>
 
+#include "engine/core/XmlValues.h"
 #include "engine/ui/KCGUI_PageNumber.h"
 #include "game/screens/gcScreens.h"
 
@@ -14,7 +15,7 @@ void gcPagedWindow::loadPages(const pugi::xml_node& root, const char* child, boo
     if (!node || file.empty())
         return;
     if (pugi::xml_attribute indicator = node.attribute("gui"))
-        m_indicatorId = indicator.as_int(-1);
+        m_indicatorId = attributeInt(indicator);
     // Owned here until the window's bots take it, should the load fail.
     auto list = std::make_unique<KCPages>();
     // The delegate makes the cards, so it is in place before the load.

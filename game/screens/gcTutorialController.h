@@ -81,7 +81,7 @@ private:
 // packs, the window manager and the edition's "tutorial_postfix"), attaches
 // the controller to the game's hub and to the game's side for the tutorial,
 // and returns it. The application's start-up hands it to the game object
-// (gcGame::tutorialLoader); it runs on the loader thread inside gcGame::init.
+// (gcScreensForGame); it runs on the loader thread inside gcGame::init.
 gcITutorialController* gcLoadTutorial(KCPacks& packs, KCWindowManager& windows,
                                       const std::string& postfix, KCEventList* events,
                                       gcITutorialGame* game);

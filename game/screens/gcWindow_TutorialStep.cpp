@@ -39,14 +39,6 @@ constexpr const char* actionOf(int id)
     }
 }
 
-// Hexadecimal ARGB text as four channels of 0..1.
-KEV::KS_COLORf readColor(const std::string& text)
-{
-    const uint32_t argb = parseHexColor(text);
-    const auto channel = [argb](int shift) { return float((argb >> shift) & 0xFFu) / 255.0f; };
-    return {channel(16), channel(8), channel(0), channel(24)};
-}
-
 std::vector<gcWindow_TutorialStep::Message> readMessages(const pugi::xml_node& node)
 {
     std::vector<gcWindow_TutorialStep::Message> messages;
@@ -116,8 +108,8 @@ void gcWindow_TutorialStep::onSettings(const pugi::xml_node& node)
     if (!settings.find("error_time"))
         return;
     blinkTime = settings.getFloat("error_time");
-    blinkStartColor = readColor(settings.getString("error_color_start"));
-    blinkEndColor = readColor(settings.getString("error_color_end"));
+    blinkStartColor = colorChannels(parseHexColor(settings.getString("error_color_start")));
+    blinkEndColor = colorChannels(parseHexColor(settings.getString("error_color_end")));
     hintElement = gui->root->findChild(settings.getInt("error_id"));
     if (hintElement)
         hintElement->setVisible(false);

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/KCRecordingBackend.h"
+#include "support/KCRecordingBackend.h"
 #include "engine/core/KCRenderer.h"
 
 namespace kevtest {

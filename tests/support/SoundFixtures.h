@@ -49,7 +49,7 @@ struct WavData {
         size_t first = 0;
         size_t end = 0;
         size_t longestGap = 0;
-        double seconds(int rate) const { return rate ? double(end - first) / rate : 0.0; }
+        double seconds(int sampleRate) const { return sampleRate ? double(end - first) / sampleRate : 0.0; }
     };
     Heard heard(double threshold = 0.01) const;
 };

@@ -11,7 +11,7 @@
 
 #include "engine/core/KCResourceManager.h"
 #include "support/ResourceSandbox.h"
-#include "engine/core/KCRecordingBackend.h"
+#include "support/KCRecordingBackend.h"
 #include "engine/core/KCRenderer.h"
 
 namespace drawtest {

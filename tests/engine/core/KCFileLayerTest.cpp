@@ -7,6 +7,9 @@
 #include "support/ResourceSandbox.h"
 #include "support/TempDir.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -240,6 +243,48 @@ TEST(PackedFile, OpensOnceReportsItsSizeAndReadsOnlyWhatItCanHold)
 }
 
 // Loading from a zip repository: stored, deflated, encrypted and not.
+// Every whole file (data files, textures, the players' file) is read one
+// way: what is in a file's place is told apart, and nothing in it blocks.
+TEST(WholeFile, ReadsPlainFilesAndTellsWhatElseIsThere)
+{
+    kevtest::TempDir dir;
+    const std::string big(200000, 'b'); // more than one read
+    dir.write("plain.txt", "plain");
+    dir.write("empty.txt", "");
+    dir.write("big.bin", big);
+    fs::create_directory(dir / "folder");
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    const struct {
+        const char* name;
+        KCFileRead result;
+        std::string bytes;
+    } cases[] = {
+        {"plain.txt", KCFileRead::Read, "plain"},  {"empty.txt", KCFileRead::Read, ""},
+        {"big.bin", KCFileRead::Read, big},         {"missing.txt", KCFileRead::Missing, ""},
+        {"folder", KCFileRead::Folder, ""},        {"pipe", KCFileRead::NotAFile, ""},
+    };
+    for (const auto& c : cases) {
+        std::string bytes = "left over";
+        int failure = 0;
+        EXPECT_EQ(readWholeFile((dir / c.name).string(), bytes, failure), c.result) << c.name;
+        EXPECT_EQ(bytes, c.bytes) << c.name;
+    }
+    int failure = 0;
+    std::string bytes;
+    EXPECT_EQ(readWholeFile((dir / "missing.txt").string(), bytes, failure), KCFileRead::Missing);
+    EXPECT_EQ(failure, ENOENT);
+
+    // A data file is read the same way: a folder or a pipe in its place
+    // does not open (and a pipe does not hang the loading).
+    KCPackedFile file;
+    EXPECT_FALSE(file.open((dir / "folder").string()));
+    EXPECT_FALSE(file.open((dir / "pipe").string()));
+    ASSERT_TRUE(file.open((dir / "big.bin").string()));
+    std::string out(big.size(), '\0');
+    EXPECT_TRUE(file.read(reinterpret_cast<uint8_t*>(out.data())));
+    EXPECT_EQ(out, big);
+}
+
 TEST(ZipLoad, EntriesWithAndWithoutPassword)
 {
     kevtest::ResourceSandbox sandbox;

@@ -152,7 +152,8 @@ TEST(PropertyMap, CopyRepointsEntriesAndKeepsListener)
     KCPropertyMap assigned;
     assigned = original;
     assigned.setInt("k", 3);
-    assigned = assigned; // self-assignment keeps everything
+    KCPropertyMap& itself = assigned;
+    assigned = itself; // self-assignment keeps everything
 
     ASSERT_EQ(rec.owners.size(), 2u);
     EXPECT_EQ(rec.owners[0], &copy);

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <memory>
 
-#include "engine/core/KCRecordingBackend.h"
+#include "support/KCRecordingBackend.h"
 #include "engine/core/KCRenderer.h"
 
 namespace {

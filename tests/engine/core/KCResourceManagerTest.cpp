@@ -3,7 +3,7 @@
 #include "engine/base/KCAppHooks.h"
 #include "engine/core/KCFileLayer.h"
 #include "engine/core/KCResourceManager.h"
-#include "engine/core/KCRecordingBackend.h"
+#include "support/KCRecordingBackend.h"
 #include "engine/core/KCRenderer.h"
 #include "support/ArchiveFixtures.h"
 #include "support/ResourceSandbox.h"

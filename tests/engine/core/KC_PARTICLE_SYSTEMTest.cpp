@@ -306,7 +306,8 @@ TEST(G_PARTICLES, TextureReferencesAcrossAcquireReleaseAndCopy)
     G_PARTICLES assigned;
     assigned = *copy;
     EXPECT_EQ(drawtest::refs("spark.png"), 3);
-    assigned = assigned;
+    G_PARTICLES& itself = assigned;
+    assigned = itself; // self-assignment takes no second reference
     EXPECT_EQ(drawtest::refs("spark.png"), 3);
 
     delete p;

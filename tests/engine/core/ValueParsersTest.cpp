@@ -81,6 +81,22 @@ TEST(ValueParsers, HexColor)
         EXPECT_EQ(parseHexColor(c.text), c.color) << c.text;
 }
 
+// A packed ARGB colour as the red, green, blue and alpha of 0..1 that
+// particles and blinking hints fade between.
+TEST(ValueParsers, ColorChannels)
+{
+    const KEV::KS_COLORf grey = colorChannels(parseHexColor("FF808080"));
+    EXPECT_FLOAT_EQ(grey.r, 128.0f / 255.0f);
+    EXPECT_FLOAT_EQ(grey.g, 128.0f / 255.0f);
+    EXPECT_FLOAT_EQ(grey.b, 128.0f / 255.0f);
+    EXPECT_FLOAT_EQ(grey.a, 1.0f);
+    const KEV::KS_COLORf c = colorChannels(0x40FF0080u);
+    EXPECT_FLOAT_EQ(c.r, 1.0f);
+    EXPECT_FLOAT_EQ(c.g, 0.0f);
+    EXPECT_FLOAT_EQ(c.b, 128.0f / 255.0f);
+    EXPECT_FLOAT_EQ(c.a, 64.0f / 255.0f);
+}
+
 TEST(ValueParsers, TransformFillsWordsInTextOrder)
 {
     KEV::KS_TRANSFORM3_AUTO t;

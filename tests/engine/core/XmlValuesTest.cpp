@@ -65,6 +65,28 @@ TEST(XmlValues, NumbersAreTheLeadingNumberOrZero)
     EXPECT_EQ(attributeFloat(pugi::xml_attribute()), 0.0f);
 }
 
+// A value read over its default: the default stays only when the attribute
+// is absent; a present attribute is read as any other (its leading number,
+// or 0; four decimals for a colour, too few leaving the colour as it was).
+TEST(XmlValues, ValuesReadOverTheirDefaults)
+{
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(R"(<w time="2.5" empty="" text="x3" color="255 1 2 3" short="1 2"/>)"));
+    const pugi::xml_node w = doc.child("w");
+    const struct {
+        const char* name;
+        float real;
+        uint32_t color;
+    } cases[] = {
+        {"time", 2.5f, 0x12345678u},  {"empty", 0.0f, 0x12345678u}, {"text", 0.0f, 0x12345678u},
+        {"color", 255.0f, 0xFF010203u}, {"short", 1.0f, 0x12345678u}, {"absent", 7.0f, 0x12345678u},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FLOAT_EQ(attributeFloat(w.attribute(c.name), 7.0f), c.real) << c.name;
+        EXPECT_EQ(attributeColor(w.attribute(c.name), 0x12345678u), c.color) << c.name;
+    }
+}
+
 // A flag written by the profile reads back as the same flag.
 TEST(XmlValues, FlagTextReadsBack)
 {

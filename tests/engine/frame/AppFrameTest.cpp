@@ -17,7 +17,7 @@
 #include "engine/platform/KCMessageDialog.h"
 #include "engine/platform/KCMainWindow.h"
 #include "engine/base/KCRedraw.h"
-#include "engine/core/KCRecordingBackend.h"
+#include "support/KCRecordingBackend.h"
 #include "engine/core/KCRenderer.h"
 #include "engine/platform/KCSoundDevice.h"
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/frame/AppFrame.h"
+#include "engine/frame/KCAppWindow.h"
 #include "engine/base/KCAppHooks.h"
 #include "engine/core/KCAppSettings.h"
 #include "engine/core/KCFrameTimer.h"
@@ -65,6 +66,15 @@ TEST(EngineInit, CreatesEverySingletonRunsTheLoopAndTearsDown)
     EXPECT_EQ(appSettings().desktopWidth, g_desktopWidth);
     EXPECT_TRUE(boxes.empty()); // the null device opens: no warning
 
+    // The layers above the platform reach the window through the frame.
+    EXPECT_EQ(mainWindowHandle(), static_cast<void*>(g_mainWindow->handle()));
+    setWindowCaption(L"Nonogram \u00e9");
+    EXPECT_STREQ(SDL_GetWindowTitle(g_mainWindow->handle()), "Nonogram \xc3\xa9");
+    setSystemCursorVisible(false);
+    EXPECT_FALSE(g_mainWindow->cursorVisible());
+    setSystemCursorVisible(true);
+    EXPECT_TRUE(g_mainWindow->cursorVisible());
+
     const int resetsAtInit = g_resets;
     setDisplayMode(true); // a device reset tells the application
     EXPECT_EQ(g_resets, resetsAtInit + 1);
@@ -79,6 +89,9 @@ TEST(EngineInit, CreatesEverySingletonRunsTheLoopAndTearsDown)
     EXPECT_EQ(appSettings().soundThread, nullptr);
     EXPECT_EQ(g_input, nullptr);
     EXPECT_EQ(g_mainWindow, nullptr);
+    EXPECT_EQ(mainWindowHandle(), nullptr);
+    setWindowCaption(L"no window"); // nothing to do, nothing breaks
+    setSystemCursorVisible(false);
     EXPECT_EQ(g_renderer, nullptr);
     EXPECT_EQ(g_frameTimer, nullptr);
     EXPECT_EQ(g_soundDevice, nullptr);

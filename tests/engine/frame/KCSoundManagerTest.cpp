@@ -186,6 +186,32 @@ TEST_F(SoundManagerTest, AcquiresDataThroughTheResourceManagerAndReleasesIt)
     EXPECT_EQ(g_soundDevice->soundCount(), 2u);
 }
 
+// What the game asks of a sound through the manager (it never touches the
+// platform's sound data itself): how long a sound plays, and, at exit,
+// every source and buffer of a group freed while the data still exists.
+TEST_F(SoundManagerTest, TellsASoundsLengthAndFreesTheGroupsSources)
+{
+    m_manager.acquireData(m_sounds->sounds);
+    EXPECT_NEAR(m_sounds->find("click")->length(), 0.2f, 0.01f);
+    EXPECT_NEAR(m_sounds->find("loop")->length(), 0.3f, 0.01f);
+    EXPECT_EQ(m_sounds->find("gone")->length(), 0.0f); // no data
+
+    KCSoundData* click = m_sounds->find("click")->data;
+    KCSoundData* loop = m_sounds->find("loop")->data;
+    startThread();
+    EXPECT_EQ(m_manager.play("loop"), 1);
+    EXPECT_EQ(m_manager.play("click"), 1);
+    ASSERT_TRUE(loop->hasSource() && click->hasSource());
+    m_manager.freeSources(m_sounds->sounds);
+    EXPECT_FALSE(loop->isPlaying());
+    EXPECT_FALSE(loop->hasSource());
+    EXPECT_FALSE(click->hasSource());
+    // The data itself stays with the resource manager.
+    EXPECT_EQ(refs("loop.ogg"), 1);
+    EXPECT_EQ(m_sounds->find("loop")->data, loop);
+    m_manager.releaseData(m_sounds->sounds);
+}
+
 TEST_F(SoundManagerTest, PlaysByNameAtTheGroupVolume)
 {
     m_manager.acquireData(m_sounds->sounds);

@@ -204,6 +204,33 @@ TEST_F(KCPagesGridTest, ItemsComeFromTheDelegateOrTheGridsHook)
     delete taken;
 }
 
+// The list and its cards answer the messages they share alike: the draw
+// with 0, the textures with 1 (done), the list's tick with its update's 1,
+// a card's with 0, and what neither takes with 0.
+TEST_F(KCPagesGridTest, TheListAndItsCardsAnswerTheirMessagesAlike)
+{
+    KCPages pages;
+    load(pages, R"(cols="1" rows="1")", "<a size=\"5 6\"/>");
+    ASSERT_EQ(pages.items.size(), 1u);
+    KCPagesItem& card = *pages.items[0];
+    struct Case {
+        int32_t message;
+        int32_t list;
+        int32_t item;
+    } const cases[] = {
+        {MSG_TICK, 1, 0},
+        {MSG_DRAW, 0, 0},
+        {MSG_ACQUIRE_TEXTURES, 1, 1},
+        {MSG_RELEASE_TEXTURES, 1, 1},
+        {MSG_FINISH, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(pages.onMessage(c.message, 0, 0, 0, nullptr), c.list);
+        EXPECT_EQ(card.onMessage(c.message, 0, 0, 0, nullptr), c.item);
+    }
+}
+
 TEST_F(KCPagesGridTest, ReleaseAfterADragTurnsSnapsOrStays)
 {
     struct Case {

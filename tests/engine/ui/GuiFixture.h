@@ -5,7 +5,7 @@
 
 #include "engine/base/FrameTime.h"
 #include "engine/base/KCInput.h"
-#include "engine/core/KCRecordingBackend.h"
+#include "support/KCRecordingBackend.h"
 #include "engine/core/KCRenderer.h"
 #include "engine/ui/KC_GUI_OBJECT.h"
 

@@ -10,7 +10,7 @@
 
 #include "engine/core/KCResourceManager.h"
 #include "engine/base/KCInput.h"
-#include "engine/core/KCRecordingBackend.h"
+#include "support/KCRecordingBackend.h"
 #include "engine/core/KCRenderer.h"
 #include "engine/ui/KC_GUI_OBJECT.h"
 #include "support/FrameCapture.h"

@@ -45,14 +45,34 @@ public:
     int loads = 0;
 };
 
-inline TestTutorial* g_tutorial = nullptr;
-inline gcITutorialController* loadTestTutorial(KCPacks&, KCWindowManager&, const std::string& postfix,
-                                               KCEventList*, gcITutorialGame*)
-{
-    g_tutorial->postfix = postfix;
-    ++g_tutorial->loads;
-    return g_tutorial;
-}
+// The screens the rig hands the game: no window types of the game's own
+// (the test windows are the engine's kind), no screens to link, the test
+// tutorial; it records when the window types are asked for.
+class TestScreens : public gcGameScreens {
+public:
+    explicit TestScreens(TestTutorial& tutorial) : m_tutorial(tutorial) {}
+    void registerWindowTypes(KCWindowManager& windows) override
+    {
+        typesEnteredFor = &windows;
+        // Neither the window list nor the tutorial's step windows yet.
+        windowsLoadedBeforeTypes = windows.find("Title") != nullptr || m_tutorial.loads > 0;
+    }
+    void link(gcGame* game) override { linked = game; }
+    gcITutorialController* loadTutorial(KCPacks&, KCWindowManager&, const std::string& postfix,
+                                        KCEventList*, gcITutorialGame*) override
+    {
+        m_tutorial.postfix = postfix;
+        ++m_tutorial.loads;
+        return &m_tutorial;
+    }
+
+    KCWindowManager* typesEnteredFor = nullptr;
+    bool windowsLoadedBeforeTypes = false;
+    gcGame* linked = nullptr;
+
+private:
+    TestTutorial& m_tutorial;
+};
 
 inline KCWindow* noFallback(const pugi::xml_document&) { return nullptr; }
 
@@ -125,11 +145,11 @@ public:
                       "<param key=\"url_file\" value=\"\"/><param key=\"exe_file\" value=\"\"/>"
                       "</edition></editions>");
 
-        g_tutorial = &tutorial;
-        gcGame::tutorialLoader = &loadTestTutorial;
         data = std::make_unique<gcGameData>();
         data->state->windowManager.setFallbackCreator(&noFallback);
-        data->setGameFactory(&gcGame::create);
+        data->setGameFactory([this](gcGameData& block) -> std::unique_ptr<gcIGameObject> {
+            return std::make_unique<gcGame>(block, &screens);
+        });
         loaded = data->load();
         game = loaded ? dynamic_cast<gcGame*>(data->state->game.get()) : nullptr;
         if (game && options.init)
@@ -144,8 +164,6 @@ public:
         if (data)
             data->shutdown();
         data.reset();
-        gcGame::tutorialLoader = nullptr;
-        g_tutorial = nullptr;
     }
 
     gcGameState& state() { return *data->state; }
@@ -165,6 +183,7 @@ public:
 
     gdtest::Install install;
     TestTutorial tutorial;
+    TestScreens screens{tutorial};
     std::unique_ptr<gcGameData> data;
     gcGame* game = nullptr;
     bool loaded = false;

@@ -325,10 +325,6 @@ inline int32_t runTheGame(Player& player, int32_t (*start)(int32_t), bool* torn 
     if (torn)
         *torn = data.state == nullptr;
     setApplicationData(nullptr);
-    gcGame::tutorialLoader = nullptr;
-    gcGame::windowTypes = nullptr;
-    gcGame::screensLink = nullptr;
-    gcProcess::setAnimators(gcProcessAnimators());
     g_player = nullptr;
     gamePhase = 0;
     return result;

@@ -83,6 +83,8 @@ TEST(AppRun, TheEntryRunsFromTheGeneratedInstallIntoTheGameAndOut)
 
     gcGameData data;
     data.state->windowManager.setFallbackCreator(&noFallback);
+    // The game without its screens.
+    data.setGameFactory(&gcGame::create);
     setApplicationData(&data);
     RunRecord run;
     g_run = &run;

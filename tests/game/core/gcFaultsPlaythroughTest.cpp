@@ -122,10 +122,6 @@ protected:
         tornDown = data.state == nullptr;
         phase = gamePhase;
         setApplicationData(nullptr);
-        gcGame::tutorialLoader = nullptr;
-        gcGame::windowTypes = nullptr;
-        gcGame::screensLink = nullptr;
-        gcProcess::setAnimators(gcProcessAnimators());
         g_watch = nullptr;
         gamePhase = 0;
         KCDisplayWatch::reset();

@@ -42,19 +42,6 @@ TEST(GameStartUp, InitLoadsTheContentAndMakesTheDefaultPlayer)
     EXPECT_TRUE(rig.game->preloadWindows());
 }
 
-namespace {
-
-KCWindowManager* g_typesEntered = nullptr;
-bool g_windowsLoadedBeforeTypes = false;
-void recordWindowTypes(KCWindowManager& windows)
-{
-    g_typesEntered = &windows;
-    // Neither the window list nor the tutorial's step windows yet.
-    g_windowsLoadedBeforeTypes = windows.find("Title") != nullptr || (g_tutorial && g_tutorial->loads > 0);
-}
-
-} // namespace
-
 // What the game's own start-up hands the level screen: the window types
 // before any window loads, the builders of the board's animations, the fonts
 // of the counters and the bonus text, and the bonus effect's template.
@@ -64,14 +51,12 @@ TEST(GameStartUp, InitWiresWhatTheLevelScreenNeeds)
     options.init = false;
     GameRig rig(options);
     ASSERT_NE(rig.game, nullptr);
-    gcProcess::setAnimators(gcProcessAnimators());
-    gcGame::windowTypes = &recordWindowTypes;
-    g_typesEntered = nullptr;
     const bool initialised = rig.game->init();
-    gcGame::windowTypes = nullptr;
     ASSERT_TRUE(initialised);
-    EXPECT_EQ(g_typesEntered, &rig.windows());
-    EXPECT_FALSE(g_windowsLoadedBeforeTypes);
+    EXPECT_EQ(rig.screens.typesEnteredFor, &rig.windows());
+    EXPECT_FALSE(rig.screens.windowsLoadedBeforeTypes);
+    // The game puts itself behind the screens it was handed.
+    EXPECT_EQ(rig.screens.linked, rig.game);
 
     gcGameplay& play = rig.game->gameplay;
     EXPECT_NE(play.layout.fontSelected.font, nullptr);
@@ -86,7 +71,6 @@ TEST(GameStartUp, InitWiresWhatTheLevelScreenNeeds)
     EXPECT_EQ(play.process.bots.size(), 1u);
     play.process.onCommand({"effect_start", "cell", "cell", "0 0", "1", "0", "0", "pulse"});
     EXPECT_EQ(play.process.bots.size(), 2u);
-    gcProcess::setAnimators(gcProcessAnimators());
 }
 
 // ---- command routing ----------------------------------------------------------------------

@@ -359,8 +359,8 @@ protected:
     {
         RunRecord record;
         gcGameData data;
-        gcInstallGame();
         setApplicationData(&data);
+        gcInstallGame(data);
         soak.helper.data = &data;
         soak.input = &input;
         soak.record = &record;
@@ -376,9 +376,6 @@ protected:
         clearHook(g_appHooks.hookFocusLost);
         clearHook(g_appHooks.hookFocusGained);
         setApplicationData(nullptr);
-        gcGame::tutorialLoader = nullptr;
-        gcGame::windowTypes = nullptr;
-        gcGame::screensLink = nullptr;
         g_soak = nullptr;
         gamePhase = 0;
         // Events left over for a window that no longer exists.

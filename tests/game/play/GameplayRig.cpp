@@ -269,7 +269,6 @@ Rig::Rig(const RigOptions& options)
 {
     g_input = &input;
     g_frameDt = 0.0f;
-    gcProcess::setHintState(0);
     // The events gameplay posts, logged with the board's in one list.
     moreEvents = std::make_unique<KEV::gListener>();
     moreEvents->listen(5, KEV::gCallback<>{&recorder, &logNothing<5>});

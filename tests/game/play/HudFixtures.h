@@ -14,7 +14,7 @@
 #include "engine/core/KCLocalization.h"
 #include "engine/core/KCPropertyMap.h"
 #include "engine/base/KCInput.h"
-#include "engine/core/KCRecordingBackend.h"
+#include "support/KCRecordingBackend.h"
 #include "engine/core/KCRenderer.h"
 #include "engine/ui/KCWindowManager.h"
 #include "game/play/gcControlSet.h"

@@ -11,7 +11,7 @@
 
 #include "engine/core/KCEventList.h"
 #include "engine/core/KCFont.h"
-#include "engine/core/KCRecordingBackend.h"
+#include "support/KCRecordingBackend.h"
 #include "engine/core/KCRenderer.h"
 #include "game/play/gcBoardLayout.h"
 #include "game/play/gcProcess.h"

@@ -28,7 +28,7 @@ class CellEffects : public testing::Test {
 protected:
     void SetUp() override
     {
-        gcRegisterBoardAnimators();
+        board.process.setAnimators(gcBoardAnimators());
         gcBot_ElementsEffect_Random::setRandomSeed(7);
         LevelSpec spec;
         spec.cols = 3;
@@ -42,7 +42,6 @@ protected:
         glow.speed = 8.0f;
         board.layout.animations["glow"] = glow;
     }
-    void TearDown() override { gcProcess::setAnimators(gcProcessAnimators()); }
 
     void run(const std::string& text) { board.process.onCommand(splitByString(text, "::")); }
 

@@ -136,7 +136,7 @@ TEST(gcLevelPlay, HintChoiceFollowsTheGenerator)
     ASSERT_TRUE(board.start(level(6, 1, "######")));
     gcProcess& p = board.process;
     board.cell(0, 0)->opened = true;  // not a candidate
-    gcProcess::setHintState(0);
+    p.setHintState(0);
     // Candidates: columns 1 to 5. States 1013904223 -> index 3, 1196435762 -> 2.
     EXPECT_EQ(p.pickHintCell(), board.cell(4, 0));
     EXPECT_EQ(p.pickHintCell(), board.cell(3, 0));

@@ -86,7 +86,7 @@ protected:
                          GEElement::Type t) {
             return buildStroke("selection", p, ca, ra, cb, rb, d, dl, t);
         };
-        gcProcess::setAnimators(a);
+        board.process.setAnimators(a);
 
         LevelSpec spec;
         spec.cols = 3;
@@ -97,7 +97,6 @@ protected:
         glow.frameCount = 6;
         board.layout.animations["glow"] = glow;
     }
-    void TearDown() override { gcProcess::setAnimators(gcProcessAnimators()); }
 
     void run(const std::string& text) { board.process.onCommand(splitByString(text, "::")); }
 
@@ -189,7 +188,7 @@ TEST_F(ProcessCommands, ScriptedStrokes)
 TEST_F(ProcessCommands, UnknownOrEmptyCommandsDoNothing)
 {
     gcProcessAnimators none;
-    gcProcess::setAnimators(none);
+    board.process.setAnimators(none);
     run("nonsense::1::2");
     board.process.onCommand({});
     run("fill::0 0::1 0::1::0");

@@ -14,7 +14,7 @@
 
 #include "PlayFixtures.h"
 #include "engine/core/KCFont.h"
-#include "engine/core/KCRecordingBackend.h"
+#include "support/KCRecordingBackend.h"
 #include "support/ResourceSandbox.h"
 
 using playtest::Board;

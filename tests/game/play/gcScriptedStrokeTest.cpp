@@ -51,7 +51,7 @@ class ScriptedStrokes : public testing::Test {
 protected:
     void SetUp() override
     {
-        gcRegisterBoardAnimators();
+        board.process.setAnimators(gcBoardAnimators());
         LevelSpec spec;
         spec.cols = 3;
         spec.rows = 2;
@@ -59,7 +59,6 @@ protected:
         ASSERT_TRUE(board.start(spec));
         board.layout.numbers.setFloat("open_delay", 0.25f);
     }
-    void TearDown() override { gcProcess::setAnimators(gcProcessAnimators()); }
 
     // Runs `frames` frames of the whole board; the script's commands are
     // given to the process before their frame. Each event is logged as

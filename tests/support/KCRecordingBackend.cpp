@@ -1,4 +1,4 @@
-#include "engine/core/KCRecordingBackend.h"
+#include "support/KCRecordingBackend.h"
 #include "engine/base/KCLog.h"
 
 #include <cstdio>
