@@ -168,7 +168,11 @@ class Display:
         self.root = x11.XDefaultRootWindow(self.dpy)
 
     def image(self, x, y, w, h):
-        """Rows of (r, g, b) of a rectangle of the screen."""
+        """Rows of (r, g, b) of a rectangle of the screen (the part on it)."""
+        x0, y0, x1, y1 = max(x, 0), max(y, 0), min(x + w, 1024), min(y + h, 768)
+        if x1 <= x0 or y1 <= y0:
+            return None
+        x, y, w, h = x0, y0, x1 - x0, y1 - y0
         ximage = self.x11.XGetImage(self.dpy, self.root, x, y, w, h, 0xFFFFFFFF, 2)
         if not ximage:
             return None
@@ -488,13 +492,33 @@ def game_played(display):
 
 # ---- the peer ----------------------------------------------------------------------
 
+def peer_game_id(size, kinds):
+    """The peer's description of the picture: the clues of every column, then
+    of every row (its generator would take minutes for a 50x50 board, and
+    this way both programs show the same puzzle)."""
+    def clues(line):
+        runs, n = [], 0
+        for kind in line + [101]:
+            if kind == 100:
+                n += 1
+            elif n:
+                runs.append(str(n))
+                n = 0
+        return ".".join(runs)
+    columns = [clues([kinds[r * size + c] for r in range(size)]) for c in range(size)]
+    rows = [clues(kinds[r * size:(r + 1) * size]) for r in range(size)]
+    return f"{size}x{size}:" + "/".join(columns + rows)
+
+
 class Peer:
-    def __init__(self, display, size):
+    def __init__(self, display, size, kinds=None):
         self.display = display
         self.size = size
         self.started = time.monotonic()
-        self.proc = subprocess.Popen([PEER, f"{size}x{size}"], env=display.env(), stdout=subprocess.DEVNULL,
-                                     stderr=subprocess.DEVNULL)
+        what = peer_game_id(size, kinds) if kinds else f"{size}x{size}"
+        # Its cells as big as the game's on the same board.
+        env = dict(display.env(), PATTERN_TILESIZE=str(GAME_CELL[size]))
+        self.proc = subprocess.Popen([PEER, what], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.window = None
 
     def wait_shown(self):
@@ -513,6 +537,7 @@ class Peer:
     def board(self):
         """The grid: the bounding box of the blank cells' colour."""
         x, y, w, h = self.window
+        w, h = min(w, 1024 - x), min(h, 768 - y)
         rows = self.display.image(x, y, w, h)
         blank = rows[h // 2][w // 2]
         xs = [c for r in rows for c, p in enumerate(r) if p == blank]
@@ -526,7 +551,7 @@ class Peer:
 
 
 def peer_session(display, size, parts):
-    peer = Peer(display, size)
+    peer = Peer(display, size, random_board(size, size))
     out = {}
     try:
         start_wall, start_cpu = peer.wait_shown()
