@@ -10,7 +10,9 @@ struct RedrawState {
     // The loader thread may change the picture (its progress) too.
     std::atomic<bool> pending{true};
     std::atomic<uint64_t> requests{0};
+    bool overlay = false;
     bool drawn = true;
+    bool overlayOnly = false;
     int nextId = 1;
     std::map<int, std::function<bool()>> sources;
 };
@@ -30,6 +32,11 @@ void requestRedraw()
     s.requests.fetch_add(1, std::memory_order_relaxed);
 }
 
+void requestOverlayRedraw()
+{
+    state().overlay = true;
+}
+
 int addRedrawSource(std::function<bool()> running)
 {
     RedrawState& s = state();
@@ -43,25 +50,37 @@ void removeRedrawSource(int id)
     state().sources.erase(id);
 }
 
-bool takeRedraw()
+KCRedrawKind takeRedrawKind()
 {
     RedrawState& s = state();
     bool draw = s.pending.exchange(false, std::memory_order_relaxed);
     for (const auto& [id, running] : s.sources)
         if (running && running())
             draw = true;
-    return draw;
+    const bool overlay = s.overlay;
+    s.overlay = false;
+    return draw ? KCRedrawKind::Whole : overlay ? KCRedrawKind::Overlay : KCRedrawKind::None;
+}
+
+bool takeRedraw()
+{
+    return takeRedrawKind() != KCRedrawKind::None;
 }
 
 bool frameIsDrawn() { return state().drawn; }
 void setFrameIsDrawn(bool drawn) { state().drawn = drawn; }
+bool frameIsOverlayOnly() { return state().overlayOnly; }
+void setFrameIsOverlayOnly(bool overlayOnly) { state().overlayOnly = overlayOnly; }
 uint64_t redrawRequestCount() { return state().requests.load(std::memory_order_relaxed); }
 bool redrawPending() { return state().pending.load(std::memory_order_relaxed); }
+bool overlayRedrawPending() { return state().overlay; }
 
 void resetRedraw()
 {
     RedrawState& s = state();
     s.pending = true;
+    s.overlay = false;
     s.drawn = true;
+    s.overlayOnly = false;
     s.sources.clear();
 }

@@ -199,8 +199,9 @@ bool KCRenderer::deviceReady()
     return m_ready && !m_inFrame && m_backend->deviceState() == KCRenderBackend::DeviceOk;
 }
 
-int KCRenderer::beginFrame()
+int KCRenderer::beginFrame(bool keepScene)
 {
+    m_keptScene = false;
     if (!m_ready || m_inFrame)
         return -1;
     switch (m_backend->deviceState()) {
@@ -214,7 +215,8 @@ int KCRenderer::beginFrame()
     }
     if (!m_backend->beginScene())
         return 0;
-    if (!m_backend->clear(m_clearColor)) {
+    m_keptScene = keepScene && m_backend->keepScene();
+    if (!m_keptScene && !m_backend->clear(m_clearColor)) {
         m_backend->endScene();
         return -1;
     }
@@ -223,6 +225,20 @@ int KCRenderer::beginFrame()
     m_flushes = 0;
     m_stateChanges = 0;
     return 1;
+}
+
+void KCRenderer::showChangesOnly()
+{
+    if (m_inFrame)
+        m_backend->showChangesOnly();
+}
+
+void KCRenderer::beginOverlay()
+{
+    if (!m_inFrame)
+        return;
+    flush();
+    m_backend->beginOverlay();
 }
 
 int KCRenderer::endFrame()
