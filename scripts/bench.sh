@@ -384,10 +384,16 @@ class Game:
         self.display.xdo("mousemove", 1000, 20)
         time.sleep(1.0)
 
-    def frames(self):
+    def frames(self, overlay=False):
+        """Frames drawn so far: whole ones (drawn where they changed), or
+        with overlay those that drew only the cursor over the kept scene."""
         try:
             with open(self.counter) as f:
-                return int(f.read().split()[0])
+                words = f.read().split()
+            if overlay:
+                # A game that draws no cursor frames of its own writes one number.
+                return int(words[1]) if len(words) > 1 else 0
+            return int(words[0])
         except (OSError, ValueError, IndexError, TypeError):
             return None
 
@@ -403,12 +409,12 @@ class Game:
 
 def game_drag(display, game, size, out):
     """The strokes over the board and the CPU per frame drawn meanwhile."""
-    f0, c0 = game.frames(), cpu_seconds(game.proc.pid)
+    f0, o0, c0 = game.frames(), game.frames(overlay=True), cpu_seconds(game.proc.pid)
     out[f"drag{size}"] = cpu_over(display, game.proc.pid, action=lambda: drag_strokes(display, game_board(size), 3))
     time.sleep(0.5)
-    f1, c1 = game.frames(), cpu_seconds(game.proc.pid)
-    if f0 is not None and f1 is not None and f1 > f0:
-        out[f"frame_ms{size}"] = 1000.0 * (c1 - c0) / (f1 - f0)
+    f1, o1, c1 = game.frames(), game.frames(overlay=True), cpu_seconds(game.proc.pid)
+    if None not in (f0, f1, o0, o1) and f1 + o1 > f0 + o0:
+        out[f"frame_ms{size}"] = 1000.0 * (c1 - c0) / (f1 + o1 - f0 - o0)
 
 
 def game_session(display, size, parts):
@@ -437,13 +443,14 @@ def game_session(display, size, parts):
             board = game_board(size)
             display.xdo("mousemove", *board.centre(size // 2, size // 2))
             time.sleep(1.0)
-            f0 = game.frames()
+            f0, o0 = game.frames(), game.frames(overlay=True)
             out["motion"] = cpu_over(display, game.proc.pid,
                                      action=lambda: motion_in_cell(display, board, MOTION_SECONDS))
             time.sleep(0.5)
-            f1 = game.frames()
-            if f0 is not None and f1 is not None:
+            f1, o1 = game.frames(), game.frames(overlay=True)
+            if None not in (f0, f1, o0, o1):
                 out["motion_frames"] = f1 - f0
+                out["motion_overlays"] = o1 - o0
             game.park()
         if "drag" in parts:
             game_drag(display, game, size, out)
@@ -703,9 +710,10 @@ def main():
             gx, px = med("game", key, 1), med("peer", key, 1)
             alone = [fmt(ga, unit), fmt(pa, unit), f"{fmt(gx, unit)} / {fmt(px, unit)}"]
         print(f"| {label} | {fmt(g, unit)} | {fmt(p, unit)} | {ratio} | " + " | ".join(alone) + " |")
-    frames = med("game", "motion_frames")
+    frames, overlays = med("game", "motion_frames"), med("game", "motion_overlays")
     if frames is not None:
-        print(f"| frames the game drew during the {MOTION_SECONDS:.0f} s of in-cell motion | {frames:.0f} | - | - | - | - | - |")
+        extra = f" whole, {overlays:.0f} of the cursor alone" if overlays is not None else ""
+        print(f"| frames the game drew during the {MOTION_SECONDS:.0f} s of in-cell motion | {frames:.0f}{extra} | - | - | - | - | - |")
     base = med("game", "frame_ms10")
     for s in SIZES:
         ms = med("game", f"frame_ms{s}")
