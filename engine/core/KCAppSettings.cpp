@@ -36,6 +36,8 @@ bool KCAppSettings::limitFrameRate()
                 // and one frame, not two to catch up.
                 updateAccumulator -= static_cast<float>(slot);
                 drawAccumulator -= static_cast<float>(slot);
+                // One slot at most: the next pass steps the game.
+                idle = false;
                 return true;
             }
             // Input: served at its slot, or at once when that has come.

@@ -87,7 +87,11 @@ int KCAudioDevice::init()
     alListenerfv(AL_VELOCITY, m_listenerVel);
     alListenerfv(AL_ORIENTATION, m_listenerOri);
     m_contextError = alcGetError(device);
-    m_canPause = alcIsExtensionPresent(device, "ALC_SOFT_pause_device") == ALC_TRUE;
+    // A device that writes a file keeps silence as time in it: only a
+    // device that plays in real time stops mixing while nothing plays.
+    const char* name = alcGetString(device, ALC_DEVICE_SPECIFIER);
+    const bool writesFile = name && std::string(name).find("Wave File Writer") != std::string::npos;
+    m_canPause = !writesFile && alcIsExtensionPresent(device, "ALC_SOFT_pause_device") == ALC_TRUE;
     m_quietSince = 0;
     return 1;
 }
