@@ -139,19 +139,6 @@ TEST_F(Playthrough, ADraggedStrokeShowsWhileTheRestOfTheScreenStaysAsItWas)
     EXPECT_EQ(differences(before, after, moving), 0);
 }
 
-// The game's own frame as the engine runs it: drawn only when something asked
-// (the other play tests draw every frame so that any can be read).
-int32_t frameOnRequest(int32_t)
-{
-    onAppFrame(0);
-    g_renderer->flush();
-    if (gamePhase == 1)
-        g_player->frame();
-    if (g_player->frames > 20000)
-        g_player->fail("too many frames");
-    return 1;
-}
-
 // The pointer moves about inside one cell of the board: only the game's
 // cursor follows it, drawn over the scene the frame before kept; no frame of
 // the whole is drawn. The window shows what a whole frame shows. Onto the next
