@@ -185,6 +185,8 @@ private:
     bool resetDevice();
     void applyTextureFor(KCTexture* texture, uint32_t state);
     void uploadIfPending(KCTexture* texture);
+    // Decodes the picture file a texture waits with into its pixels.
+    static void decodePicture(KCTexture& texture);
     KCTexture* addTexture(std::unique_ptr<KCTexture> texture);
     KCTexture* decodedTexture(const unsigned char* bytes, size_t size);
     KCTexture* failedTexture();
