@@ -1,20 +1,31 @@
 #!/usr/bin/env bash
 # What the game costs while it runs, measured side by side with a peer
-# nonogram program (Debian's sgt-puzzles, when installed) on this machine.
+# nonogram program (Debian's sgt-puzzles "pattern", when installed) on this
+# machine, the same user-visible work on both.
 #
-# Builds the release game, then under a private virtual X server measures:
-# idle CPU on the title and on an open level, CPU while dragging strokes over
-# the board, start to first content (wall time and CPU), memory at the title,
-# CPU per drawn frame on 10x10, 30x30 and 50x50 boards (levels written into a
-# copy of the install folder) and the puzzle checker's time on all puzzles.
-# Medians of BENCH_RUNS runs (default 5). Nothing here is a test: it only
-# prints numbers.
+# Builds the release game, then under a private virtual X server measures,
+# for the game and the peer alike: start to first content (wall time and
+# CPU), memory at the title (resident, private and file-backed parts), idle
+# CPU on the title and on an open board, the same strokes dragged over boards
+# of 10x10, 20x20 and 50x50 cells, the pointer moving inside one cell without
+# a button, and memory after several solved levels; for the game also the CPU
+# per drawn frame while dragging on each board size, the idle cost with its
+# music playing, and the puzzle checker's time on all puzzles.
+#
+# Fair by construction: both programs get the same gestures (strokes of the
+# same number of cell steps at the same pace, on a row of their boards), the
+# runs alternate between the two (game, peer, peer, game, ...) so that a busy
+# minute of a shared machine weighs on both, and the X server's CPU over the
+# same time is counted with each program's own ("with X"). Medians of
+# BENCH_RUNS runs (default 5). Nothing here is a test: it only prints numbers.
 #
 #   scripts/bench.sh                 build into build/, measure
 #   BENCH_BUILD=dir scripts/bench.sh use another build folder
 #   BENCH_NO_BUILD=1                 measure what is built already
-#   BENCH_ONLY=game,frames           only some parts: game (start-up, idle,
-#                                    dragging, memory), peer, frames, checker
+#   BENCH_ONLY=game,drag             only some programs (game, peer) and some
+#                                    parts (start, drag, motion, played,
+#                                    checker); a group left unnamed runs whole
+#   BENCH_IDLE_SECONDS=10            length of each idle measurement
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -37,32 +48,95 @@ import ctypes, os, random, re, shutil, statistics, subprocess, sys, tempfile, ti
 ROOT = os.environ["BENCH_ROOT"]
 BUILD = os.environ["BENCH_BUILD"]
 RUNS = int(os.environ["BENCH_RUNS"])
-ONLY = set(filter(None, os.environ.get("BENCH_ONLY", "game,peer,frames,checker").split(",")))
+IDLE_SECONDS = float(os.environ.get("BENCH_IDLE_SECONDS", "10"))
 GAME = os.path.join(BUILD, "app", "nonogram")
 INSTALL = os.path.join(BUILD, "nonogram")
 ASSETGEN = os.path.join(BUILD, "tools", "assetgen", "assetgen")
 PEER = "/usr/games/sgt-pattern"
 TICK = os.sysconf("SC_CLK_TCK")
-IDLE_SECONDS = 5.0
+PAGE_KIB = os.sysconf("SC_PAGE_SIZE") // 1024
+
+PROGRAMS = {"game", "peer"}
+PARTS = {"start", "drag", "motion", "played", "checker"}
+_only = set(filter(None, os.environ.get("BENCH_ONLY", "").split(",")))
+ONLY_PROGRAMS = (_only & PROGRAMS) or PROGRAMS
+ONLY_PARTS = (_only & PARTS) or PARTS
+if _only - PROGRAMS - PARTS:
+    raise SystemExit(f"bench: unknown BENCH_ONLY words {sorted(_only - PROGRAMS - PARTS)}")
+HAVE_PEER = "peer" in ONLY_PROGRAMS and os.access(PEER, os.X_OK)
+
+# The gestures, the same for both programs.
+STEP_SECONDS = 0.03      # one cell a step while a stroke is dragged
+PASSES = 4               # back and forth over the row before the button goes up
+STROKE_ROWS = (3, 6)     # the rows stroked (empty on the game's boards)
+MOTION_SECONDS = 10.0    # the pointer circling inside one cell
+MOTION_STEP = 0.01
+SIZES = (10, 20, 50)
+SOLVED_LEVELS = 3
 
 
 def cpu_seconds(pid):
     """User and system time of the process and all its threads."""
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+    except OSError:
+        return 0.0
     return (int(fields[11]) + int(fields[12])) / TICK
 
 
-def rss_mib(pid):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1]) / 1024.0
-    return 0.0
+def memory(pid):
+    """Resident memory in MiB: all of it, the private part (anonymous and
+    written pages: what this process alone costs), and the clean pages of
+    mapped files (program and library code and data, shared with whoever
+    maps the same files)."""
+    rss = clean_files = 0
+    mapping_is_file = False
+    try:
+        with open(f"/proc/{pid}/smaps") as f:
+            for line in f:
+                head = line.split(None, 1)[0]
+                if not head.endswith(":") or "-" in head:
+                    # a mapping's header: address range, perms, offset, dev, inode, path
+                    parts = line.split()
+                    path = parts[5] if len(parts) > 5 else ""
+                    mapping_is_file = path.startswith("/") and not path.startswith("/memfd:") and \
+                        not path.startswith("/dev/") and "(deleted)" not in line
+                elif head == "Rss:":
+                    rss += int(line.split()[1])
+                elif head in ("Shared_Clean:", "Private_Clean:") and mapping_is_file:
+                    clean_files += int(line.split()[1])
+    except OSError:
+        return None
+    return dict(rss=rss / 1024.0, private=(rss - clean_files) / 1024.0, files=clean_files / 1024.0)
+
+
+# ---- the X server ------------------------------------------------------------------
+
+class XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_ubyte)), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int),
+                ("red_mask", ctypes.c_ulong), ("green_mask", ctypes.c_ulong), ("blue_mask", ctypes.c_ulong),
+                ("obdata", ctypes.c_void_p), ("create_image", ctypes.c_void_p),
+                ("destroy_image", ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p))]
+
+
+class XWindowAttributes(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int), ("height", ctypes.c_int),
+                ("border_width", ctypes.c_int), ("depth", ctypes.c_int), ("visual", ctypes.c_void_p),
+                ("root", ctypes.c_ulong), ("c_class", ctypes.c_int), ("bit_gravity", ctypes.c_int),
+                ("win_gravity", ctypes.c_int), ("backing_store", ctypes.c_int), ("backing_planes", ctypes.c_ulong),
+                ("backing_pixel", ctypes.c_ulong), ("save_under", ctypes.c_int), ("colormap", ctypes.c_ulong),
+                ("map_installed", ctypes.c_int), ("map_state", ctypes.c_int), ("all_event_masks", ctypes.c_long),
+                ("your_event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
+                ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
 
 
 class Display:
-    """A private Xvfb with a one-pixel reader on it."""
+    """A private Xvfb, read from this process (no helper process per look, so
+    that polling for a program's first picture costs both programs alike)."""
 
     def __init__(self):
         r, w = os.pipe()
@@ -81,22 +155,57 @@ class Display:
         x11.XOpenDisplay.restype = ctypes.c_void_p
         x11.XDefaultRootWindow.restype = ctypes.c_ulong
         x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-        x11.XGetImage.restype = ctypes.c_void_p
+        x11.XGetImage.restype = ctypes.POINTER(XImage)
         x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
                                   ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
-        x11.XGetPixel.restype = ctypes.c_ulong
-        x11.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
-        x11.XDestroyImage.argtypes = [ctypes.c_void_p]
+        x11.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                   ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
+                                   ctypes.POINTER(ctypes.c_uint)]
+        x11.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(XWindowAttributes)]
+        x11.XFree.argtypes = [ctypes.c_void_p]
         self.x11 = x11
         self.dpy = x11.XOpenDisplay(self.name.encode())
         self.root = x11.XDefaultRootWindow(self.dpy)
 
+    def image(self, x, y, w, h):
+        """Rows of (r, g, b) of a rectangle of the screen (the part on it)."""
+        x0, y0, x1, y1 = max(x, 0), max(y, 0), min(x + w, 1024), min(y + h, 768)
+        if x1 <= x0 or y1 <= y0:
+            return None
+        x, y, w, h = x0, y0, x1 - x0, y1 - y0
+        ximage = self.x11.XGetImage(self.dpy, self.root, x, y, w, h, 0xFFFFFFFF, 2)
+        if not ximage:
+            return None
+        img = ximage.contents
+        stride = img.bytes_per_line
+        raw = ctypes.string_at(img.data, stride * h)
+        img.destroy_image(ctypes.cast(ximage, ctypes.c_void_p))
+        rows = []
+        for row in range(h):
+            line = raw[row * stride:row * stride + 4 * w]
+            rows.append([(line[i + 2], line[i + 1], line[i]) for i in range(0, 4 * w, 4)])
+        return rows
+
     def pixel(self, x, y):
-        image = self.x11.XGetImage(self.dpy, self.root, x, y, 1, 1, 0xFFFFFFFF, 2)
-        value = self.x11.XGetPixel(image, 0, 0)
-        # XDestroyImage is a macro; the image's destroy function is its first
-        # function pointer, freeing it by hand is not worth a leak of 1 pixel.
-        return (value >> 16) & 255, (value >> 8) & 255, value & 255
+        rows = self.image(x, y, 1, 1)
+        return rows[0][0] if rows else (0, 0, 0)
+
+    def largest_window(self):
+        """The largest mapped top-level window: (x, y, width, height) or None."""
+        root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+        children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        if not self.x11.XQueryTree(self.dpy, self.root, ctypes.byref(root), ctypes.byref(parent),
+                                   ctypes.byref(children), ctypes.byref(count)):
+            return None
+        best = None
+        for i in range(count.value):
+            a = XWindowAttributes()
+            if self.x11.XGetWindowAttributes(self.dpy, children[i], ctypes.byref(a)) and a.map_state == 2 \
+                    and a.c_class == 1 and (best is None or a.width * a.height > best[2] * best[3]):
+                best = (a.x, a.y, a.width, a.height)
+        if children:
+            self.x11.XFree(children)
+        return best
 
     def env(self):
         e = dict(os.environ, DISPLAY=self.name, ALSOFT_DRIVERS="null")
@@ -121,20 +230,122 @@ def wait_for(test, limit):
     return False
 
 
-def cpu_over(pid, seconds, action=None):
-    """Share of one core the process used over the time (or the action)."""
-    t0, c0 = time.monotonic(), cpu_seconds(pid)
+def cpu_over(display, pid, seconds=0.0, action=None):
+    """Share of one core the process and the X server used over the time (or
+    the action): (process, X server)."""
+    xpid = display.server.pid
+    t0, c0, x0 = time.monotonic(), cpu_seconds(pid), cpu_seconds(xpid)
     if action:
         action()
     else:
         time.sleep(seconds)
-    return 100.0 * (cpu_seconds(pid) - c0) / (time.monotonic() - t0)
+    span = time.monotonic() - t0
+    return 100.0 * (cpu_seconds(pid) - c0) / span, 100.0 * (cpu_seconds(xpid) - x0) / span
+
+
+# ---- gestures on a board, whoever draws it -------------------------------------------
+
+class Board:
+    """Where a board's cells are on the screen."""
+
+    def __init__(self, left, top, cell_w, cell_h, size):
+        self.left, self.top, self.cell_w, self.cell_h, self.size = left, top, cell_w, cell_h, size
+
+    def centre(self, column, row):
+        return int(self.left + (column + 0.5) * self.cell_w), int(self.top + (row + 0.5) * self.cell_h)
+
+
+def drag_strokes(display, board, button):
+    """One stroke per row of STROKE_ROWS: the button goes down on the row's
+    first cell, the pointer steps cell by cell to its last and back PASSES
+    times, the button goes up, a pause."""
+    words = []
+    for row in STROKE_ROWS:
+        words += ["mousemove", *board.centre(0, row), "mousedown", button]
+        for p in range(PASSES):
+            steps = range(1, board.size) if p % 2 == 0 else range(board.size - 2, -1, -1)
+            for c in steps:
+                words += ["sleep", STEP_SECONDS, "mousemove", *board.centre(c, row)]
+        words += ["mouseup", button, "sleep", "0.3"]
+    display.xdo(*words)
+
+
+def motion_in_cell(display, board, seconds):
+    """The pointer circles inside one cell, no button held."""
+    cx, cy = board.centre(board.size // 2, board.size // 2)
+    radius = max(2, int(min(board.cell_w, board.cell_h)) // 4)
+    offsets = [(radius, 0), (0, radius), (-radius, 0), (0, -radius)]
+    words = []
+    for i in range(int(seconds / MOTION_STEP)):
+        dx, dy = offsets[i % 4]
+        words += ["mousemove", cx + dx, cy + dy, "sleep", MOTION_STEP]
+    display.xdo(*words)
 
 
 # ---- the game ----------------------------------------------------------------------
 
 def green(p):
     return p[1] > p[0] + 40 and p[1] > p[2] + 40
+
+
+GAME_CELL = {5: 32, 10: 32, 20: 16, 50: 8}
+GAME_CENTRE = (597, 485)
+
+
+def level_xml(size, kinds):
+    cell = GAME_CELL[size]
+    cells = "\n".join('\t\t<e type="%d" />' % kind for kind in kinds)
+    return f"""<level>
+\t<settings elSize="{cell} {cell}" grid="{size} {size}" block="5 5" shiftBlock="-2 -2" position="{GAME_CENTRE[0]} {GAME_CENTRE[1]}" bonuses="2">
+\t\t<block><FILE>board_block.png</FILE><HOT_SPOT>HS_UL</HOT_SPOT><SIZE>{5 * cell + 4} {5 * cell + 4}</SIZE></block>
+\t\t<selection_yes><FILE>sel_fill.png</FILE><HOT_SPOT>HS_MID</HOT_SPOT><SIZE>{cell} {cell}</SIZE></selection_yes>
+\t\t<selection_no><FILE>sel_cross.png</FILE><HOT_SPOT>HS_MID</HOT_SPOT><SIZE>{cell} {cell}</SIZE></selection_no>
+\t</settings>
+\t<gElements>
+{cells}
+\t</gElements>
+</level>
+"""
+
+
+def random_board(size, seed):
+    """A random picture whose stroked rows are empty: strokes of crosses
+    (right button) there are all right and the level goes on."""
+    rnd = random.Random(seed)
+    kinds = [100 if rnd.random() < 0.55 else 101 for _ in range(size * size)]
+    for row in STROKE_ROWS:
+        kinds[row * size:(row + 1) * size] = [101] * size
+    return kinds
+
+
+def game_board(size):
+    cell = GAME_CELL[size]
+    half = size * cell // 2
+    return Board(GAME_CENTRE[0] - half, GAME_CENTRE[1] - half, cell, cell, size)
+
+
+def level_files(install):
+    pack = os.path.join(install, "Resources", "pack01")
+    return [os.path.join(pack, n) for n in sorted(n for n in os.listdir(pack) if re.match(r"\d\d_.*\.xml$", n))]
+
+
+def game_install(levels, music=True):
+    """A copy of the install folder whose first levels are the given ones
+    (pairs of size and cell kinds); without music the default player's music
+    volume is 0, so no music plays."""
+    folder = tempfile.mkdtemp(prefix="bench-install-")
+    install = os.path.join(folder, "nonogram")
+    shutil.copytree(INSTALL, install)
+    for path, (size, kinds) in zip(level_files(install), levels):
+        with open(path, "w") as f:
+            f.write(level_xml(size, kinds))
+    if not music:
+        player = os.path.join(install, "Resources", "data", "share", "main", "other", "player.xml")
+        with open(player) as f:
+            text = f.read()
+        with open(player, "w") as f:
+            f.write(re.sub(r'music_volume="[^"]*"', 'music_volume="0"', text))
+    return folder, install
 
 
 class Game:
@@ -168,13 +379,22 @@ class Game:
         self.click(263, 278)          # its first level
         self.click(631, 467)          # "Play now" (no tutorial)
         self.click(512, 467, 2.0)     # "Start"
-        self.display.xdo("mousemove", 900, 740)
+        self.park()
+
+    def park(self):
+        self.display.xdo("mousemove", 1000, 20)
         time.sleep(1.0)
 
-    def frames(self):
+    def frames(self, overlay=False):
+        """Frames drawn so far: whole ones (drawn where they changed), or
+        with overlay those that drew only the cursor over the kept scene."""
         try:
             with open(self.counter) as f:
-                return int(f.read().split()[0])
+                words = f.read().split()
+            if overlay:
+                # A game that draws no cursor frames of its own writes one number.
+                return int(words[1]) if len(words) > 1 else 0
+            return int(words[0])
         except (OSError, ValueError, IndexError, TypeError):
             return None
 
@@ -188,111 +408,91 @@ class Game:
         shutil.rmtree(self.home, ignore_errors=True)
 
 
-def drag_rows(display, x0, y0, cell, cols, rows, button=1, passes=1):
-    """Strokes along rows of the board, one pointer step per cell at a hand's
-    pace, back and forth `passes` times before the button goes up."""
-    words = []
-    for r in range(rows):
-        y = y0 + r * cell
-        words += ["mousemove", x0, y, "mousedown", button]
-        for p in range(passes):
-            steps = range(1, cols) if p % 2 == 0 else range(cols - 2, -1, -1)
-            for c in steps:
-                words += ["sleep", "0.03", "mousemove", x0 + c * cell, y]
-        words += ["mouseup", button, "sleep", "0.3"]
-    display.xdo(*words)
+def game_drag(display, game, size, out):
+    """The strokes over the board and the CPU per frame drawn meanwhile."""
+    f0, o0, c0 = game.frames(), game.frames(overlay=True), cpu_seconds(game.proc.pid)
+    out[f"drag{size}"] = cpu_over(display, game.proc.pid, action=lambda: drag_strokes(display, game_board(size), 3))
+    time.sleep(0.5)
+    f1, o1, c1 = game.frames(), game.frames(overlay=True), cpu_seconds(game.proc.pid)
+    if None not in (f0, f1, o0, o1) and f1 + o1 > f0 + o0:
+        out[f"frame_ms{size}"] = 1000.0 * (c1 - c0) / (f1 + o1 - f0 - o0)
 
 
-def hover(display, x0, y0, cell, size, seconds):
-    """The pointer wanders over the board without a button, a whole cell a step:
-    every step moves the row and column it lights, whatever the cells' size, so
-    boards of different sizes are compared on the same kind of frame."""
-    words = []
-    steps = int(seconds / 0.01)
-    for i in range(steps):
-        column, row = (i * 7 + i // size) % size, (i * 3) % size
-        words += ["mousemove", x0 + column * cell + cell // 2, y0 + row * cell + cell // 2, "sleep", "0.01"]
-    display.xdo(*words)
-
-
-def level_xml(size, seed, empty_row=None):
-    cell = {10: 32, 30: 12, 50: 8}[size]
-    rnd = random.Random(seed)
-    kinds = [100 if rnd.random() < 0.55 else 101 for _ in range(size * size)]
-    if empty_row is not None:
-        kinds[empty_row * size:(empty_row + 1) * size] = [101] * size
-    cells = "\n".join('\t\t<e type="%d" />' % kind for kind in kinds)
-    return f"""<level>
-\t<settings elSize="{cell} {cell}" grid="{size} {size}" block="5 5" shiftBlock="-2 -2" position="597 485" bonuses="2">
-\t\t<block><FILE>board_block.png</FILE><HOT_SPOT>HS_UL</HOT_SPOT><SIZE>{5 * cell + 4} {5 * cell + 4}</SIZE></block>
-\t\t<selection_yes><FILE>sel_fill.png</FILE><HOT_SPOT>HS_MID</HOT_SPOT><SIZE>{cell} {cell}</SIZE></selection_yes>
-\t\t<selection_no><FILE>sel_cross.png</FILE><HOT_SPOT>HS_MID</HOT_SPOT><SIZE>{cell} {cell}</SIZE></selection_no>
-\t</settings>
-\t<gElements>
-{cells}
-\t</gElements>
-</level>
-""", cell
-
-
-def first_level_file(install):
-    pack = os.path.join(install, "Resources", "pack01")
-    return os.path.join(pack, sorted(n for n in os.listdir(pack) if re.match(r"\d\d_.*\.xml$", n))[0])
-
-
-def install_with_first_level(size, seed, empty_row=None):
-    """A copy of the install folder whose first level is a board of the size."""
-    folder = tempfile.mkdtemp(prefix=f"bench-install-{size}-")
-    install = os.path.join(folder, "nonogram")
-    shutil.copytree(INSTALL, install)
-    text, cell = level_xml(size, seed, empty_row)
-    with open(first_level_file(install), "w") as f:
-        f.write(text)
-    return folder, install, cell
-
-
-def game_session(display):
-    """Start-up, idle title, idle level, drags: one run."""
-    # The dragging needs a board it knows: the shipped first level may be
-    # any size, and strokes over its filled cells would cost lives.
-    folder, install, _ = install_with_first_level(10, 1, empty_row=3)
+def game_session(display, size, parts):
+    """One start of the game on a board of the size: what the parts ask."""
+    # Start-up and the title are measured as shipped, music on; the idle
+    # board without music is measured on the 20x20 board.
+    music = size == 10
+    folder, install = game_install([(size, random_board(size, size))], music=music)
     counter = os.path.join(folder, "frames")
     game = Game(display, install, counter)
+    out = {}
     try:
         start_wall, start_cpu = game.wait_title()
-        time.sleep(2.0)
-        rss = rss_mib(game.proc.pid)
-        idle_title = cpu_over(game.proc.pid, IDLE_SECONDS)
+        if size == 10 and "start" in parts:
+            out.update(start_wall=start_wall, start_cpu=start_cpu)
+            time.sleep(2.0)
+            m = memory(game.proc.pid)
+            out.update(rss=m["rss"], private=m["private"], files=m["files"])
+            out["idle_title"] = cpu_over(display, game.proc.pid, IDLE_SECONDS)
+        if not parts & {"start", "drag", "motion"}:
+            return out
         game.open_first_level()
-        time.sleep(1.0)
-        idle_level = cpu_over(game.proc.pid, IDLE_SECONDS)
-        # The first level: 10x10 cells of 32 pixels from (437, 325); its fourth
-        # row is empty, so strokes of crosses (right button) there are all
-        # right and the level goes on.
-        dragging = cpu_over(game.proc.pid, 0, lambda: [drag_rows(display, 456, 437, 32, 10, 1, 3, 4)
-                                                       for _ in range(2)])
-        return dict(start_wall=start_wall, start_cpu=start_cpu, rss=rss, idle_title=idle_title,
-                    idle_level=idle_level, dragging=dragging)
+        if "start" in parts and size in (10, 20):
+            out["idle_level_music" if music else "idle_level"] = cpu_over(display, game.proc.pid, IDLE_SECONDS)
+        if "motion" in parts and size == 20:
+            board = game_board(size)
+            display.xdo("mousemove", *board.centre(size // 2, size // 2))
+            time.sleep(1.0)
+            f0, o0 = game.frames(), game.frames(overlay=True)
+            out["motion"] = cpu_over(display, game.proc.pid,
+                                     action=lambda: motion_in_cell(display, board, MOTION_SECONDS))
+            time.sleep(0.5)
+            f1, o1 = game.frames(), game.frames(overlay=True)
+            if None not in (f0, f1, o0, o1):
+                out["motion_frames"] = f1 - f0
+                out["motion_overlays"] = o1 - o0
+            game.park()
+        if "drag" in parts:
+            game_drag(display, game, size, out)
+        return out
     finally:
         game.close()
         shutil.rmtree(folder, ignore_errors=True)
 
 
-def frame_cost(display, size, seed):
-    """CPU per drawn frame while the pointer moves over a board of the size."""
-    folder, install, cell = install_with_first_level(size, seed)
-    counter = os.path.join(folder, "frames")
-    game = Game(display, install, counter)
+def solve_game_level(display, game, size):
+    """Every row of a filled board, a stroke each with the left button."""
+    board = game_board(size)
+    words = []
+    for row in range(size):
+        words += ["mousemove", *board.centre(0, row), "mousedown", 1]
+        for c in range(1, size):
+            words += ["sleep", STEP_SECONDS, "mousemove", *board.centre(c, row)]
+        words += ["mouseup", 1, "sleep", "0.2"]
+    display.xdo(*words)
+
+
+def game_played(display):
+    """Memory after SOLVED_LEVELS levels solved one after another."""
+    size = 5
+    folder, install = game_install([(size, [100] * size * size)] * SOLVED_LEVELS, music=True)
+    game = Game(display, install)
     try:
         game.wait_title()
         game.open_first_level()
-        seconds = 4.0
-        f0, c0, t0 = game.frames(), cpu_seconds(game.proc.pid), time.monotonic()
-        hover(display, 597 - size * cell // 2, 485 - size * cell // 2, cell, size, seconds)
-        f1, c1, t1 = game.frames(), cpu_seconds(game.proc.pid), time.monotonic()
-        # A game without the frame counter draws every slot of its 60 a second.
-        frames = (f1 - f0) if f0 is not None and f1 is not None else 60.0 * (t1 - t0)
-        return 1000.0 * (c1 - c0) / max(frames, 1), frames / (t1 - t0)
+        for level in range(SOLVED_LEVELS):
+            solve_game_level(display, game, size)
+            time.sleep(6.0)                   # the win, a trophy perhaps, the finish window
+            for _ in range(2):
+                game.click(512, 527, 2.0)     # a trophy's "OK" (on the finish window: nothing)
+            if level + 1 < SOLVED_LEVELS:
+                game.click(686, 557, 2.5)     # the finish window's "Next"
+                game.click(512, 467, 2.0)     # "Start"
+            game.park()
+        time.sleep(2.0)
+        m = memory(game.proc.pid)
+        return dict(rss_played=m["rss"], private_played=m["private"])
     finally:
         game.close()
         shutil.rmtree(folder, ignore_errors=True)
@@ -300,47 +500,118 @@ def frame_cost(display, size, seed):
 
 # ---- the peer ----------------------------------------------------------------------
 
-def peer_window(display):
-    out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "Pattern"], env=display.env(),
-                         capture_output=True, text=True).stdout.split()
-    if not out:
-        return None
-    geo = subprocess.run(["xdotool", "getwindowgeometry", "--shell", out[0]], env=display.env(),
-                         capture_output=True, text=True).stdout
-    g = dict(line.split("=", 1) for line in geo.split() if "=" in line)
-    return int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"])
+def peer_game_id(size, kinds):
+    """The peer's description of the picture: the clues of every column, then
+    of every row (its generator would take minutes for a 50x50 board, and
+    this way both programs show the same puzzle)."""
+    def clues(line):
+        runs, n = [], 0
+        for kind in line + [101]:
+            if kind == 100:
+                n += 1
+            elif n:
+                runs.append(str(n))
+                n = 0
+        return ".".join(runs)
+    columns = [clues([kinds[r * size + c] for r in range(size)]) for c in range(size)]
+    rows = [clues(kinds[r * size:(r + 1) * size]) for r in range(size)]
+    return f"{size}x{size}:" + "/".join(columns + rows)
 
 
-def peer_session(display):
-    started = time.monotonic()
-    proc = subprocess.Popen([PEER, "10x10"], env=display.env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    try:
-        geometry = None
+class Peer:
+    def __init__(self, display, size, kinds=None):
+        self.display = display
+        self.size = size
+        self.started = time.monotonic()
+        what = peer_game_id(size, kinds) if kinds else f"{size}x{size}"
+        # Its cells as big as the game's on the same board.
+        env = dict(display.env(), PATTERN_TILESIZE=str(GAME_CELL[size]))
+        self.proc = subprocess.Popen([PEER, what], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.window = None
 
+    def wait_shown(self):
         def shown():
-            nonlocal geometry
-            geometry = peer_window(display)
-            if not geometry:
+            self.window = self.display.largest_window()
+            if not self.window or self.window[2] < 100:
                 return False
-            x, y, w, h = geometry
+            x, y, w, h = self.window
             # the grid is drawn: a pixel in the window's middle is no longer the bare background
-            return display.pixel(x + w // 2, y + h // 2) != display.pixel(x + 2, y + h - 3)
+            return self.display.pixel(x + w // 2, y + h // 2) != self.display.pixel(x + 2, y + h - 3)
 
         if not wait_for(shown, 30):
             raise SystemExit("bench: the peer did not show")
-        start_wall, start_cpu = time.monotonic() - started, cpu_seconds(proc.pid)
+        return time.monotonic() - self.started, cpu_seconds(self.proc.pid)
+
+    def board(self):
+        """The grid: the bounding box of the blank cells' colour."""
+        x, y, w, h = self.window
+        w, h = min(w, 1024 - x), min(h, 768 - y)
+        rows = self.display.image(x, y, w, h)
+        blank = rows[h // 2][w // 2]
+        xs = [c for r in rows for c, p in enumerate(r) if p == blank]
+        ys = [i for i, r in enumerate(rows) if blank in r]
+        left, right, top, bottom = min(xs), max(xs) + 1, min(ys), max(ys) + 1
+        return Board(x + left, y + top, (right - left) / self.size, (bottom - top) / self.size, self.size)
+
+    def close(self):
+        self.proc.terminate()
+        self.proc.wait()
+
+
+def peer_session(display, size, parts):
+    peer = Peer(display, size, random_board(size, size))
+    out = {}
+    try:
+        start_wall, start_cpu = peer.wait_shown()
         time.sleep(2.0)
-        rss = rss_mib(proc.pid)
-        idle = cpu_over(proc.pid, IDLE_SECONDS)
-        x, y, w, h = peer_window(display)
-        # The peer's board fills the window's lower right; drag over its middle rows.
-        cell = max(8, min(w, h) // 16)
-        dragging = cpu_over(proc.pid, 0, lambda: drag_rows(display, x + w // 2 - 3 * cell, y + h // 2, cell, 6, 6))
-        return dict(start_wall=start_wall, start_cpu=start_cpu, rss=rss, idle_title=idle, idle_level=idle,
-                    dragging=dragging)
+        board = peer.board()
+        if size == 10 and "start" in parts:
+            out.update(start_wall=start_wall, start_cpu=start_cpu)
+            m = memory(peer.proc.pid)
+            out.update(rss=m["rss"], private=m["private"], files=m["files"])
+            idle = cpu_over(display, peer.proc.pid, IDLE_SECONDS)
+            out.update(idle_title=idle, idle_level_music=idle)
+        if "start" in parts and size == 20:
+            out["idle_level"] = cpu_over(display, peer.proc.pid, IDLE_SECONDS)
+        if "motion" in parts and size == 20:
+            display.xdo("mousemove", *board.centre(size // 2, size // 2))
+            time.sleep(1.0)
+            out["motion"] = cpu_over(display, peer.proc.pid,
+                                     action=lambda: motion_in_cell(display, board, MOTION_SECONDS))
+            display.xdo("mousemove", 1000, 700)
+            time.sleep(1.0)
+        if "drag" in parts:
+            out[f"drag{size}"] = cpu_over(display, peer.proc.pid, action=lambda: drag_strokes(display, board, 3))
+        return out
     finally:
-        proc.terminate()
-        proc.wait()
+        peer.close()
+
+
+def peer_played(display):
+    """Memory after SOLVED_LEVELS puzzles: each stroked over, then solved
+    from the menu, then a new one."""
+    size = 5
+    peer = Peer(display, size)
+    try:
+        peer.wait_shown()
+        time.sleep(1.0)
+        x, y, w, h = peer.window
+        for level in range(SOLVED_LEVELS):
+            board = peer.board()
+            words = []
+            for row in range(size):
+                words += ["mousemove", *board.centre(0, row), "mousedown", 1]
+                for c in range(1, size):
+                    words += ["sleep", STEP_SECONDS, "mousemove", *board.centre(c, row)]
+                words += ["mouseup", 1, "sleep", "0.2"]
+            display.xdo(*words)
+            display.xdo("mousemove", x + 27, y + 12, "click", 1, "sleep", 0.5, "key", "Escape",
+                        "sleep", 0.3, "key", "n")
+            time.sleep(2.0)
+        m = memory(peer.proc.pid)
+        return dict(rss_played=m["rss"], private_played=m["private"])
+    finally:
+        peer.close()
 
 
 # ---- the checker -------------------------------------------------------------------
@@ -360,44 +631,102 @@ def median(values):
     return statistics.median(values) if values else None
 
 
+def one_run(display, program, parts):
+    out = {}
+    session = game_session if program == "game" else peer_session
+    # Start-up and the title on the 10x10 board, the idle board without music
+    # and the in-cell motion on the 20x20 one, strokes on all three.
+    asked = {10: {"start", "drag"}, 20: {"start", "drag", "motion"}, 50: {"drag"}}
+    for size in SIZES:
+        wanted = set(parts) & asked[size]
+        if wanted:
+            out.update(session(display, size, wanted))
+    if "played" in parts:
+        out.update((game_played if program == "game" else peer_played)(display))
+    return out
+
+
 def main():
     display = Display()
+    programs = [p for p in ("game", "peer") if p in ONLY_PROGRAMS and (p == "game" or HAVE_PEER)]
+    runs = {p: [] for p in programs}
+    checks = []
     try:
-        print(f"bench: {RUNS} runs, display {display.name}", file=sys.stderr)
-        game_runs = [game_session(display) for _ in range(RUNS)] if "game" in ONLY else []
-        peer_runs = [peer_session(display) for _ in range(RUNS)] if "peer" in ONLY and os.access(PEER, os.X_OK) else []
-        frames = {size: [frame_cost(display, size, seed) for seed in range(max(1, RUNS // 2))] if "frames" in ONLY else []
-                  for size in (10, 30, 50)}
-        checks = [checker_seconds() for _ in range(RUNS)] if "checker" in ONLY else []
+        print(f"bench: {RUNS} runs, display {display.name}, {', '.join(programs)}", file=sys.stderr)
+        for run in range(RUNS):
+            # Alternated, each program first in every other run.
+            order = programs if run % 2 == 0 else programs[::-1]
+            for program in order:
+                load0 = os.getloadavg()[0]
+                result = one_run(display, program, ONLY_PARTS)
+                result["load"] = load0
+                runs[program].append(result)
+                print(f"bench: run {run + 1} {program}: " +
+                      ", ".join(f"{k}={v[0] + v[1]:.2f}" if isinstance(v, tuple) else f"{k}={v:.2f}"
+                                for k, v in sorted(result.items())), file=sys.stderr)
+        if "checker" in ONLY_PARTS and "game" in ONLY_PROGRAMS:
+            checks = [checker_seconds() for _ in range(RUNS)]
     finally:
         display.close()
 
-    def med(runs, key):
-        return median([r[key] for r in runs]) if runs else None
+    def med(program, key, part=None):
+        values = []
+        for r in runs.get(program, []):
+            v = r.get(key)
+            if isinstance(v, tuple):
+                v = v[0] + v[1] if part is None else v[part]
+            values.append(v)
+        return median(values)
 
     def fmt(v, unit):
-        return "-" if v is None else f"{v:.2f}{unit}" if unit == " s" else f"{v:.1f}{unit}"
+        if v is None:
+            return "-"
+        return f"{v:.2f}{unit}" if unit in (" s", " %") else f"{v:.1f}{unit}"
 
-    rows = [("idle CPU, title screen", "idle_title", " %"), ("idle CPU, untouched level", "idle_level", " %"),
-            ("CPU while dragging on the board", "dragging", " %"),
-            ("start to first content (wall)", "start_wall", " s"), ("start to first content (CPU)", "start_cpu", " s"),
-            ("memory (RSS) at the title", "rss", " MiB")]
+    rows = [("start to first content (wall)", "start_wall", " s"),
+            ("start to first content (CPU)", "start_cpu", " s"),
+            ("memory at the title: resident", "rss", " MiB"),
+            ("memory at the title: private (anonymous and written)", "private", " MiB"),
+            ("memory at the title: clean pages of mapped files (code, shared)", "files", " MiB"),
+            ("idle CPU, title screen", "idle_title", " %"),
+            ("idle CPU, untouched board, no music", "idle_level", " %"),
+            ("idle CPU, untouched board, music playing (peer: no music)", "idle_level_music", " %")]
+    rows += [(f"CPU while dragging strokes, {s}x{s}", f"drag{s}", " %") for s in SIZES]
+    rows += [("CPU, pointer moving inside one cell, no button (20x20)", "motion", " %"),
+             (f"memory after {SOLVED_LEVELS} solved levels: resident", "rss_played", " MiB"),
+             (f"memory after {SOLVED_LEVELS} solved levels: private", "private_played", " MiB")]
     print()
-    print("| what | this game | peer | game / peer |")
-    print("|---|---|---|---|")
+    print("CPU is % of one core, the program and the X server together (each alone in the last columns).")
+    print()
+    print("| what | this game | peer | game / peer | game alone | peer alone | X server (game / peer) |")
+    print("|---|---|---|---|---|---|---|")
     for label, key, unit in rows:
-        g, p = med(game_runs, key), med(peer_runs, key)
+        g, p = med("game", key), med("peer", key)
         if g is None and p is None:
             continue
         ratio = "-" if g is None or not p else f"{g / p:.1f}x"
-        print(f"| {label} | {fmt(g, unit)} | {fmt(p, unit)} | {ratio} |")
-    base = median([f[0] for f in frames[10]])
-    for size in (10, 30, 50) if base else ():
-        ms = median([f[0] for f in frames[size]])
-        fps = median([f[1] for f in frames[size]])
-        print(f"| CPU per drawn frame, {size}x{size} ({fps:.0f} frames/s) | {ms:.2f} ms ({ms / base:.2f}x of 10x10) | - | - |")
+        alone = ["-"] * 3
+        if unit == " %":
+            ga, pa = med("game", key, 0), med("peer", key, 0)
+            gx, px = med("game", key, 1), med("peer", key, 1)
+            alone = [fmt(ga, unit), fmt(pa, unit), f"{fmt(gx, unit)} / {fmt(px, unit)}"]
+        print(f"| {label} | {fmt(g, unit)} | {fmt(p, unit)} | {ratio} | " + " | ".join(alone) + " |")
+    frames, overlays = med("game", "motion_frames"), med("game", "motion_overlays")
+    if frames is not None:
+        extra = f" whole, {overlays:.0f} of the cursor alone" if overlays is not None else ""
+        print(f"| frames the game drew during the {MOTION_SECONDS:.0f} s of in-cell motion | {frames:.0f}{extra} | - | - | - | - | - |")
+    base = med("game", "frame_ms10")
+    for s in SIZES:
+        ms = med("game", f"frame_ms{s}")
+        if ms is not None:
+            growth = f" ({ms / base:.2f}x of 10x10)" if base else ""
+            print(f"| game CPU per drawn frame while dragging, {s}x{s} | {ms:.2f} ms{growth} | - | - | - | - | - |")
     if checks:
-        print(f"| puzzle checker, all puzzles | {fmt(median(checks), ' s')} | - | - |")
+        print(f"| puzzle checker, all puzzles | {fmt(median(checks), ' s')} | - | - | - | - | - |")
+    loads = [r["load"] for rs in runs.values() for r in rs]
+    if loads:
+        print(f"\nload average (1 min) at the runs' starts: median {median(loads):.1f}, "
+              f"from {min(loads):.1f} to {max(loads):.1f}, on {os.cpu_count()} cores")
 
 
 main()

@@ -127,7 +127,6 @@ void KCInput::onKeyUp(int32_t key)
 
 void KCInput::onMouseMove(int32_t x, int32_t y)
 {
-    requestRedraw();
     mouse.prevX = mouse.x;
     mouse.prevY = mouse.y;
     mouse.x = x;

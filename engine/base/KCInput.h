@@ -50,7 +50,10 @@ public:
     // A key or mouse button went up: the counter shows the release.
     void onKeyUp(int32_t key);
 
-    // The mouse moved to a position in game pixels.
+    // The mouse moved to a position in game pixels. Asks for no frame by
+    // itself: whatever draws differently for the new position asks (a hover
+    // state, a stroke, the game's own cursor), so that a move over nothing
+    // that answers it costs no picture.
     void onMouseMove(int32_t x, int32_t y);
 
     void setCapsFlag(bool on) { keys[20] = on ? 1 : 0; }

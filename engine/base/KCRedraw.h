@@ -22,22 +22,41 @@
 // Asks for the next frame to be drawn. Safe from any thread.
 void requestRedraw();
 
+// Asks for the next frame to redraw only its overlay: what is drawn last,
+// over the whole scene, at the pointer (the game's own cursor). The scene
+// under it stays as the last frame drew it, so a pointer that moves over
+// nothing that answers it costs only the overlay's few pixels. A whole
+// request made as well wins. Main thread only.
+void requestOverlayRedraw();
+
+// What the next frame slot draws.
+enum class KCRedrawKind { None, Overlay, Whole };
+
 // Registers a query asked once per frame slot; true draws the frame. The
 // returned id removes it again.
 int addRedrawSource(std::function<bool()> running);
 void removeRedrawSource(int id);
 
 // The draw step: whether this slot's frame is drawn (a pending request, or a
-// source that runs), and clears the request.
+// source that runs), and clears the request; takeRedrawKind also says
+// whether only the overlay is asked for.
 bool takeRedraw();
+KCRedrawKind takeRedrawKind();
 
 // Inside the frame hook: whether the frame being stepped is drawn. The hook
 // updates the game every slot and draws only when this holds.
 bool frameIsDrawn();
 void setFrameIsDrawn(bool drawn);
 
-// A pending request, without taking it.
+// Inside the frame hook of a drawn frame: whether it draws only the overlay
+// (the renderer kept the scene of the frame before).
+bool frameIsOverlayOnly();
+void setFrameIsOverlayOnly(bool overlayOnly);
+
+// A pending request (of the whole frame), without taking it.
 bool redrawPending();
+// A pending request of the overlay alone.
+bool overlayRedrawPending();
 
 // Back to the start: one frame pending (the first picture), no sources.
 void resetRedraw();

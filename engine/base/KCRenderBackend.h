@@ -48,6 +48,17 @@ public:
     virtual bool reset(int backBufferWidth, int backBufferHeight, bool fullscreen) = 0;
     virtual DeviceState deviceState() = 0;
     virtual bool beginScene() = 0;
+    // Right after beginScene, instead of the clear: the scene of the frame
+    // before (its draws before its overlay) becomes this frame's, as if drawn
+    // again, so that only the overlay follows. False when the backend keeps
+    // no such picture; the frame is then drawn whole.
+    virtual bool keepScene() { return false; }
+    // The draws from here to the end of the scene are its overlay.
+    virtual void beginOverlay() {}
+    // The frame being drawn shows on the window only what it changed: a
+    // frame that changed nothing shows nothing (otherwise such a frame was
+    // asked for a reason the backend cannot know, and shows everything).
+    virtual void showChangesOnly() {}
     virtual bool clear(uint32_t argb) = 0;
     virtual void endScene() = 0;
     virtual void present() = 0;

@@ -7,9 +7,11 @@
 // until it is deleted; the default texture stands for "no texture".
 //
 // Textures may be created on any thread (the loader thread loads fonts and
-// windows), but only the main thread talks to the GPU: the decoded pixels wait
-// in `pixels` until the renderer uploads them before the first draw that binds
-// the texture. `width` and `height` are known as soon as the handle exists.
+// windows), but only the main thread talks to the GPU: a picture file's bytes
+// wait in `encoded` until the renderer decodes and uploads them before the
+// first draw that binds the texture (a picture of a window never shown costs
+// its file's size, not its pixels'), and pixels written by hand wait in
+// `pixels`. `width` and `height` are known as soon as the handle exists.
 struct KCTexture {
     uint32_t width = 0;
     uint32_t height = 0;
@@ -20,6 +22,8 @@ struct KCTexture {
     // Renderer-owned upload state, guarded by the renderer's texture lock:
     // RGBA bytes, rows from the top, waiting for the main thread.
     std::vector<uint8_t> pixels;
+    // The picture file (PNG) still to decode, when `pixels` is empty.
+    std::vector<uint8_t> encoded;
     // Set when `pixels` holds data the GPU has not seen yet.
     std::atomic<bool> uploadPending{false};
     // Textures made empty for pixel writes keep their bytes after upload so

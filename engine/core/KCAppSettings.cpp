@@ -27,7 +27,27 @@ bool KCAppSettings::limitFrameRate()
         const uint64_t now = clockMicroseconds();
         const uint64_t sinceTick =
             uint64_t(static_cast<uint32_t>(now / 1000u) - loopTimer.previousTime) * 1000u + now % 1000u;
-        sleepMicroseconds(waitUs > sinceTick ? waitUs - sinceTick : 0);
+        const uint64_t restUs = waitUs > sinceTick ? waitUs - sinceTick : 0;
+        if (idle && waitForInput) {
+            const double slot = 1.0 / updateCap;
+            if (!waitForInput(restUs + uint64_t(slot * 1e6))) {
+                // The slot went by with nothing to do: its time is taken out
+                // of both accumulators, so that the next pass runs one update
+                // and one frame, not two to catch up.
+                updateAccumulator -= static_cast<float>(slot);
+                drawAccumulator -= static_cast<float>(slot);
+                // One slot at most: the next pass steps the game.
+                idle = false;
+                return true;
+            }
+            // Input: served at its slot, or at once when that has come.
+            const uint64_t waited = clockMicroseconds() - now;
+            if (waited >= restUs)
+                return true;
+            sleepMicroseconds(restUs - waited);
+            return true;
+        }
+        sleepMicroseconds(restUs);
         return true;
     }
     return false;

@@ -27,12 +27,23 @@ struct KCAppSettings {
     int32_t drawCounter = 0;        // frame slots stepped in this second
     int32_t updateCounter = 0;
     int32_t drawnCounter = 0;       // frames drawn in this second
-    uint64_t framesDrawn = 0;       // frames drawn since the start
+    uint64_t framesDrawn = 0;       // frames drawn since the start, but for those
+    uint64_t overlayFramesDrawn = 0; // that drew only the overlay over a kept scene
     KCThreadRecord* soundThread = nullptr;
+    // Nothing moved in the last slot and nothing asks for a picture: the
+    // limiter may let the next slot go by (see limitFrameRate).
+    bool idle = false;
+    // Waits up to the time for input (true as soon as some is there, false
+    // when the time ran out); installed with the window. None: only sleeps.
+    bool (*waitForInput)(uint64_t microseconds) = nullptr;
 
     // The update limiter: ticks the loop timer and adds its real step to the
     // update accumulator. When the next update slot has not come, sleeps for
     // the rest of the slot and returns true (this pass does nothing more).
+    // While idle, with a way to wait for input, the wait runs on through the
+    // slot after too: a slot that nothing needed is let go by (game time
+    // still follows real time, a step being at most two slots), unless input
+    // comes first, which is then served at its slot as usual.
     bool limitFrameRate();
 };
 

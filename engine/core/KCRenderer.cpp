@@ -198,8 +198,9 @@ bool KCRenderer::deviceReady()
     return m_ready && !m_inFrame && m_backend->deviceState() == KCRenderBackend::DeviceOk;
 }
 
-int KCRenderer::beginFrame()
+int KCRenderer::beginFrame(bool keepScene)
 {
+    m_keptScene = false;
     if (!m_ready || m_inFrame)
         return -1;
     switch (m_backend->deviceState()) {
@@ -213,7 +214,8 @@ int KCRenderer::beginFrame()
     }
     if (!m_backend->beginScene())
         return 0;
-    if (!m_backend->clear(m_clearColor)) {
+    m_keptScene = keepScene && m_backend->keepScene();
+    if (!m_keptScene && !m_backend->clear(m_clearColor)) {
         m_backend->endScene();
         return -1;
     }
@@ -222,6 +224,20 @@ int KCRenderer::beginFrame()
     m_flushes = 0;
     m_stateChanges = 0;
     return 1;
+}
+
+void KCRenderer::showChangesOnly()
+{
+    if (m_inFrame)
+        m_backend->showChangesOnly();
+}
+
+void KCRenderer::beginOverlay()
+{
+    if (!m_inFrame)
+        return;
+    flush();
+    m_backend->beginOverlay();
 }
 
 int KCRenderer::endFrame()
@@ -536,19 +552,17 @@ KCTexture* KCRenderer::decodedTexture(const unsigned char* bytes, size_t size)
 {
     if (!bytes || size == 0 || size > static_cast<size_t>(INT_MAX))
         return failedTexture();
+    // The header says whether it is a picture and its size; the pixels are
+    // decoded when the texture is first drawn.
     int width = 0, height = 0, channels = 0;
-    stbi_uc* data = stbi_load_from_memory(bytes, static_cast<int>(size), &width, &height, &channels, 4);
-    if (!data)
+    if (!stbi_info_from_memory(bytes, static_cast<int>(size), &width, &height, &channels))
         return failedTexture();
-    if (width <= 0 || height <= 0 || width > kMaxTextureSide || height > kMaxTextureSide) {
-        stbi_image_free(data);
+    if (width <= 0 || height <= 0 || width > kMaxTextureSide || height > kMaxTextureSide)
         return failedTexture();
-    }
     auto texture = std::make_unique<KCTexture>();
     texture->width = static_cast<uint32_t>(width);
     texture->height = static_cast<uint32_t>(height);
-    texture->pixels.assign(data, data + static_cast<size_t>(width) * static_cast<size_t>(height) * 4u);
-    stbi_image_free(data);
+    texture->encoded.assign(bytes, bytes + size);
     texture->uploadPending.store(true, std::memory_order_release);
     return addTexture(std::move(texture));
 }
@@ -571,12 +585,36 @@ KCTexture* KCRenderer::loadTextureFile(const std::string& path)
     return decodedTexture(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }
 
+void KCRenderer::decodePicture(KCTexture& texture)
+{
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* data = stbi_load_from_memory(texture.encoded.data(), static_cast<int>(texture.encoded.size()), &width,
+                                          &height, &channels, 4);
+    const size_t bytes = static_cast<size_t>(texture.width) * texture.height * 4u;
+    if (data && static_cast<uint32_t>(width) == texture.width && static_cast<uint32_t>(height) == texture.height) {
+        texture.pixels.assign(data, data + bytes);
+    } else {
+        // A file whose header reads but whose pixels do not: nothing shows
+        // where it is drawn.
+        logLine("renderer: a picture of %ux%u cannot be decoded; it is drawn transparent", texture.width,
+                texture.height);
+        texture.pixels.assign(bytes, 0);
+    }
+    if (data)
+        stbi_image_free(data);
+}
+
 void KCRenderer::uploadIfPending(KCTexture* texture)
 {
     if (!texture || !texture->uploadPending.load(std::memory_order_acquire) || !m_started)
         return;
     std::lock_guard<std::mutex> lock(m_textureLock);
     const int w = static_cast<int>(texture->width), h = static_cast<int>(texture->height);
+    if (!texture->encoded.empty()) {
+        decodePicture(*texture);
+        texture->encoded.clear();
+        texture->encoded.shrink_to_fit();
+    }
     if (texture->id == 0)
         texture->id = m_backend->createTexture(w, h, texture->pixels.data());
     else

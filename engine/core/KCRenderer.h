@@ -89,7 +89,17 @@ public:
     // Whether a frame could begin now (the device is there and not lost).
     bool deviceReady();
     // 1 ready, -1 lost or not ready, -110 just reset, 0 when the scene did not begin.
-    int beginFrame();
+    // With `keepScene` the frame takes the scene of the frame before (all
+    // that was drawn before its overlay) where the backend can, and then
+    // only the overlay is drawn in it; keptScene() says whether it did.
+    int beginFrame(bool keepScene = false);
+    bool keptScene() const { return m_keptScene; }
+    // What is drawn from here to the frame's end is the overlay (the
+    // pointer's sprite, over everything): a frame that keeps the scene
+    // draws only that part again.
+    void beginOverlay();
+    // The frame shows only what it changed (see KCRenderBackend).
+    void showChangesOnly();
     // Flushes, ends the scene and presents; -1 when no frame was begun, else 1.
     int endFrame();
 
@@ -169,6 +179,8 @@ private:
     bool resetDevice();
     void applyTextureFor(KCTexture* texture, uint32_t state);
     void uploadIfPending(KCTexture* texture);
+    // Decodes the picture file a texture waits with into its pixels.
+    static void decodePicture(KCTexture& texture);
     KCTexture* addTexture(std::unique_ptr<KCTexture> texture);
     KCTexture* decodedTexture(const unsigned char* bytes, size_t size);
     KCTexture* failedTexture();
@@ -185,6 +197,7 @@ private:
     bool m_started = false;   // the backend holds a device
     bool m_ready = false;     // a frame may begin
     bool m_inFrame = false;   // between beginFrame and endFrame
+    bool m_keptScene = false; // the frame begun took the scene of the one before
     void* m_window = nullptr;
     float m_near = 0.1f, m_far = 0.0f;
     uint32_t m_clearColor = kDefaultClearColor;

@@ -56,23 +56,28 @@ void endAllThreads()
 }
 
 // The bench reads how many frames were drawn from the file named by
-// KEV_FRAME_COUNTER, rewritten when it changed, at most four times a second.
-void reportDrawnFrames(uint64_t total)
+// KEV_FRAME_COUNTER, rewritten when it changed, at most four times a second:
+// the frames drawn whole (or where they changed), then those that drew only
+// the overlay over the kept scene.
+void reportDrawnFrames(uint64_t total, uint64_t overlays)
 {
     static const char* path = std::getenv("KEV_FRAME_COUNTER");
     static uint32_t lastWrite = 0;
     static uint64_t written = ~uint64_t{0};
-    if (!path || !*path || total == written)
+    static uint64_t writtenOverlays = ~uint64_t{0};
+    if (!path || !*path || (total == written && overlays == writtenOverlays))
         return;
     const uint32_t now = timeGetTime();
     if (lastWrite != 0 && now - lastWrite < 250)
         return;
     lastWrite = now;
     written = total;
+    writtenOverlays = overlays;
     // Written aside and renamed, so that a reader never sees a half file.
     const std::string aside = std::string(path) + ".new";
     if (std::FILE* file = std::fopen(aside.c_str(), "w")) {
-        std::fprintf(file, "%llu\n", static_cast<unsigned long long>(total));
+        std::fprintf(file, "%llu %llu\n", static_cast<unsigned long long>(total),
+                     static_cast<unsigned long long>(overlays));
         std::fclose(file);
         std::rename(aside.c_str(), path);
     }
@@ -165,6 +170,8 @@ int32_t engineInit(const std::string& title)
     settings.desktopHeight = g_desktopHeight;
     if (windowResult != 1)
         return -1; // already said on standard error
+    // An idle loop sleeps on the window's events rather than the clock.
+    settings.waitForInput = &KCMainWindow::waitForEvent;
 
     g_renderer = new KCRenderer(createGLRenderBackend());
     g_renderer->onDeviceReset = [] { callHook(g_appHooks.hookDeviceReset); };
@@ -247,15 +254,23 @@ void engineDrawStep()
     // A slot whose picture nothing changed still steps the game (its update
     // runs in the frame hook) but draws and presents nothing: the previous
     // picture stays on screen.
-    const bool drawn = takeRedraw();
+    // A slot asked only for the overlay (the pointer's sprite moved) keeps the
+    // scene the frame before drew and draws just the overlay over it.
+    const KCRedrawKind kind = takeRedrawKind();
+    const bool drawn = kind != KCRedrawKind::None;
     if (drawn) {
-        if (g_renderer->beginFrame() != 1) {
+        if (g_renderer->beginFrame(kind == KCRedrawKind::Overlay) != 1) {
             requestRedraw(); // still owed once the device is back
             return;
         }
     } else if (!g_renderer->deviceReady()) {
         return;
     }
+    const bool overlayOnly = drawn && g_renderer->keptScene();
+    // Whatever asked for this frame changed the picture it knows of; the
+    // window system's losses of the picture are shown whole on their own.
+    if (drawn)
+        g_renderer->showChangesOnly();
 
     ++settings.drawCounter;
     if (drawn)
@@ -270,13 +285,21 @@ void engineDrawStep()
     if (g_frameTimer)
         timerUpdate(*g_frameTimer);
     setFrameIsDrawn(drawn);
+    setFrameIsOverlayOnly(overlayOnly);
     callHook(g_appHooks.hookFrame);
     setFrameIsDrawn(true);
+    setFrameIsOverlayOnly(false);
     if (drawn) {
         g_renderer->endFrame();
-        ++settings.framesDrawn;
+        if (overlayOnly)
+            ++settings.overlayFramesDrawn;
+        else
+            ++settings.framesDrawn;
     }
-    reportDrawnFrames(settings.framesDrawn);
+    reportDrawnFrames(settings.framesDrawn, settings.overlayFramesDrawn);
+    // A slot that drew nothing, with nothing asked for since: the loop may
+    // wait for input through the next slot.
+    settings.idle = !drawn && !redrawPending() && !overlayRedrawPending();
 }
 
 int32_t engineStep()

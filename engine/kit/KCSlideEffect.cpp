@@ -6,6 +6,7 @@
 #include "engine/core/KC_BOT_TRANSFORM.h"
 #include "engine/base/KCClock.h"
 #include "engine/base/KCInput.h"
+#include "engine/base/KCRedraw.h"
 
 using namespace KEV;
 
@@ -172,6 +173,8 @@ void KCSlideEffect::move()
         return;
     int32_t x = 0, y = 0;
     pointer(x, y);
+    if (target && (type == SLIDE_HORIZONTAL ? x != lastX : y != lastY))
+        requestRedraw(); // the pages follow the pointer
     if (target) {
         if (type == SLIDE_HORIZONTAL)
             target->position[0] += static_cast<float>(x - lastX);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <cmath>
 #include <unordered_map>
@@ -208,6 +209,10 @@ struct RecordedFrame {
     std::vector<uint16_t> indices;
     std::vector<KCPointVertex> points;
     int width = 0, height = 0;
+    // Where the overlay began: the items and the arrays' sizes then; -1
+    // until the frame marks it (then its end stands for it).
+    long overlayItems = -1;
+    size_t overlayVertices = 0, overlayIndices = 0, overlayPoints = 0;
 
     void reset(int w, int h)
     {
@@ -217,6 +222,26 @@ struct RecordedFrame {
         points.clear();
         width = w;
         height = h;
+        overlayItems = -1;
+    }
+
+    void markOverlay()
+    {
+        overlayItems = static_cast<long>(items.size());
+        overlayVertices = vertices.size();
+        overlayIndices = indices.size();
+        overlayPoints = points.size();
+    }
+
+    // The scene of another frame (its draws before its overlay) as this one's.
+    void takeScene(const RecordedFrame& from)
+    {
+        const size_t count = static_cast<size_t>(from.overlayItems);
+        items.assign(from.items.begin(), from.items.begin() + static_cast<std::ptrdiff_t>(count));
+        vertices.assign(from.vertices.begin(), from.vertices.begin() + static_cast<std::ptrdiff_t>(from.overlayVertices));
+        indices.assign(from.indices.begin(), from.indices.begin() + static_cast<std::ptrdiff_t>(from.overlayIndices));
+        points.assign(from.points.begin(), from.points.begin() + static_cast<std::ptrdiff_t>(from.overlayPoints));
+        overlayItems = -1;
     }
 };
 
@@ -359,6 +384,24 @@ public:
         return true;
     }
 
+    bool keepScene() override
+    {
+        // Only a picture kept whole from the frame before, of this size, with
+        // its overlay marked, can be kept on.
+        if (!m_inScene || !m_deferring || m_redrawAll || m_was.overlayItems < 0 || m_was.width != m_now.width ||
+            m_was.height != m_now.height)
+            return false;
+        m_now.takeScene(m_was);
+        m_keptItems = m_now.items.size();
+        return true;
+    }
+
+    void beginOverlay() override
+    {
+        if (m_inScene)
+            m_now.markOverlay();
+    }
+
     bool clear(uint32_t argb) override
     {
         m_clearColor = argb;
@@ -377,11 +420,13 @@ public:
     {
         if (!m_inScene)
             return;
+        if (m_now.overlayItems < 0)
+            m_now.markOverlay();
         if (m_deferring) {
             const Box all{0, 0, m_viewportWidth, m_viewportHeight};
             m_damage.clear();
             if (!m_redrawAll)
-                damage(m_was, m_now, m_damage);
+                damage(m_was, m_now, m_damage, m_keptItems);
             // Past most of the screen, one whole pass costs less than the pieces.
             if (m_redrawAll || m_damage.area() * 4 > all.area() * 3) {
                 m_damage.clear();
@@ -397,23 +442,33 @@ public:
         }
         m_inScene = false;
         m_deferring = false;
+        m_keptItems = 0;
         if (g_deferring == this)
             g_deferring = nullptr;
         std::swap(m_was, m_now);
     }
 
+    void showChangesOnly() override { m_changesOnly = true; }
+
     void present() override
     {
+        const bool changesOnly = m_changesOnly;
+        m_changesOnly = false;
         if (m_windowCopy.available()) {
-            // A frame that changed nothing was asked for all the same: the
-            // window may have lost its picture.
-            if (g_showWhole.exchange(false) || m_shown.empty())
+            // A frame that changed nothing, asked for by someone who does
+            // not say it changes only what it draws: the window may have
+            // lost its picture.
+            if (g_showWhole.exchange(false) || (m_shown.empty() && !changesOnly))
                 m_shown.assign(1, Box{0, 0, m_drawableWidth, m_drawableHeight});
             for (const Box& shown : m_shown)
                 m_windowCopy.show(shown.x0, shown.y0, shown.x1 - shown.x0, shown.y1 - shown.y0);
             m_shown.clear();
             return;
         }
+        // Nothing changed and nothing was lost: the window shows the picture already.
+        if (m_target && changesOnly && m_shown.empty() && !g_showWhole.load())
+            return;
+        g_showWhole = false;
         if (m_target) {
             int width = 0, height = 0;
             SDL_GL_GetDrawableSize(m_window, &width, &height);
@@ -779,8 +834,9 @@ private:
     // The rectangle outside which the two frames draw the same pixels. The
     // frames' draws are paired in order (a draw that came or went between
     // them leaves the others paired); a pair is compared primitive by
-    // primitive, and a draw without a pair counts whole.
-    void damage(const RecordedFrame& was, const RecordedFrame& now, Damage& changed)
+    // primitive, and a draw without a pair counts whole. The first `same`
+    // draws are known to be the same (a kept scene).
+    void damage(const RecordedFrame& was, const RecordedFrame& now, Damage& changed, size_t same = 0)
     {
         const Box all{0, 0, now.width, now.height};
         if (was.width != now.width || was.height != now.height) {
@@ -789,7 +845,8 @@ private:
         }
         const auto& a = was.items;
         const auto& b = now.items;
-        size_t lo = 0, endA = a.size(), endB = b.size();
+        size_t endA = a.size(), endB = b.size();
+        size_t lo = std::min({same, endA, endB});
         for (; lo < endA && lo < endB && sameSetting(a[lo], b[lo]); ++lo)
             compareDraws(was, a[lo], now, b[lo], changed);
         for (; endA > lo && endB > lo && sameSetting(a[endA - 1], b[endB - 1]); --endA, --endB)
@@ -1343,6 +1400,10 @@ private:
     std::vector<uint64_t> m_hashesA, m_hashesB;
     std::vector<int> m_pairing;
     bool m_inScene = false;
+    // The frame shows only what it changed, nothing when nothing changed.
+    bool m_changesOnly = false;
+    // How many of this frame's first draws are the kept scene of the one before.
+    size_t m_keptItems = 0;
     // The frame's draws wait for its end, to be drawn only where they changed.
     bool m_deferring = false;
     // The next frame is drawn whole.
@@ -1365,4 +1426,16 @@ void drawPutOffFrame()
 void showWholePictureNext()
 {
     g_showWhole = true;
+}
+
+void chooseRasterizerThreads()
+{
+    // Mesa's software rasteriser starts a drawing thread per core and wakes
+    // and waits on all of them every frame; a frame of this game redraws a
+    // few small rectangles, where the hand-offs cost more than the drawing
+    // they share (measured: a fifth less CPU for a dragged stroke with two
+    // threads than with eight). Two still share the rare whole-screen
+    // redraws. Only that driver reads the variable; a graphics card's does
+    // not, and a value the user set stays.
+    setenv("LP_NUM_THREADS", "2", 0);
 }

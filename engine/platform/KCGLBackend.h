@@ -16,3 +16,7 @@ void drawPutOffFrame();
 // The window lost what it showed (exposed, resized, restored): the next
 // frame shows the whole picture again, not only what changed.
 void showWholePictureNext();
+
+// Before the OpenGL driver loads (the window's creation): a software
+// rasteriser runs two drawing threads, unless the user chose otherwise.
+void chooseRasterizerThreads();

@@ -11,6 +11,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 
 KCMainWindow* g_mainWindow = nullptr;
@@ -215,6 +216,7 @@ int32_t KCMainWindow::create(const std::string& title)
         return -1;
     }
     m_thread = std::this_thread::get_id();
+    chooseRasterizerThreads();
     m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                 SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!m_window) {
@@ -309,6 +311,13 @@ void KCMainWindow::pumpMessages()
         windowLost();
 }
 
+bool KCMainWindow::waitForEvent(uint64_t microseconds)
+{
+    // Whole milliseconds, rounded up: a wait that ends early would only spin.
+    const int ms = static_cast<int>(std::min<uint64_t>((microseconds + 999) / 1000, 1000));
+    return SDL_WaitEventTimeout(nullptr, ms) == 1;
+}
+
 void KCMainWindow::windowLost()
 {
     // A window that is gone (destroyed by another program, or its display
@@ -354,10 +363,13 @@ void KCMainWindow::handleMessage(const KCWindowMessage& message)
         requestRedraw();
         break;
     case KCWindowMessage::FocusGained:
+        // A window system may paint over a window that changes focus.
+        showWholePictureNext();
         requestRedraw();
         callHook(g_appHooks.hookFocusGained);
         break;
     case KCWindowMessage::FocusLost:
+        showWholePictureNext();
         requestRedraw();
         callHook(g_appHooks.hookFocusLost);
         break;

@@ -42,6 +42,9 @@ public:
 
     // Translates and handles every pending window event, one at a time in order.
     void pumpMessages();
+    // Waits until an event is queued for the pump (true) or the time ran
+    // out (false); the event stays queued.
+    static bool waitForEvent(uint64_t microseconds);
     // Handles one translated message (input state, hooks, window procedure).
     void handleMessage(const KCWindowMessage& message);
     // The window was lost from outside (see KCDisplayWatch): the first time,

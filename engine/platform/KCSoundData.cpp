@@ -242,9 +242,12 @@ bool KCSoundData::play()
             }
         }
     }
+    resumeSoundDevice(m_context);
     alSourcePlay(src);
     if (checkError())
         stop();
+    // The streaming thread may be waiting for a sound to play.
+    wakeSoundStream();
     return false;
 }
 
@@ -346,6 +349,22 @@ void KCSoundData::updateStream()
     }
     m_elapsed += g_frameDt.load();
     resumeIfStopped();
+}
+
+KCSoundData::Need KCSoundData::streamNeed() const
+{
+    if (m_startDelay.load() > 0.0f)
+        return Need::EveryPass;
+    if (!m_context || !m_source || !m_playing)
+        return Need::None;
+    return m_whole || m_draining ? Need::EveryPass : Need::Soon;
+}
+
+void KCSoundData::setStartDelay(float seconds)
+{
+    m_startDelay = seconds;
+    if (seconds > 0.0f)
+        wakeSoundStream();
 }
 
 bool KCSoundData::getState()

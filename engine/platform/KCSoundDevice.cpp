@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -20,6 +22,29 @@ namespace {
 using Lock = std::lock_guard<std::recursive_mutex>;
 
 std::atomic<bool> g_streamStopRequested{false};
+
+// The streaming thread's wait, cut short by wakeSoundStream.
+std::mutex g_wakeMutex;
+std::condition_variable g_wake;
+bool g_woken = false;
+
+uint64_t steadyMilliseconds()
+{
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count());
+}
+
+// Silence this long pauses the device's mixing.
+constexpr uint64_t kPauseAfterMs = 1000;
+
+// The devices paused for silence (under the audio lock).
+std::vector<ALCdevice*> g_pausedDevices;
+
+bool isPaused(ALCdevice* device)
+{
+    return std::find(g_pausedDevices.begin(), g_pausedDevices.end(), device) != g_pausedDevices.end();
+}
 
 void warnNoSoundDevice()
 {
@@ -62,7 +87,51 @@ int KCAudioDevice::init()
     alListenerfv(AL_VELOCITY, m_listenerVel);
     alListenerfv(AL_ORIENTATION, m_listenerOri);
     m_contextError = alcGetError(device);
+    // A device that writes a file keeps silence as time in it: only a
+    // device that plays in real time stops mixing while nothing plays.
+    const char* name = alcGetString(device, ALC_DEVICE_SPECIFIER);
+    const bool writesFile = name && std::string(name).find("Wave File Writer") != std::string::npos;
+    m_canPause = !writesFile && alcIsExtensionPresent(device, "ALC_SOFT_pause_device") == ALC_TRUE;
+    m_quietSince = 0;
     return 1;
+}
+
+void KCAudioDevice::pauseWhenSilent(KCSoundData::Need need)
+{
+    if (need != KCSoundData::Need::None) {
+        m_quietSince = 0;
+        return;
+    }
+    const uint64_t now = steadyMilliseconds();
+    if (m_quietSince == 0)
+        m_quietSince = now;
+    auto* device = static_cast<ALCdevice*>(m_device);
+    if (!m_canPause || !device || isPaused(device) || now - m_quietSince < kPauseAfterMs)
+        return;
+    auto pause = reinterpret_cast<void (*)(ALCdevice*)>(alcGetProcAddress(device, "alcDevicePauseSOFT"));
+    if (pause) {
+        pause(device);
+        g_pausedDevices.push_back(device);
+    }
+}
+
+bool KCAudioDevice::paused() const
+{
+    Lock lock(g_audioLock);
+    return isPaused(static_cast<ALCdevice*>(m_device));
+}
+
+void resumeSoundDevice(void* alcContext)
+{
+    Lock lock(g_audioLock);
+    ALCdevice* device = alcContext ? alcGetContextsDevice(static_cast<ALCcontext*>(alcContext)) : nullptr;
+    const auto it = std::find(g_pausedDevices.begin(), g_pausedDevices.end(), device);
+    if (it == g_pausedDevices.end())
+        return;
+    auto resume = reinterpret_cast<void (*)(ALCdevice*)>(alcGetProcAddress(device, "alcDeviceResumeSOFT"));
+    if (resume)
+        resume(device);
+    g_pausedDevices.erase(it);
 }
 
 KCSoundData* KCAudioDevice::addSound(std::vector<uint8_t> bytes, int bufferCount, bool whole)
@@ -100,18 +169,25 @@ size_t KCAudioDevice::soundCount() const
     return m_sounds.size();
 }
 
-void KCAudioDevice::updateStreams()
+KCSoundData::Need KCAudioDevice::updateStreams()
 {
     if (!m_device)
-        return;
+        return KCSoundData::Need::None;
     Lock lock(g_audioLock);
-    for (auto& sound : m_sounds)
+    KCSoundData::Need need = KCSoundData::Need::None;
+    for (auto& sound : m_sounds) {
         sound->updateStream();
+        need = std::max(need, sound->streamNeed());
+    }
+    pauseWhenSilent(need);
+    return need;
 }
 
 void KCAudioDevice::destroy()
 {
     Lock lock(g_audioLock);
+    g_pausedDevices.erase(std::remove(g_pausedDevices.begin(), g_pausedDevices.end(), static_cast<ALCdevice*>(m_device)),
+                          g_pausedDevices.end());
     // The sounds' sources and buffers belong to the context: they go first.
     m_sounds.clear();
     if (m_context) {
@@ -146,11 +222,28 @@ void stopSoundDevice()
 int32_t soundStreamThread(void*)
 {
     while (!g_streamStopRequested.load() && !threadStopRequested()) {
+        KCSoundData::Need need = KCSoundData::Need::None;
         if (KCAudioDevice* device = g_soundDevice)
-            device->updateStreams();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            need = device->updateStreams();
+        // Every 10 ms while a pass may matter at once; a stream's two chunks
+        // last a quarter of a second or more, so 50 ms keeps one ahead; with
+        // nothing playing the thread waits to be woken (and looks every
+        // 100 ms, for a stop asked without a wake).
+        const int waitMs = need == KCSoundData::Need::EveryPass ? 10 : need == KCSoundData::Need::Soon ? 50 : 100;
+        std::unique_lock<std::mutex> lock(g_wakeMutex);
+        g_wake.wait_for(lock, std::chrono::milliseconds(waitMs), [] { return g_woken; });
+        g_woken = false;
     }
     return -113;
+}
+
+void wakeSoundStream()
+{
+    {
+        std::lock_guard<std::mutex> lock(g_wakeMutex);
+        g_woken = true;
+    }
+    g_wake.notify_all();
 }
 
 void soundStreamStart()
@@ -161,4 +254,5 @@ void soundStreamStart()
 void soundStreamStop()
 {
     g_streamStopRequested = true;
+    wakeSoundStream();
 }

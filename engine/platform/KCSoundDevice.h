@@ -36,7 +36,13 @@ public:
     void destroy();
 
     // One pass of the streaming thread: every live sound, in list order.
-    void updateStreams();
+    // Answers how soon the sounds need the next pass.
+    KCSoundData::Need updateStreams();
+    // The device's mixing stops while nothing plays for a while (a mixer
+    // that mixes silence costs as much as one that mixes sound), and starts
+    // again before a sound plays. Under the audio lock.
+    void pauseWhenSilent(KCSoundData::Need need);
+    bool paused() const;
     size_t soundCount() const;
 
 private:
@@ -46,6 +52,9 @@ private:
     float m_listenerVel[3] = {0, 0, 0};
     float m_listenerOri[6] = {0, 0, 0, 0, 0, 0};
     int m_contextError = 0;
+    bool m_canPause = false;
+    // When the sounds went quiet (steady milliseconds), 0 while one plays.
+    uint64_t m_quietSince = 0;
     std::vector<std::unique_ptr<KCSoundData>> m_sounds;
 };
 
@@ -74,3 +83,9 @@ void stopSoundDevice();
 int32_t soundStreamThread(void* argument);
 void soundStreamStart();
 void soundStreamStop();
+// Before a sound of the context plays: its device mixes again if it was
+// paused for silence. Under the audio lock.
+void resumeSoundDevice(void* alcContext);
+// Wakes the streaming thread at once (a sound was asked to play, or to
+// start after a delay): while no sound plays it only looks every 100 ms.
+void wakeSoundStream();

@@ -7,6 +7,7 @@
 #include "engine/core/VertexColors.h"
 #include "engine/core/TextureReferences.h"
 #include "engine/base/KCInput.h"
+#include "engine/base/KCRedraw.h"
 #include "engine/ui/WidgetQuads.h"
 #include "engine/base/KCVertex.h"
 
@@ -72,7 +73,10 @@ void KC_GUI_SIMPLE_SLIDER::placeFromValue()
 
 void KC_GUI_SIMPLE_SLIDER::setRunner(float share)
 {
-    runner->transform->position[0] = share * trackWidth - trackWidth / 2.0f;
+    const float x = share * trackWidth - trackWidth / 2.0f;
+    if (runner->transform->position[0] != x || runner->transform->position[1] != 0.0f)
+        requestRedraw(); // dragged by the pointer
+    runner->transform->position[0] = x;
     runner->transform->position[1] = 0.0f;
     runner->transform->position[2] = 0.0f;
 }

@@ -208,7 +208,11 @@ int32_t onAppFrame(int32_t)
             }
         }
     } else if (running && drawn) {
-        running->draw();
+        // Only the cursor moved: the scene of the frame before stays.
+        if (frameIsOverlayOnly())
+            running->drawOverlay();
+        else
+            running->draw();
     }
 
     if (drawn)

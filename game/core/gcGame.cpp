@@ -7,7 +7,9 @@
 #include "engine/base/FrameTime.h"
 #include "engine/base/KCInput.h"
 #include "engine/base/KCMessageBox.h"
+#include "engine/base/KCRedraw.h"
 #include "engine/base/KCThreads.h"
+#include "engine/core/KCRenderer.h"
 #include "engine/core/KCResourceManager.h"
 #include "engine/core/LoadError.h"
 #include "engine/core/TextSplit.h"
@@ -309,7 +311,19 @@ void gcGame::draw()
         gameplay.draw();
     m_state.windowManager.draw();
     m_store.draw();
-    if (platformCode() <= 1 && m_players.softwareCursor() && cursor && g_input) {
+    drawOverlay();
+}
+
+bool gcGame::drawsCursor() const
+{
+    return platformCode() <= 1 && m_players.softwareCursor() && cursor && g_input;
+}
+
+void gcGame::drawOverlay()
+{
+    if (g_renderer)
+        g_renderer->beginOverlay();
+    if (drawsCursor()) {
         if (KEV::KS_TRANSFORM3_AUTO* t = cursor->transform) {
             t->position[0] = static_cast<float>(g_input->mouse.x);
             t->position[1] = static_cast<float>(g_input->mouse.y);
@@ -338,6 +352,10 @@ void gcGame::onKeyUp(int32_t key)
 
 void gcGame::onMouseMove()
 {
+    // The cursor follows the pointer over whatever shows; only what answers
+    // the pointer asks for the rest of the picture.
+    if (drawsCursor())
+        requestOverlayRedraw();
     if (m_store.purchaseShown)
         return;
     m_state.windowManager.onMouseMove();

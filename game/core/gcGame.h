@@ -65,6 +65,11 @@ public:
     // ---- every frame ------------------------------------------------------------------
     void update();
     void draw();
+    // The overlay alone, over the scene the frame before drew: the game's
+    // own cursor (the last thing draw draws).
+    void drawOverlay();
+    // Whether the game draws its own cursor at the pointer.
+    bool drawsCursor() const;
     void onKeyDown(int32_t key);
     void onKeyUp(int32_t key);
     void onMouseMove();

@@ -21,6 +21,7 @@
 #include "engine/core/KC_BOT_MOVE.h"
 #include "engine/core/KC_BOT_MOVE_CUBEBEZIER.h"
 #include "engine/base/KCInput.h"
+#include "engine/base/KCRedraw.h"
 #include "engine/frame/KCSoundManager.h"
 #include "engine/ui/KCWindow.h"
 #include "engine/ui/KCWindowManager.h"
@@ -593,6 +594,7 @@ int gcGameplay::onMouseMove()
         const bool over = layout.left <= x && x <= layout.left + float(layout.width) &&
                           layout.top <= y && y <= layout.top + float(layout.height);
         if (over != overBoard) {
+            requestRedraw(); // the lit row and column go or come
             overBoard = over;
             gcPost(m_hub, over ? POINTER_ENTERED : POINTER_LEFT);
         }

@@ -13,6 +13,7 @@
 #include "engine/core/KCFont.h"
 #include "engine/core/KCResourceManager.h"
 #include "engine/base/KCInput.h"
+#include "engine/base/KCRedraw.h"
 #include "game/play/gcBoardEvent.h"
 #include "game/play/gcCommand_Open.h"
 
@@ -344,8 +345,10 @@ bool gcProcess::onMouseMove(GEElement::Type newTool)
         extendSelection(newTool, cell->column, cell->row, false);
         return false;
     }
-    if (!selecting)
+    if (!selecting && !m_lists[LIST_SELECTION].empty()) {
+        requestRedraw(); // the cell under the pointer is no longer lit
         m_lists[LIST_SELECTION].clear();
+    }
     return false;
 }
 
@@ -367,6 +370,9 @@ bool gcProcess::extendSelection(GEElement::Type newTool, int32_t column, int32_t
 
 void gcProcess::replaceSelection(GEElement::Type newTool, gcElementList run)
 {
+    // The stroke, or the cell under the pointer, and the lit row and column
+    // with it, changed.
+    requestRedraw();
     gcElement* last = run.back();
     gcPostCellTool(m_hub, STROKE_CHANGING, last, newTool);
     tool = newTool;

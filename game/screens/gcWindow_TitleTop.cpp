@@ -6,6 +6,7 @@
 #include "engine/core/KS_VECTOR2.h"
 #include "engine/kit/KCPlayerManager.h"
 #include "engine/base/KCInput.h"
+#include "engine/base/KCRedraw.h"
 #include "engine/ui/KCWindowManager.h"
 #include "game/core/gcGameState.h"
 #include "game/screens/gcScreens.h"
@@ -140,6 +141,8 @@ KEV::KC_GUI_EVENT* gcWindow_TitleTop::onMouseMove()
     if (g_input) {
         const bool over = overLink(static_cast<float>(g_input->mouse.x),
                                    static_cast<float>(g_input->mouse.y));
+        if (over != linkHot)
+            requestRedraw(); // the link lights up or goes back
         linkHot = over;
         linkColor = over ? highlightColor : normalColor;
     }

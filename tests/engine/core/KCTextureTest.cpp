@@ -95,6 +95,30 @@ TEST_F(Textures, AnImageIsDecodedAtOnceAndUploadedWhenFirstDrawn)
     }
 }
 
+// Until it is first drawn a picture costs its file's bytes, not its pixels
+// (the pictures of windows not yet shown); a file whose header reads but whose
+// pixels do not is drawn transparent, at the size its header gives.
+TEST_F(Textures, APictureWaitsAsItsFileUntilFirstDrawnAndABrokenOneDrawsTransparent)
+{
+    const auto png = kevtest::encodePng(3, 2, picture());
+    KCTexture* t = renderer->loadTextureMemory(png.data(), png.size());
+    EXPECT_TRUE(t->pixels.empty());
+    EXPECT_EQ(t->encoded.size(), png.size());
+    drawQuad(t, kQuadState);
+    EXPECT_TRUE(t->encoded.empty());
+    EXPECT_EQ(rec->textures.at(t->id).rgba, picture());
+
+    // The header and a part of the data.
+    const std::vector<uint8_t> cut(png.begin(), png.begin() + 40);
+    KCTexture* broken = renderer->loadTextureMemory(cut.data(), cut.size());
+    ASSERT_NE(broken, renderer->defaultTexture());
+    EXPECT_EQ(broken->width, 3u);
+    EXPECT_EQ(broken->height, 2u);
+    drawQuad(broken, kQuadState);
+    ASSERT_NE(broken->id, 0u);
+    EXPECT_EQ(rec->textures.at(broken->id).rgba, std::vector<uint8_t>(3 * 2 * 4, 0));
+}
+
 TEST_F(Textures, ATextureLoadedOnAnotherThreadIsUploadedOnTheMainThread)
 {
     const auto png = kevtest::encodePng(3, 2, picture());

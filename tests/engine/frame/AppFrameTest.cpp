@@ -378,7 +378,9 @@ TEST_F(LoopFixture, AFrameIsDrawnOnlyWhenSomethingChangedThePicture)
         {"nothing happened", [] {}, false},
         {"a key went down", [] { g_input->onKeyDown('A'); }, true},
         {"a key went up", [] { g_input->onKeyUp('A'); }, true},
-        {"the mouse moved", [] { g_input->onMouseMove(3, 4); }, true},
+        // A move by itself changes no picture: what depends on the pointer asks.
+        {"the mouse moved", [] { g_input->onMouseMove(3, 4); }, false},
+        {"the pointer's overlay moved", [] { requestOverlayRedraw(); }, true},
         {"the window was exposed", [&] { window.handleMessage({KCWindowMessage::Exposed}); }, true},
         {"the window gained the focus", [&] { window.handleMessage({KCWindowMessage::FocusGained}); }, true},
         {"the window lost the focus", [&] { window.handleMessage({KCWindowMessage::FocusLost}); }, true},
@@ -457,7 +459,7 @@ TEST_F(LoopFixture, APictureOwedWhileTheDeviceIsLostIsDrawnWhenItComesBack)
     settings.running = 1;
     engineStep();
     backend->device = KCRenderBackend::DeviceLost;
-    g_input->onMouseMove(1, 1);
+    g_input->onKeyDown('A');
     engineStep();
     engineStep();
     EXPECT_EQ(backend->presents, 1);
@@ -519,3 +521,101 @@ TEST_F(LoopFixture, TheLimiterSleepsTheRealRestAndNeverSpins)
 }
 
 } // namespace
+
+namespace {
+
+// The window's wait for input, on the manual clock: input arrives at a set
+// time (or never); a wait ends there, or when its time ran out.
+struct InputWait {
+    KCManualClock* clock = nullptr;
+    uint64_t inputAtUs = UINT64_MAX;
+    int calls = 0;
+};
+InputWait g_inputWait;
+
+bool waitOnManualClock(uint64_t microseconds)
+{
+    ++g_inputWait.calls;
+    KCManualClock& clock = *g_inputWait.clock;
+    if (g_inputWait.inputAtUs <= clock.nowUs() + microseconds) {
+        clock.advanceUs(g_inputWait.inputAtUs > clock.nowUs() ? g_inputWait.inputAtUs - clock.nowUs() : 0);
+        return true;
+    }
+    clock.advanceUs(microseconds);
+    return false;
+}
+
+} // namespace
+
+// Nothing to draw: the loop waits for input through one more slot, so it
+// passes half as often, and the game's steps still add up to the real time.
+// A moving picture is drawn in every slot; input that comes while the loop
+// waits is stepped and drawn within a slot.
+TEST_F(LoopFixture, AnIdleLoopWaitsForInputThroughASlotYetKeepsGameTimeAndAnswersInput)
+{
+    g_inputWait = InputWait{&clock};
+    settings.updateCap = 60;
+    settings.drawCap = 60;
+    settings.waitForInput = waitOnManualClock;
+    bool moving = false;
+    bool inputSeen = false;
+    uint64_t inputServedUs = 0;
+    int updates = 0;
+    probe.onUpdate = [&] {
+        ++updates;
+        // The pump would hand the queued input to the game now.
+        if (!inputSeen && clock.nowUs() >= g_inputWait.inputAtUs) {
+            inputSeen = true;
+            requestRedraw();
+        }
+    };
+    std::vector<std::pair<uint64_t, bool>> frames; // when, drawn
+    const uint64_t start = clock.nowUs();
+    uint64_t stopAtUs = 0;
+    probe.onFrame = [&] {
+        frames.emplace_back(clock.nowUs(), frameIsDrawn());
+        if (inputSeen && !inputServedUs && frameIsDrawn())
+            inputServedUs = clock.nowUs();
+        if (moving)
+            requestRedraw(); // an animation: every slot changes the picture
+        if (clock.nowUs() - start >= stopAtUs)
+            settings.running = 0;
+    };
+    auto runUntil = [&](uint64_t us) {
+        stopAtUs = us;
+        runMainLoop();
+    };
+
+    // A second of nothing: about 30 passes, steps of two slots each.
+    runUntil(1000000);
+    const size_t idleFrames = frames.size();
+    EXPECT_GE(idleFrames, 28u);
+    EXPECT_LE(idleFrames, 33u);
+    EXPECT_GT(g_inputWait.calls, 25);
+    float sum = 0.0f;
+    for (float step : probe.frameSteps)
+        sum += step;
+    EXPECT_NEAR(sum, float(clock.nowUs() - start) / 1e6f, 0.002f);
+    for (size_t i = 2; i < probe.frameSteps.size(); ++i)
+        EXPECT_LE(probe.frameSteps[i], 2.0f / 60.0f + 0.002f) << i;
+
+    // Half a second of animation: every slot is stepped and drawn.
+    moving = true;
+    requestRedraw();
+    const size_t before = frames.size();
+    runUntil(1500000);
+    moving = false;
+    size_t drawn = 0;
+    for (size_t i = before; i < frames.size(); ++i)
+        drawn += frames[i].second ? 1 : 0;
+    EXPECT_GE(drawn, 28u);
+
+    // Input 5 ms into an idle wait: drawn within a slot of its coming.
+    runUntil(2000000); // idle again
+    g_inputWait.inputAtUs = clock.nowUs() + 5000;
+    runUntil(2200000);
+    ASSERT_TRUE(inputSeen);
+    ASSERT_NE(inputServedUs, 0u);
+    EXPECT_LE(inputServedUs - g_inputWait.inputAtUs, 17000u);
+    settings.waitForInput = nullptr;
+}

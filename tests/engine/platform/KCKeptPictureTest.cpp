@@ -297,4 +297,54 @@ TEST_F(KeptPicture, InTheMiddleOfAFrameTheWindowStillShowsTheFrameBefore)
     EXPECT_EQ(shot.argb(210, 110), kGreen.color);
 }
 
+// The pointer's sprite is the frame's overlay. A frame that keeps the scene
+// of the frame before draws only the overlay again: where it was and where it
+// is now, over that scene, the rest kept (a mark away from both survives).
+// The picture is the one a whole frame gives; a frame with nothing kept to
+// take (the first, or after a new size) is drawn whole.
+TEST_F(KeptPicture, AFrameThatKeepsTheSceneRedrawsOnlyTheOverlayAsAWholeFrameWould)
+{
+    const std::vector<Quad> scene = {kBackground, kRed, kGreen, kHalfWhite};
+    auto cursorAt = [](float x, float y) { return Quad{x, y, x + 12, y + 16, 0xC0FFFFFFu}; };
+    auto frame = [&](bool keep, const std::vector<Quad>& sceneDraws, const Quad& cursor, bool& kept) {
+        EXPECT_EQ(renderer->beginFrame(keep), 1);
+        kept = renderer->keptScene();
+        if (!kept)
+            draw(sceneDraws);
+        renderer->beginOverlay();
+        draw({cursor});
+        renderer->endFrame();
+        return kevtest::readShownFrame();
+    };
+    bool kept = true;
+    // Nothing drawn before: nothing to keep.
+    frame(true, scene, cursorAt(30, 30), kept);
+    EXPECT_FALSE(kept);
+    frame(false, scene, cursorAt(30, 30), kept);
+    struct Move {
+        const char* what;
+        float x, y;
+    } moves[] = {{"over a quad", 45, 40}, {"over half a quad's edge", 212, 110}, {"onto the background", 150, 60},
+                 {"a pixel on", 151, 60}};
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.what);
+        mark(kFar);
+        const Quad cursor = cursorAt(m.x, m.y);
+        shot = frame(true, {}, cursor, kept);
+        EXPECT_TRUE(kept);
+        EXPECT_EQ(marked(shot, kFar), kFar.width * kFar.height);
+        std::vector<Quad> whole = scene;
+        whole.push_back(cursor);
+        EXPECT_EQ(differences(shot, drawnWhole(whole), kFar), 0);
+        // The whole frame read back was drawn with the overlay marked as
+        // such, like the game's frames.
+        frame(false, scene, cursor, kept);
+    }
+    // A new size keeps nothing.
+    renderer->setMode(kWidth, kHeight + 20, false, false);
+    renderer->setMode(kWidth, kHeight, false, false);
+    frame(true, scene, cursorAt(30, 30), kept);
+    EXPECT_FALSE(kept);
+}
+
 } // namespace

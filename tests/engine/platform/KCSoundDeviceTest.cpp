@@ -324,6 +324,44 @@ TEST(SilentSoundTest, NullBackendPlaysIntoNothing)
                 testing::ExitedWithCode(0), "");
 }
 
+// While nothing plays the streaming thread sleeps and, after a second, a
+// device that plays in real time stops mixing silence; the next sound wakes
+// it and plays out (a source on a device that stayed paused never would).
+// A device that writes a file records silence as time, and never pauses:
+// the wave backend's tests hear every sound where it was played.
+TEST(SilentSoundTest, ASilentDeviceStopsMixingAndTheNextSoundPlaysOut)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(runInOwnProcess([] {
+                    kevtest::TempDir dir;
+                    kevtest::writeAlsoftConfig(dir.path(), "null", dir / "unused.wav");
+                    if (!check(startSoundDevice() == 1, "the null device opens"))
+                        return false;
+                    g_frameDt = 0.01f;
+                    const auto ogg = kevtest::oggTone(2, kRate, 0.25, 0.5f);
+                    KCSoundData* sound = g_soundDevice->addSound(ogg.data(), ogg.size(), 1, true);
+                    bool ok = check(sound != nullptr, "the sound is created");
+                    StreamThread thread;
+                    ok &= check(!g_soundDevice->paused(), "a new device mixes");
+                    const auto until = Clock::now() + 3000ms;
+                    while (!g_soundDevice->paused() && Clock::now() < until)
+                        std::this_thread::sleep_for(20ms);
+                    ok &= check(g_soundDevice->paused(), "a second of silence pauses the mixing");
+                    if (sound) {
+                        sound->play();
+                        ok &= check(!g_soundDevice->paused(), "a sound to play resumes it");
+                        const auto end = Clock::now() + 2000ms;
+                        while (sound->isPlaying() && Clock::now() < end)
+                            std::this_thread::sleep_for(5ms);
+                        ok &= check(!sound->isPlaying() && !sound->hasSource(), "the sound played out");
+                    }
+                    thread.stop();
+                    stopSoundDevice();
+                    return ok;
+                }),
+                testing::ExitedWithCode(0), "");
+}
+
 TEST(SilentSoundTest, NoDeviceWarnsOnceAndTheGameGoesOnSilent)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

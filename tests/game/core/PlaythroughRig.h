@@ -284,11 +284,10 @@ private:
 
 inline Player* g_player = nullptr;
 
-inline int32_t drivenFrame(int32_t)
+// The game's own frame as the engine runs it, drawn only when something
+// asked, with the player's step.
+inline int32_t frameOnRequest(int32_t)
 {
-    // The player reads the picture at any frame: every frame is drawn, as
-    // if something on screen moved all the time.
-    requestRedraw();
     onAppFrame(0);
     g_renderer->flush();
     if (gamePhase == 1)
@@ -296,6 +295,14 @@ inline int32_t drivenFrame(int32_t)
     if (g_player->frames > 20000)
         g_player->fail("too many frames");
     return 1;
+}
+
+inline int32_t drivenFrame(int32_t)
+{
+    // The player reads the picture at any frame: every frame is drawn, as
+    // if something on screen moved all the time.
+    requestRedraw();
+    return frameOnRequest(0);
 }
 
 inline int32_t wrapFrame(int32_t)

@@ -6,6 +6,7 @@
 // as it was.
 #include "PlaythroughRig.h"
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,6 +99,72 @@ TEST_F(Playthrough, ADraggedStrokeShowsWhileTheRestOfTheScreenStaysAsItWas)
     // Away from the board the screen is as it was.
     EXPECT_EQ(differences(before, held, moving), 0);
     EXPECT_EQ(differences(before, after, moving), 0);
+}
+
+// The pointer moves about inside one cell of the board: only the game's
+// cursor follows it, drawn over the scene the frame before kept; no frame of
+// the whole is drawn. The window shows what a whole frame shows. Onto the next
+// cell the lit row and column move with it: a whole frame.
+TEST_F(Playthrough, APointerMovingInsideOneCellRedrawsOnlyTheCursor)
+{
+    Player p;
+    openFirstMainLevel(p);
+    const KCAppSettings& settings = appSettings();
+    Point centre;
+    uint64_t whole = 0, overlays = 0;
+    kevtest::Frame before, moved, redrawn;
+    const Point offsets[] = {{3, 0}, {0, 3}, {-3, 0}, {0, -3}, {2, 2}};
+    p.then("over a cell", [&] {
+        centre = p.cell(1, 1);
+        p.moveTo(centre);
+        return true;
+    });
+    // Until nothing on screen has moved for half a second of frames.
+    int still = 0;
+    p.then("at rest", [&] {
+        still = settings.framesDrawn == whole ? still + 1 : 0;
+        whole = settings.framesDrawn;
+        return still >= 30;
+    });
+    p.then("settled", [&] {
+        before = kevtest::readShownFrame();
+        whole = settings.framesDrawn;
+        overlays = settings.overlayFramesDrawn;
+        for (const Point& d : offsets)
+            p.moveTo({centre.x + d.x, centre.y + d.y});
+        p.idle(3);
+        return true;
+    });
+    p.then("moved inside the cell", [&] {
+        EXPECT_EQ(settings.framesDrawn, whole) << "no whole frame for a move inside a cell";
+        EXPECT_GE(settings.overlayFramesDrawn - overlays, std::size(offsets)) << "the cursor follows every move";
+        moved = kevtest::readShownFrame();
+        requestRedraw(); // the same moment, drawn whole
+        p.idle(3);
+        return true;
+    });
+    p.then("drawn whole", [&] {
+        redrawn = kevtest::readShownFrame();
+        whole = settings.framesDrawn;
+        p.moveTo(p.cell(2, 1));
+        p.idle(3);
+        return true;
+    });
+    p.then("next cell", [&] {
+        EXPECT_GT(settings.framesDrawn, whole) << "the lit row and column moved";
+        onAppQuit(0);
+        return true;
+    });
+    g_ownFrame = &frameOnRequest;
+    g_player = &p;
+    EXPECT_EQ(runTheGame(p, &wrapOwnFrame), 100500);
+    EXPECT_EQ(p.failure, "");
+    ASSERT_FALSE(before.empty());
+    ASSERT_FALSE(moved.empty());
+    ASSERT_FALSE(redrawn.empty());
+    // The cursor moved on the window, and what it shows is the whole frame's picture.
+    EXPECT_GT(differences(before, moved), 0);
+    EXPECT_EQ(differences(moved, redrawn), 0);
 }
 
 } // namespace
