@@ -298,7 +298,7 @@ void engineDrawStep()
     }
     reportDrawnFrames(settings.framesDrawn, settings.overlayFramesDrawn);
     // A slot that drew nothing, with nothing asked for since: the loop may
-    // wait for input through the next slot.
+    // wait for input through the next few slots.
     settings.idle = !drawn && !redrawPending() && !overlayRedrawPending();
 }
 

@@ -547,16 +547,18 @@ bool waitOnManualClock(uint64_t microseconds)
 
 } // namespace
 
-// Nothing to draw: the loop waits for input through one more slot, so it
-// passes half as often, and the game's steps still add up to the real time.
-// A moving picture is drawn in every slot; input that comes while the loop
-// waits is stepped and drawn within a slot.
-TEST_F(LoopFixture, AnIdleLoopWaitsForInputThroughASlotYetKeepsGameTimeAndAnswersInput)
+// Nothing to draw: the loop waits for input through more slots, so it passes
+// ten times a second, and the game's steps still add up to the real time,
+// its clamp of 1/30 s notwithstanding (a wait is no stall). A moving picture
+// is drawn in every slot; input that comes while the loop waits is stepped
+// and drawn within a slot.
+TEST_F(LoopFixture, AnIdleLoopWaitsForInputThroughSlotsYetKeepsGameTimeAndAnswersInput)
 {
     g_inputWait = InputWait{&clock};
     settings.updateCap = 60;
     settings.drawCap = 60;
     settings.waitForInput = waitOnManualClock;
+    g_frameTimer->maxStep = 1.0f / 30.0f;
     bool moving = false;
     bool inputSeen = false;
     uint64_t inputServedUs = 0;
@@ -586,29 +588,32 @@ TEST_F(LoopFixture, AnIdleLoopWaitsForInputThroughASlotYetKeepsGameTimeAndAnswer
         runMainLoop();
     };
 
-    // A second of nothing: about 30 passes, steps of two slots each.
+    // A second of nothing: about 10 passes, steps of six slots each.
     runUntil(1000000);
     const size_t idleFrames = frames.size();
-    EXPECT_GE(idleFrames, 28u);
-    EXPECT_LE(idleFrames, 33u);
-    EXPECT_GT(g_inputWait.calls, 25);
+    EXPECT_GE(idleFrames, 9u);
+    EXPECT_LE(idleFrames, 13u);
+    EXPECT_GE(g_inputWait.calls, 8);
     float sum = 0.0f;
     for (float step : probe.frameSteps)
         sum += step;
-    EXPECT_NEAR(sum, float(clock.nowUs() - start) / 1e6f, 0.002f);
+    EXPECT_NEAR(sum, float(clock.nowUs() - start) / 1e6f, 0.003f);
     for (size_t i = 2; i < probe.frameSteps.size(); ++i)
-        EXPECT_LE(probe.frameSteps[i], 2.0f / 60.0f + 0.002f) << i;
+        EXPECT_LE(probe.frameSteps[i], 6.0f / 60.0f + 0.003f) << i;
 
-    // Half a second of animation: every slot is stepped and drawn.
+    // Half a second of animation (begun, as the game's own changes are, in a
+    // step of the game): once it runs, every slot is stepped and drawn.
     moving = true;
-    requestRedraw();
     const size_t before = frames.size();
     runUntil(1500000);
     moving = false;
-    size_t drawn = 0;
+    std::vector<uint64_t> drawnAt;
     for (size_t i = before; i < frames.size(); ++i)
-        drawn += frames[i].second ? 1 : 0;
-    EXPECT_GE(drawn, 28u);
+        if (frames[i].second)
+            drawnAt.push_back(frames[i].first);
+    ASSERT_GE(drawnAt.size(), 20u);
+    for (size_t i = 1; i < drawnAt.size(); ++i)
+        EXPECT_LE(drawnAt[i] - drawnAt[i - 1], 17000u) << i;
 
     // Input 5 ms into an idle wait: drawn within a slot of its coming.
     runUntil(2000000); // idle again
