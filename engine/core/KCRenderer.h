@@ -80,7 +80,9 @@ public:
     int init(void* window, float nearPlane = 0.1f, float farPlane = 0.0f);
     // Game size, fullscreen and native-resolution flags; in fullscreen with
     // the native flag the back buffer takes the desktop size and the game
-    // picture is letterboxed into it.
+    // picture is letterboxed into it. Inside a frame the switch waits for
+    // the frame's end, which then shows nothing; the next frame is drawn
+    // whole in the new mode.
     void setMode(int width, int height, bool fullscreen, bool nativeResolution);
     // Desktop size used by the native-resolution mode; read from the device
     // at init, and set by the window that knows it.
@@ -191,6 +193,7 @@ private:
     bool m_started = false;   // the backend holds a device
     bool m_ready = false;     // a frame may begin
     bool m_inFrame = false;   // between beginFrame and endFrame
+    bool m_modeChanged = false; // a mode switch waits for the frame's end
     void* m_window = nullptr;
     float m_near = 0.1f, m_far = 0.0f;
     uint32_t m_clearColor = kDefaultClearColor;

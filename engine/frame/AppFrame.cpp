@@ -301,10 +301,17 @@ void setDisplayMode(bool fullscreen)
     settings.height = 768;
     settings.fullscreen = fullscreen ? 1 : 0;
     settings.nativeResolution = 1;
-    if (g_mainWindow)
+    if (g_mainWindow) {
         g_mainWindow->setMode(settings.width, settings.height, fullscreen, true);
+        // What the display really gave: a refused full screen stays a window.
+        settings.fullscreen = g_mainWindow->fullscreen ? 1 : 0;
+        // The picture is letterboxed into the area the window really covers.
+        if (settings.fullscreen && g_mainWindow->handle())
+            if (g_renderer)
+                g_renderer->setDesktopSize(g_mainWindow->areaWidth, g_mainWindow->areaHeight);
+    }
     if (g_renderer)
-        g_renderer->setMode(settings.width, settings.height, fullscreen, true);
+        g_renderer->setMode(settings.width, settings.height, settings.fullscreen != 0, true);
 }
 
 int32_t engineShutdown()

@@ -47,6 +47,8 @@ void engineDrawStep();
 int32_t engineStep();
 
 // Switches between windowed and fullscreen (the game area stays 1024x768).
+// A full screen the display refuses leaves the window windowed: the
+// settings' fullscreen flag then says 0.
 void setDisplayMode(bool fullscreen);
 
 // Ends the sound thread and deletes the engine singletons. Returns 1.
