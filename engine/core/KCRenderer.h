@@ -90,6 +90,8 @@ public:
 
     // Whether a frame could begin now (the device is there and not lost).
     bool deviceReady();
+    // Between beginFrame and endFrame.
+    bool inFrame() const { return m_inFrame; }
     // 1 ready, -1 lost or not ready, -110 just reset, 0 when the scene did not begin.
     int beginFrame();
     // Flushes, ends the scene and presents; -1 when no frame was begun, else 1.

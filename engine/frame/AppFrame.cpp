@@ -14,8 +14,9 @@
 #include "engine/base/KCRedraw.h"
 #include "engine/core/KCRenderer.h"
 #include "engine/base/KCMessageBox.h"
+#include "engine/platform/KCDisplayWatch.h"
 #include "engine/platform/KCGLBackend.h"
-#include "engine/platform/KCMessageDialog.h"
+#include "engine/frame/KCMessageWindow.h"
 #include "engine/platform/KCSoundDevice.h"
 
 #include <cstdio>
@@ -78,6 +79,12 @@ void reportDrawnFrames(uint64_t total)
     }
 }
 
+void (*&abruptEndSave())()
+{
+    static void (*save)() = nullptr;
+    return save;
+}
+
 template <class T>
 void deleteSingleton(T*& pointer)
 {
@@ -138,7 +145,7 @@ void parseCommandLine(int argc, const char* const* argv, KCPropertyMap& map)
 int32_t kevMain(int argc, char** argv)
 {
     // Boxes are real dialogs from the very start where a display exists.
-    setMessageBoxDialog(showMessageDialog);
+    setMessageBoxDialog(showEngineMessageBox);
     delete g_commandLine;
     g_commandLine = new KCPropertyMap;
     parseCommandLine(argc, argv, *g_commandLine);
@@ -153,7 +160,7 @@ int32_t engineInit(const std::string& title)
 {
     KCAppSettings& settings = appSettings();
     settings.title = title;
-    setMessageBoxDialog(showMessageDialog);
+    setMessageBoxDialog(showEngineMessageBox);
 
     g_input = new KCInput;
 
@@ -198,6 +205,7 @@ void runMainLoop()
         settings.soundThread = startThread(soundThreadMain, nullptr);
     }
     settings.running = 1;
+    KCDisplayWatch::setMainLoopRunning(true, abruptEndSave());
     callHook(g_appHooks.hookStart);
     while (settings.running) {
         engineUpdateStep();
@@ -205,6 +213,7 @@ void runMainLoop()
             break;
         engineDrawStep();
     }
+    KCDisplayWatch::setMainLoopRunning(false, nullptr);
     callHook(g_appHooks.hookExit);
 }
 
@@ -289,6 +298,16 @@ int32_t engineStep()
         return -109;
     engineDrawStep();
     return 1;
+}
+
+void setAbruptEndSave(void (*save)())
+{
+    abruptEndSave() = save;
+}
+
+bool displayLost()
+{
+    return KCDisplayWatch::lost();
 }
 
 void setDisplayMode(bool fullscreen)

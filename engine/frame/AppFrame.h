@@ -38,6 +38,14 @@ int32_t engineInit(const std::string& title);
 // Runs until the running flag drops, then calls hookExit.
 void runMainLoop();
 
+// What the application saves when the display goes away where the loop
+// cannot end in order (in the middle of a frame): the process ends right
+// after it. Called only while the main loop runs; none by default.
+void setAbruptEndSave(void (*save)());
+// Whether the window or its display was lost (the game then ended without
+// the player asking).
+bool displayLost();
+
 // One half of a loop iteration each.
 void engineUpdateStep();
 void engineDrawStep();

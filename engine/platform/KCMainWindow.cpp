@@ -248,6 +248,8 @@ bool translateEvent(const SDL_Event& event, KCWindowMessage& message)
         if (message.key == 0)
             return false;
         message.type = event.type == SDL_MOUSEBUTTONDOWN ? KCWindowMessage::ButtonDown : KCWindowMessage::ButtonUp;
+        message.x = event.button.x;
+        message.y = event.button.y;
         return true;
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
@@ -297,6 +299,7 @@ KCMainWindow::KCMainWindow() : m_thread(std::this_thread::get_id())
     }
     if (!driverNamed && !envSet("WAYLAND_DISPLAY"))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    KCDisplayWatch::prepare();
     m_videoReady = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     if (!driverNamed && (!m_videoReady || headlessDriver(SDL_GetCurrentVideoDriver()))) {
         if (m_videoReady)
@@ -476,6 +479,8 @@ void KCMainWindow::toGamePixels(int32_t& x, int32_t& y) const
 
 void KCMainWindow::pumpMessages()
 {
+    // A connection lost in here becomes a close request the loop ends on.
+    KCDisplayWatch::PumpScope pump;
     // Boxes other threads asked for are shown here, on the window's thread.
     showPendingMessageBoxes();
     SDL_Event event;
@@ -488,6 +493,35 @@ void KCMainWindow::pumpMessages()
     }
     if (KCDisplayWatch::lost())
         windowLost();
+}
+
+bool KCMainWindow::nextMessage(KCWindowMessage& message, int waitMs)
+{
+    message = KCWindowMessage{};
+    if (!m_videoReady || KCDisplayWatch::lost()) {
+        message.type = KCWindowMessage::Close;
+        return true;
+    }
+    SDL_Event event;
+    const uint32_t until = SDL_GetTicks() + static_cast<uint32_t>(waitMs);
+    do {
+        const int left = static_cast<int>(until - SDL_GetTicks());
+        if (!SDL_WaitEventTimeout(&event, left > 0 ? left : 1))
+            continue;
+        if (KCDisplayWatch::isDestroyEvent(event) || KCDisplayWatch::lost()) {
+            message.type = KCWindowMessage::Close;
+            return true;
+        }
+        if (translateEvent(event, message)) {
+            toGamePixels(message.x, message.y);
+            return true;
+        }
+    } while (!SDL_TICKS_PASSED(SDL_GetTicks(), until) && !KCDisplayWatch::lost());
+    if (KCDisplayWatch::lost()) {
+        message.type = KCWindowMessage::Close;
+        return true;
+    }
+    return false;
 }
 
 void KCMainWindow::windowLost()

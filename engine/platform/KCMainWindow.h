@@ -13,7 +13,7 @@ struct KCWindowMessage {
     char32_t character = 0;    // what the key types on the layout without Shift (0: none known)
     bool shift = false;        // key down: Shift held
     bool capsLock = false;     // key down: Caps Lock on
-    int32_t x = 0, y = 0;      // mouse move: client coordinates
+    int32_t x = 0, y = 0;      // mouse move and buttons: client coordinates
 };
 
 // The desktop size of the primary screen, read when the window object is made.
@@ -55,6 +55,11 @@ public:
 
     // Translates and handles every pending window event, one at a time in order.
     void pumpMessages();
+    // For a loop of the engine's own that keeps the window to itself (the
+    // message box): the next window event, translated, the pointer in game
+    // pixels, waiting for one at most `waitMs`. Nothing reaches the input
+    // state or the hooks. A lost window or display comes as a close.
+    bool nextMessage(KCWindowMessage& message, int waitMs);
     // Handles one translated message (input state, hooks, window procedure).
     void handleMessage(const KCWindowMessage& message);
     // The window was lost from outside (see KCDisplayWatch): the first time,

@@ -66,6 +66,16 @@ void forEachLoaderAnimation(void (KEV::G_SPRITE::*operation)())
             (animation->*operation)();
 }
 
+// The display went away in the middle of a frame: the process ends right
+// after this. The player's progress is kept; while the game loads there is
+// none yet (and the loading job may be writing it).
+void saveBeforeAbruptEnd()
+{
+    if (gamePhase == 1)
+        if (gcGame* running = game())
+            running->save();
+}
+
 void deleteLoaderScreen()
 {
     delete loaderScreen;
@@ -119,6 +129,7 @@ int32_t appEntry(int32_t)
 
     g_loadFailed = false;
     g_titleFirst = false;
+    setAbruptEndSave(&saveBeforeAbruptEnd);
     if (engineInit(kWindowTitle) < 0) {
         // Nothing runs yet but what start-up made: it goes in order here,
         // not with the globals at process end.

@@ -59,6 +59,8 @@ enum class Loss { DestroyedByAnotherClient, ServerGone };
     ::setenv("DISPLAY", display.c_str(), 1);
     ::setenv("SDL_VIDEODRIVER", "x11", 1);
     setHook(g_appHooks.hookQuit, &countClose);
+    // As in the main loop: a loss at the message pump is a close request.
+    KCDisplayWatch::setMainLoopRunning(true, nullptr);
     {
         KCMainWindow window;
         if (window.create("watched") != 1)
