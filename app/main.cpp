@@ -1,6 +1,8 @@
+#include "engine/frame/AppFrame.h"
 #include "game/screens/gcStartup.h"
 
 int main(int argc, char** argv)
 {
-    return gcRunGame(argc, argv) == 100500 ? 0 : 1;
+    // A game that ended because its display went away ends as a failure.
+    return gcRunGame(argc, argv) == 100500 && !displayLost() ? 0 : 1;
 }

@@ -56,25 +56,37 @@ void writeLine(const std::string& caption, const std::string& text)
 }
 
 // The dialog itself, main thread only; the line was written already.
-void showDialog(const std::string& caption, const std::string& text)
+KCDialogAnswer showDialog(const PendingBox& box)
 {
-    if (const KCMessageBoxDialog dialog = g_dialog.load())
-        dialog(caption, text);
+    const KCMessageBoxDialog dialog = g_dialog.load();
+    return dialog ? dialog(box.caption, box.text, box.fatal) : KCDialogAnswer::NotShown;
 }
 
-void showOnMainThread(const PendingBox& box, const KCMessageBoxSink& sink, bool lineWritten)
+void waitForThePump(PendingBox box)
+{
+    auto& slot = sinkSlot();
+    std::lock_guard<std::mutex> guard(slot.lock);
+    slot.pending.push_back(std::move(box));
+}
+
+// False when the box waits for the next pump.
+bool showOnMainThread(const PendingBox& box, const KCMessageBoxSink& sink, bool lineWritten)
 {
     if (sink) {
         sink(box.caption, box.text);
     } else {
         if (!lineWritten)
             writeLine(box.caption, box.text);
-        showDialog(box.caption, box.text);
+        if (showDialog(box) == KCDialogAnswer::NotNow && !box.fatal) {
+            waitForThePump(box);
+            return false;
+        }
     }
     if (box.fatal) {
         std::fflush(nullptr);
         std::_Exit(box.exitCode);
     }
+    return true;
 }
 
 void handToMainThread(PendingBox box)
@@ -82,9 +94,7 @@ void handToMainThread(PendingBox box)
     const KCMessageBoxSink sink = currentSink();
     if (!sink)
         writeLine(box.caption, box.text);
-    auto& slot = sinkSlot();
-    std::lock_guard<std::mutex> guard(slot.lock);
-    slot.pending.push_back(std::move(box));
+    waitForThePump(std::move(box));
 }
 
 } // namespace
@@ -138,7 +148,14 @@ void showPendingMessageBoxes()
 {
     if (!isMainThread())
         return;
-    for (;;) {
+    // Each box once: one that still cannot be shown waits for the next pump.
+    size_t count = 0;
+    {
+        auto& slot = sinkSlot();
+        std::lock_guard<std::mutex> guard(slot.lock);
+        count = slot.pending.size();
+    }
+    for (; count > 0; --count) {
         PendingBox box;
         KCMessageBoxSink sink;
         {
@@ -152,4 +169,36 @@ void showPendingMessageBoxes()
         }
         showOnMainThread(box, sink, true);
     }
+}
+
+std::vector<std::string> wrapText(const std::string& text, size_t width,
+                                  const std::function<size_t(const std::string&)>& measure)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = text.find('\n', start);
+        const std::string paragraph = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::string line;
+        size_t at = 0;
+        while (at <= paragraph.size()) {
+            size_t next = paragraph.find(' ', at);
+            if (next == std::string::npos)
+                next = paragraph.size();
+            const std::string word = paragraph.substr(at, next - at);
+            const std::string longer = line.empty() ? word : line + " " + word;
+            if (!line.empty() && measure(longer) > width) {
+                lines.push_back(line);
+                line = word;
+            } else {
+                line = longer;
+            }
+            at = next + 1;
+        }
+        lines.push_back(line);
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return lines;
 }

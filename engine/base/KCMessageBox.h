@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 // The one way the engine tells the user something in a box. Caption and text
 // are UTF-8. The text always goes to standard error as one line (on a display
@@ -36,9 +37,18 @@ using KCMessageBoxSink = std::function<void(const std::string& caption, const st
 void setMessageBoxSink(KCMessageBoxSink sink);
 
 // The real dialog lives with the window system: the start-up installs it.
-// It shows the box and returns true, or returns false when it cannot (no
-// display), and the box becomes the line on standard error. Without one
-// installed every box is that line.
-using KCMessageBoxDialog = bool (*)(const std::string& caption, const std::string& text);
+// It shows the box (fatal: the process ends right after it) and answers
+// what it made of it: shown; not shown (no display), and the box is only
+// the line on standard error; or not now (a box of the main thread in the
+// middle of drawing a frame), and the box waits for the next message pump,
+// like one from another thread. Without one installed every box is that line.
+enum class KCDialogAnswer { Shown, NotShown, NotNow };
+using KCMessageBoxDialog = KCDialogAnswer (*)(const std::string& caption, const std::string& text, bool fatal);
 void setMessageBoxDialog(KCMessageBoxDialog dialog);
 KCMessageBoxDialog messageBoxDialog();
+
+// The text cut into lines no wider than `width` as `measure` counts (a
+// word wider alone stands on a line of its own): at the line breaks it
+// has, and between words. UTF-8.
+std::vector<std::string> wrapText(const std::string& text, size_t width,
+                                  const std::function<size_t(const std::string&)>& measure);

@@ -149,20 +149,26 @@ int KCRenderer::init(void* window, float nearPlane, float farPlane)
 
 void KCRenderer::setMode(int width, int height, bool fullscreen, bool nativeResolution)
 {
+    int backWidth = width, backHeight = height;
+    if (fullscreen && nativeResolution && m_desktopWidth > 0 && m_desktopHeight > 0) {
+        backWidth = m_desktopWidth;
+        backHeight = m_desktopHeight;
+    }
     if (width == m_gameWidth && height == m_gameHeight && fullscreen == m_fullscreen &&
-        nativeResolution == m_nativeResolution)
+        nativeResolution == m_nativeResolution && backWidth == m_backWidth && backHeight == m_backHeight)
         return;
     m_gameWidth = width;
     m_gameHeight = height;
     m_fullscreen = fullscreen;
     m_nativeResolution = nativeResolution;
-    m_backWidth = width;
-    m_backHeight = height;
-    if (fullscreen && nativeResolution && m_desktopWidth > 0 && m_desktopHeight > 0) {
-        m_backWidth = m_desktopWidth;
-        m_backHeight = m_desktopHeight;
-    }
-    if (m_started)
+    m_backWidth = backWidth;
+    m_backHeight = backHeight;
+    // A switch asked for in the middle of a frame waits for its end: the
+    // frame begun in the old mode is dropped, and the next one is drawn
+    // whole in the new one.
+    if (m_inFrame)
+        m_modeChanged = true;
+    else if (m_started)
         resetDevice();
     else
         setProjectionMatrix();
@@ -246,8 +252,14 @@ int KCRenderer::endFrame()
         return -1;
     flush();
     m_backend->endScene();
-    m_backend->present();
     m_inFrame = false;
+    if (m_modeChanged) {
+        // Drawn for a back buffer the window no longer has: not shown.
+        m_modeChanged = false;
+        resetDevice();
+        return 1;
+    }
+    m_backend->present();
     return 1;
 }
 

@@ -80,7 +80,9 @@ public:
     int init(void* window, float nearPlane = 0.1f, float farPlane = 0.0f);
     // Game size, fullscreen and native-resolution flags; in fullscreen with
     // the native flag the back buffer takes the desktop size and the game
-    // picture is letterboxed into it.
+    // picture is letterboxed into it. Inside a frame the switch waits for
+    // the frame's end, which then shows nothing; the next frame is drawn
+    // whole in the new mode.
     void setMode(int width, int height, bool fullscreen, bool nativeResolution);
     // Desktop size used by the native-resolution mode; read from the device
     // at init, and set by the window that knows it.
@@ -88,6 +90,8 @@ public:
 
     // Whether a frame could begin now (the device is there and not lost).
     bool deviceReady();
+    // Between beginFrame and endFrame.
+    bool inFrame() const { return m_inFrame; }
     // 1 ready, -1 lost or not ready, -110 just reset, 0 when the scene did not begin.
     // With `keepScene` the frame takes the scene of the frame before (all
     // that was drawn before its overlay) where the backend can, and then
@@ -198,6 +202,7 @@ private:
     bool m_ready = false;     // a frame may begin
     bool m_inFrame = false;   // between beginFrame and endFrame
     bool m_keptScene = false; // the frame begun took the scene of the one before
+    bool m_modeChanged = false; // a mode switch waits for the frame's end
     void* m_window = nullptr;
     float m_near = 0.1f, m_far = 0.0f;
     uint32_t m_clearColor = kDefaultClearColor;

@@ -14,8 +14,9 @@
 #include "engine/base/KCRedraw.h"
 #include "engine/core/KCRenderer.h"
 #include "engine/base/KCMessageBox.h"
+#include "engine/platform/KCDisplayWatch.h"
 #include "engine/platform/KCGLBackend.h"
-#include "engine/platform/KCMessageDialog.h"
+#include "engine/frame/KCMessageWindow.h"
 #include "engine/platform/KCSoundDevice.h"
 
 #include <cstdio>
@@ -83,6 +84,12 @@ void reportDrawnFrames(uint64_t total, uint64_t overlays)
     }
 }
 
+void (*&abruptEndSave())()
+{
+    static void (*save)() = nullptr;
+    return save;
+}
+
 template <class T>
 void deleteSingleton(T*& pointer)
 {
@@ -143,7 +150,7 @@ void parseCommandLine(int argc, const char* const* argv, KCPropertyMap& map)
 int32_t kevMain(int argc, char** argv)
 {
     // Boxes are real dialogs from the very start where a display exists.
-    setMessageBoxDialog(showMessageDialog);
+    setMessageBoxDialog(showEngineMessageBox);
     delete g_commandLine;
     g_commandLine = new KCPropertyMap;
     parseCommandLine(argc, argv, *g_commandLine);
@@ -158,7 +165,7 @@ int32_t engineInit(const std::string& title)
 {
     KCAppSettings& settings = appSettings();
     settings.title = title;
-    setMessageBoxDialog(showMessageDialog);
+    setMessageBoxDialog(showEngineMessageBox);
 
     g_input = new KCInput;
 
@@ -205,6 +212,7 @@ void runMainLoop()
         settings.soundThread = startThread(soundThreadMain, nullptr);
     }
     settings.running = 1;
+    KCDisplayWatch::setMainLoopRunning(true, abruptEndSave());
     callHook(g_appHooks.hookStart);
     while (settings.running) {
         engineUpdateStep();
@@ -212,6 +220,7 @@ void runMainLoop()
             break;
         engineDrawStep();
     }
+    KCDisplayWatch::setMainLoopRunning(false, nullptr);
     callHook(g_appHooks.hookExit);
 }
 
@@ -314,6 +323,16 @@ int32_t engineStep()
     return 1;
 }
 
+void setAbruptEndSave(void (*save)())
+{
+    abruptEndSave() = save;
+}
+
+bool displayLost()
+{
+    return KCDisplayWatch::lost();
+}
+
 void setDisplayMode(bool fullscreen)
 {
     KCAppSettings& settings = appSettings();
@@ -324,10 +343,17 @@ void setDisplayMode(bool fullscreen)
     settings.height = 768;
     settings.fullscreen = fullscreen ? 1 : 0;
     settings.nativeResolution = 1;
-    if (g_mainWindow)
+    if (g_mainWindow) {
         g_mainWindow->setMode(settings.width, settings.height, fullscreen, true);
+        // What the display really gave: a refused full screen stays a window.
+        settings.fullscreen = g_mainWindow->fullscreen ? 1 : 0;
+        // The picture is letterboxed into the area the window really covers.
+        if (settings.fullscreen && g_mainWindow->handle())
+            if (g_renderer)
+                g_renderer->setDesktopSize(g_mainWindow->areaWidth, g_mainWindow->areaHeight);
+    }
     if (g_renderer)
-        g_renderer->setMode(settings.width, settings.height, fullscreen, true);
+        g_renderer->setMode(settings.width, settings.height, settings.fullscreen != 0, true);
 }
 
 int32_t engineShutdown()

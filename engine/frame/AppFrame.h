@@ -38,6 +38,14 @@ int32_t engineInit(const std::string& title);
 // Runs until the running flag drops, then calls hookExit.
 void runMainLoop();
 
+// What the application saves when the display goes away where the loop
+// cannot end in order (in the middle of a frame): the process ends right
+// after it. Called only while the main loop runs; none by default.
+void setAbruptEndSave(void (*save)());
+// Whether the window or its display was lost (the game then ended without
+// the player asking).
+bool displayLost();
+
 // One half of a loop iteration each.
 void engineUpdateStep();
 void engineDrawStep();
@@ -47,6 +55,8 @@ void engineDrawStep();
 int32_t engineStep();
 
 // Switches between windowed and fullscreen (the game area stays 1024x768).
+// A full screen the display refuses leaves the window windowed: the
+// settings' fullscreen flag then says 0.
 void setDisplayMode(bool fullscreen);
 
 // Ends the sound thread and deletes the engine singletons. Returns 1.

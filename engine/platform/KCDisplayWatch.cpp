@@ -8,17 +8,14 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
+#include <unistd.h>
 
 namespace {
 
 using ErrorHandler = int (*)(Display*, XErrorEvent*);
 using IOErrorHandler = int (*)(Display*);
-using IOErrorExitHandler = void (*)(Display*, void*);
-using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
-using SetIOErrorHandler = IOErrorHandler (*)(IOErrorHandler);
-using SetIOErrorExitHandler = void (*)(Display*, IOErrorExitHandler, void*);
 
 // X error codes that mean a window or drawable no longer exists; the GL
 // extension's own (a drawable gone) come after the core ones.
@@ -26,19 +23,26 @@ constexpr int kBadWindow = 3;
 constexpr int kBadDrawable = 9;
 constexpr int kFirstExtensionError = 128;
 
+// The process's exit code when the display goes away where the game cannot
+// close in order (what Xlib itself would end it with).
+constexpr int kLostExitCode = 1;
+
 struct Watch {
     std::atomic<bool> lost{false};
     std::atomic<bool> connectionLost{false};
     Display* display = nullptr;
-    int (*sync)(Display*, int) = nullptr;
     std::atomic<unsigned long> window{0};
+    // The handlers are in place (from before the display is opened).
+    bool prepared = false;
+    // A window is watched.
     bool installed = false;
-    void* library = nullptr;
-    SetErrorHandler setError = nullptr;
-    SetIOErrorHandler setIOError = nullptr;
     ErrorHandler previousError = nullptr;
     IOErrorHandler previousIOError = nullptr;
     bool otherErrorSaid = false;
+    // Where a loss is taken in order: the message pump while the main loop runs.
+    bool loopRunning = false;
+    int pumpDepth = 0;
+    void (*lastWords)() = nullptr;
 };
 
 Watch& watch()
@@ -54,28 +58,47 @@ int onError(Display*, XErrorEvent* event)
     return 0;
 }
 
+// The connection is gone. Where the main loop can close in order (the
+// message pump), the loss is noted and the pump turns it into a close
+// request. Anywhere else the caller inside SDL or the GL driver would go on
+// against a dead connection: waiting forever for an answer, or using the
+// answers it never got. The process ends here instead, once the game has
+// saved what it can.
 int onIOError(Display*)
 {
-    KCDisplayWatch::onConnectionLost();
-    return 0;
+    Watch& w = watch();
+    if (w.loopRunning && w.pumpDepth > 0) {
+        w.connectionLost = true;
+        KCDisplayWatch::onConnectionLost();
+        return 0;
+    }
+    w.connectionLost = true;
+    w.lost = true;
+    if (w.lastWords)
+        w.lastWords();
+    logLine("The connection to the display is lost; the game ends.");
+    ::_exit(kLostExitCode);
 }
 
-// Replaces Xlib's exit after a lost connection: the display stays unusable
-// (every later call on it returns at once) and the game ends in order.
+// Replaces Xlib's exit after a loss taken in order: the display stays
+// unusable (every later call on it returns at once) and the game ends in order.
 void onIOErrorExit(Display*, void*) {}
-
-// The X library SDL has loaded, when SDL drives X11.
-void* loadedX11()
-{
-    for (const char* name : {"libX11.so.6", "libX11.so"})
-        if (void* library = dlopen(name, RTLD_NOW | RTLD_NOLOAD))
-            return library;
-    return nullptr;
-}
 
 } // namespace
 
 namespace KCDisplayWatch {
+
+void prepare()
+{
+    Watch& w = watch();
+    if (w.prepared)
+        return;
+    // The handlers are global to the X library: in place before SDL opens
+    // the display, so that a loss at any moment of the start-up is taken.
+    w.previousError = XSetErrorHandler(&onError);
+    w.previousIOError = XSetIOErrorHandler(&onIOError);
+    w.prepared = true;
+}
 
 void start(SDL_Window* window)
 {
@@ -89,26 +112,13 @@ void start(SDL_Window* window)
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
         return;
-    w.library = loadedX11();
-    if (!w.library)
-        return;
-    w.setError = reinterpret_cast<SetErrorHandler>(dlsym(w.library, "XSetErrorHandler"));
-    w.setIOError = reinterpret_cast<SetIOErrorHandler>(dlsym(w.library, "XSetIOErrorHandler"));
-    auto setExit = reinterpret_cast<SetIOErrorExitHandler>(dlsym(w.library, "XSetIOErrorExitHandler"));
-    if (!w.setError || !w.setIOError) {
-        dlclose(w.library);
-        w.library = nullptr;
-        return;
-    }
+    prepare();
+    // SDL may have put handlers of its own in place meanwhile.
+    XSetErrorHandler(&onError);
+    XSetIOErrorHandler(&onIOError);
     w.window = static_cast<unsigned long>(info.info.x11.window);
     w.display = info.info.x11.display;
-    w.sync = reinterpret_cast<int (*)(Display*, int)>(dlsym(w.library, "XSync"));
-    w.previousError = w.setError(&onError);
-    w.previousIOError = w.setIOError(&onIOError);
-    // Without the exit handler (an old Xlib) a lost server still ends the
-    // process from inside Xlib, but never through a heap torn down twice.
-    if (setExit)
-        setExit(info.info.x11.display, &onIOErrorExit, nullptr);
+    XSetIOErrorExitHandler(info.info.x11.display, &onIOErrorExit, nullptr);
     // The destruction of the window arrives as a window-system event.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     w.installed = true;
@@ -117,16 +127,14 @@ void start(SDL_Window* window)
 void stop()
 {
     Watch& w = watch();
-    if (!w.installed)
-        return;
-    w.setError(w.previousError);
-    w.setIOError(w.previousIOError);
-    dlclose(w.library);
-    w.library = nullptr;
+    if (w.prepared) {
+        XSetErrorHandler(w.previousError);
+        XSetIOErrorHandler(w.previousIOError);
+    }
+    w.prepared = false;
     w.installed = false;
     w.window = 0;
     w.display = nullptr;
-    w.sync = nullptr;
 }
 
 void settle()
@@ -134,9 +142,18 @@ void settle()
     Watch& w = watch();
     // Errors still on their way (about the window already gone) arrive
     // here, while the watch's handler takes them.
-    if (w.installed && w.display && w.sync && !w.connectionLost)
-        w.sync(w.display, 0);
+    if (w.installed && w.display && !w.connectionLost)
+        XSync(w.display, False);
 }
+
+void setMainLoopRunning(bool running, void (*lastWords)())
+{
+    watch().loopRunning = running;
+    watch().lastWords = running ? lastWords : nullptr;
+}
+
+PumpScope::PumpScope() { ++watch().pumpDepth; }
+PumpScope::~PumpScope() { --watch().pumpDepth; }
 
 bool connectionLost()
 {

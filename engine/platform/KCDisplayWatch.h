@@ -5,18 +5,41 @@ union SDL_Event;
 struct SDL_Window;
 
 // Watches for the loss of the game's window from outside: another X client
-// destroying it, or the X server going away. Xlib's own answer to either is
-// to end the process on the spot (exit from inside an X call, with the game
-// half torn down by global destructors); instead the loss is noted here and
-// the window turns it into an ordinary close request, so the game saves,
-// stops its threads and ends in order.
+// destroying it, or the connection to the X server going away (the server
+// ended, or the game's client killed). Xlib's own answer to either is to end
+// the process on the spot (exit from inside an X call, with the game half
+// torn down by global destructors). Instead:
+// - a window destroyed, or a connection lost at the message pump while the
+//   main loop runs, is noted here and the window turns it into an ordinary
+//   close request, so the game saves, stops its threads and ends in order;
+// - a connection lost anywhere else (the start-up, the middle of a frame,
+//   the tear-down) ends the process at once, from inside the X library:
+//   the caller would otherwise go on against a dead connection, waiting
+//   forever for an answer or using answers it never got. The main loop's
+//   last words (the game's save) come first, then one line on standard
+//   error, and the exit code is 1.
 namespace KCDisplayWatch {
 
+// Puts the X handlers in place, before the display is opened (a no-op for
+// displays other than X).
+void prepare();
 // Starts watching the window (only where SDL drives an X11 display; a no-op
 // elsewhere). The previous X error handlers are kept and put back by stop.
 void start(SDL_Window* window);
 // Stops watching; called once the display is closed.
 void stop();
+
+// The main loop runs (a loss at the pump is taken in order), with what to
+// call before the process ends at a loss elsewhere; false when it ends.
+void setMainLoopRunning(bool running, void (*lastWords)());
+// Marks the message pump for as long as it lives.
+class PumpScope {
+public:
+    PumpScope();
+    ~PumpScope();
+    PumpScope(const PumpScope&) = delete;
+    PumpScope& operator=(const PumpScope&) = delete;
+};
 
 // True once the window or the display has been lost.
 bool lost();

@@ -312,6 +312,8 @@ public:
             return false;
         }
         SDL_GL_MakeCurrent(m_window, m_context);
+        // The window's buffers are made for the size it has now.
+        SDL_GL_GetDrawableSize(m_window, &m_drawableWidth, &m_drawableHeight);
         // Wait for the vertical retrace where the driver can.
         SDL_GL_SetSwapInterval(1);
         if (!buildProgram())
@@ -372,8 +374,10 @@ public:
             // The window's buffers follow its size: a new size loses the picture.
             int width = 0, height = 0;
             SDL_GL_GetDrawableSize(m_window, &width, &height);
-            if (width != m_drawableWidth || height != m_drawableHeight)
+            if (width != m_drawableWidth || height != m_drawableHeight) {
+                takeNewWindowSize();
                 m_redrawAll = true;
+            }
             m_drawableWidth = width;
             m_drawableHeight = height;
         }
@@ -634,6 +638,19 @@ public:
 
 private:
     static float channel(uint32_t argb, int shift) { return static_cast<float>((argb >> shift) & 0xFFu) / 255.0f; }
+
+    // The buffers a window shows parts of keep the size they had until a
+    // buffer swap: without one, a window grown to full screen would go on
+    // drawing into its old, smaller buffer and show pieces of it. One swap of
+    // a cleared buffer (the window is being drawn anew anyway) makes the next
+    // draw take the window's new size.
+    void takeNewWindowSize()
+    {
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(channel(m_clearColor, 16), channel(m_clearColor, 8), channel(m_clearColor, 0), 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        SDL_GL_SwapWindow(m_window);
+    }
 
     DrawState currentState() const
     {

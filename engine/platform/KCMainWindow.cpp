@@ -10,9 +10,15 @@
 #include "engine/base/KCRedraw.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 KCMainWindow* g_mainWindow = nullptr;
 int32_t g_desktopWidth = 0;
@@ -27,6 +33,98 @@ constexpr uint32_t kStyleNoCaption = 0x100B0000u;
 constexpr uint32_t kStyleMinimizeBox = 0x20000u;
 constexpr uint32_t kStyleMaximizeBox = 0x10000u;
 constexpr uint32_t kStyleSizeFrame = 0x40000u;
+
+// The video drivers that show nothing: for tests and machines without a display.
+bool headlessDriver(const char* name)
+{
+    return name && (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0);
+}
+
+bool envSet(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+// How long a window manager may take to carry out a mode switch.
+constexpr uint32_t kModeSwitchWaitMs = 500;
+
+// The window on its X display, where SDL drives X11.
+struct XWindowRef {
+    Display* display = nullptr;
+    Window window = 0;
+};
+
+XWindowRef xWindowOf(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || KCDisplayWatch::connectionLost() || !SDL_GetWindowWMInfo(window, &info) ||
+        info.subsystem != SDL_SYSWM_X11)
+        return {};
+    return {info.info.x11.display, info.info.x11.window};
+}
+
+// Where the window's drawing area is on the screen (false when the window
+// system does not tell) and its size, as the display has them: SDL's own
+// record follows what it asked for, granted or not.
+bool areaOnScreen(SDL_Window* window, int& x, int& y, int& w, int& h)
+{
+    const XWindowRef xw = xWindowOf(window);
+    XWindowAttributes attributes;
+    if (xw.display && XGetWindowAttributes(xw.display, xw.window, &attributes)) {
+        Window child = 0;
+        if (XTranslateCoordinates(xw.display, xw.window, attributes.root, 0, 0, &x, &y, &child)) {
+            w = attributes.width;
+            h = attributes.height;
+            return true;
+        }
+    }
+    SDL_GetWindowSize(window, &w, &h);
+    x = y = 0;
+    return false;
+}
+
+// Whether a window manager runs that full screen can be asked of (it names
+// its check window on the root window). Elsewhere than on X the window
+// system always takes the request.
+bool windowManagerRuns(SDL_Window* window)
+{
+    const XWindowRef xw = xWindowOf(window);
+    if (!xw.display)
+        return true;
+    const Atom check = XInternAtom(xw.display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None)
+        return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool runs = false;
+    if (XGetWindowProperty(xw.display, DefaultRootWindow(xw.display), check, 0, 1, False, XA_WINDOW, &type, &format,
+                           &count, &after, &data) == Success &&
+        data && format == 32 && count == 1)
+        runs = *reinterpret_cast<const Window*>(data) != 0;
+    if (data)
+        XFree(data);
+    return runs;
+}
+
+// Whether the window's area comes to cover the desktop, given the display a
+// moment to carry out what was asked.
+bool coversDesktop(SDL_Window* window)
+{
+    const uint32_t start = SDL_GetTicks();
+    for (;;) {
+        int x = 0, y = 0, w = 0, h = 0;
+        const bool placed = areaOnScreen(window, x, y, w, h);
+        if (w == g_desktopWidth && h == g_desktopHeight && (!placed || (x == 0 && y == 0)))
+            return true;
+        if (SDL_GetTicks() - start >= kModeSwitchWaitMs || KCDisplayWatch::lost())
+            return false;
+        SDL_Delay(10);
+    }
+}
 
 // Windows virtual-key codes of the punctuation keys, by key position.
 int32_t punctuationKey(SDL_Scancode scancode)
@@ -151,6 +249,8 @@ bool translateEvent(const SDL_Event& event, KCWindowMessage& message)
         if (message.key == 0)
             return false;
         message.type = event.type == SDL_MOUSEBUTTONDOWN ? KCWindowMessage::ButtonDown : KCWindowMessage::ButtonUp;
+        message.x = event.button.x;
+        message.y = event.button.y;
         return true;
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
@@ -184,7 +284,25 @@ KCMainWindow::KCMainWindow() : m_thread(std::this_thread::get_id())
     // window is the game's decision (its quit hook), not SDL's.
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // SDL falls back on a driver that draws nowhere when no display answers:
+    // a game nobody can see would run on unseen. Only a run that names the
+    // driver it wants (the tests name one that draws nowhere) takes what it
+    // gets; otherwise the display is the one the environment names.
+    const bool driverNamed = envSet("SDL_VIDEODRIVER");
+    if (!driverNamed && !envSet("DISPLAY") && !envSet("WAYLAND_DISPLAY")) {
+        m_noDisplay = true;
+        return;
+    }
+    if (!driverNamed && !envSet("WAYLAND_DISPLAY"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    KCDisplayWatch::prepare();
     m_videoReady = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (!driverNamed && (!m_videoReady || headlessDriver(SDL_GetCurrentVideoDriver()))) {
+        if (m_videoReady)
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        m_videoReady = false;
+        m_noDisplay = true;
+    }
     SDL_DisplayMode mode;
     if (m_videoReady && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
         g_desktopWidth = mode.w;
@@ -211,6 +329,14 @@ KCMainWindow::~KCMainWindow()
 
 int32_t KCMainWindow::create(const std::string& title)
 {
+    if (m_noDisplay) {
+        const char* display = std::getenv("DISPLAY");
+        if (display && *display)
+            logLine("no display: set DISPLAY to the X display to play on (\"%s\" cannot be opened)", display);
+        else
+            logLine("no display: set DISPLAY to the X display to play on (or WAYLAND_DISPLAY for Wayland)");
+        return -1;
+    }
     if (!m_videoReady) {
         logLine("The window cannot be opened: %s", SDL_GetError());
         return -1;
@@ -226,8 +352,12 @@ int32_t KCMainWindow::create(const std::string& title)
     KCDisplayWatch::reset();
     KCDisplayWatch::start(m_window);
     applyStyle();
-    setMode(width, height, fullscreen, nativeResolution);
+    // Shown windowed first: full screen is checked on a window the display shows.
+    const bool wantFullscreen = fullscreen;
+    setMode(width, height, false, nativeResolution);
     SDL_ShowWindow(m_window);
+    if (wantFullscreen)
+        setMode(width, height, true, nativeResolution);
     return 1;
 }
 
@@ -251,52 +381,103 @@ void KCMainWindow::setMode(int32_t newWidth, int32_t newHeight, bool newFullscre
 {
     width = newWidth;
     height = newHeight;
-    fullscreen = newFullscreen;
     nativeResolution = newNative;
     requestRedraw();
+    // Without a window the mode is only recorded.
+    fullscreen = newFullscreen;
+    if (m_window && !KCDisplayWatch::connectionLost()) {
+        if (newFullscreen) {
+            fullscreen = coverDesktop();
+            if (!fullscreen)
+                logLine("The display refused full screen; the game stays in a window.");
+        } else {
+            leaveFullscreen();
+        }
+    }
     if (fullscreen) {
         style = kStylePopup;
         exStyle = kExStyleTopmost;
-        if (m_window) {
-            // With the native flag the window covers the desktop at its own
-            // resolution and the game area is letterboxed inside it.
-            if (nativeResolution) {
-                SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
-            } else {
-                SDL_SetWindowSize(m_window, width, height);
-                SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN);
-            }
-        }
     } else {
         applyStyle();
-        if (m_window) {
-            SDL_SetWindowFullscreen(m_window, 0);
-            SDL_SetWindowSize(m_window, width, height);
-            SDL_SetWindowPosition(m_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-        }
     }
+    measureArea();
     clipCursor();
+}
+
+bool KCMainWindow::coverDesktop()
+{
+    if ((m_managerFullscreen || m_handFullscreen) && coversDesktop(m_window))
+        return true;
+    // With the native flag the window covers the desktop at its own
+    // resolution and the game area is letterboxed inside it.
+    if (windowManagerRuns(m_window)) {
+        m_managerFullscreen = SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+        if (m_managerFullscreen && coversDesktop(m_window))
+            return true;
+        leaveFullscreen();
+    }
+    // No window manager (or one that did nothing): nothing stands between
+    // the window and the screen, and the window covers it itself.
+    m_handFullscreen = true;
+    SDL_SetWindowBordered(m_window, SDL_FALSE);
+    SDL_SetWindowPosition(m_window, 0, 0);
+    SDL_SetWindowSize(m_window, g_desktopWidth, g_desktopHeight);
+    SDL_RaiseWindow(m_window);
+    if (coversDesktop(m_window))
+        return true;
+    leaveFullscreen();
+    return false;
+}
+
+void KCMainWindow::leaveFullscreen()
+{
+    if (m_managerFullscreen)
+        SDL_SetWindowFullscreen(m_window, 0);
+    m_managerFullscreen = false;
+    m_handFullscreen = false;
+    applyStyle();
+    SDL_SetWindowSize(m_window, width, height);
+    SDL_SetWindowPosition(m_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+void KCMainWindow::measureArea()
+{
+    int x = 0, y = 0;
+    areaWidth = fullscreen ? g_desktopWidth : width;
+    areaHeight = fullscreen ? g_desktopHeight : height;
+    if (m_window)
+        areaOnScreen(m_window, x, y, areaWidth, areaHeight);
 }
 
 void KCMainWindow::clipCursor()
 {
     if (!fullscreen)
         return;
-    if (width == g_desktopWidth && height == g_desktopHeight) {
+    if (width == areaWidth && height == areaHeight) {
         letterboxScale = 1.0f;
         letterboxOffsetX = 0.0f;
         letterboxOffsetY = 0.0f;
         return;
     }
-    const float sx = static_cast<float>(g_desktopWidth) / static_cast<float>(width);
-    const float sy = static_cast<float>(g_desktopHeight) / static_cast<float>(height);
+    const float sx = static_cast<float>(areaWidth) / static_cast<float>(width);
+    const float sy = static_cast<float>(areaHeight) / static_cast<float>(height);
     letterboxScale = sx < sy ? sx : sy;
-    letterboxOffsetX = (static_cast<float>(g_desktopWidth) - static_cast<float>(width) * letterboxScale) * 0.5f;
-    letterboxOffsetY = (static_cast<float>(g_desktopHeight) - static_cast<float>(height) * letterboxScale) * 0.5f;
+    letterboxOffsetX = (static_cast<float>(areaWidth) - static_cast<float>(width) * letterboxScale) * 0.5f;
+    letterboxOffsetY = (static_cast<float>(areaHeight) - static_cast<float>(height) * letterboxScale) * 0.5f;
+}
+
+void KCMainWindow::toGamePixels(int32_t& x, int32_t& y) const
+{
+    if (fullscreen && nativeResolution && letterboxScale > 0.0f) {
+        x = static_cast<int32_t>((static_cast<float>(x) - letterboxOffsetX) / letterboxScale);
+        y = static_cast<int32_t>((static_cast<float>(y) - letterboxOffsetY) / letterboxScale);
+    }
 }
 
 void KCMainWindow::pumpMessages()
 {
+    // A connection lost in here becomes a close request the loop ends on.
+    KCDisplayWatch::PumpScope pump;
     // Boxes other threads asked for are shown here, on the window's thread.
     showPendingMessageBoxes();
     SDL_Event event;
@@ -316,6 +497,35 @@ bool KCMainWindow::waitForEvent(uint64_t microseconds)
     // Whole milliseconds, rounded up: a wait that ends early would only spin.
     const int ms = static_cast<int>(std::min<uint64_t>((microseconds + 999) / 1000, 1000));
     return SDL_WaitEventTimeout(nullptr, ms) == 1;
+}
+
+bool KCMainWindow::nextMessage(KCWindowMessage& message, int waitMs)
+{
+    message = KCWindowMessage{};
+    if (!m_videoReady || KCDisplayWatch::lost()) {
+        message.type = KCWindowMessage::Close;
+        return true;
+    }
+    SDL_Event event;
+    const uint32_t until = SDL_GetTicks() + static_cast<uint32_t>(waitMs);
+    do {
+        const int left = static_cast<int>(until - SDL_GetTicks());
+        if (!SDL_WaitEventTimeout(&event, left > 0 ? left : 1))
+            continue;
+        if (KCDisplayWatch::isDestroyEvent(event) || KCDisplayWatch::lost()) {
+            message.type = KCWindowMessage::Close;
+            return true;
+        }
+        if (translateEvent(event, message)) {
+            toGamePixels(message.x, message.y);
+            return true;
+        }
+    } while (!SDL_TICKS_PASSED(SDL_GetTicks(), until) && !KCDisplayWatch::lost());
+    if (KCDisplayWatch::lost()) {
+        message.type = KCWindowMessage::Close;
+        return true;
+    }
+    return false;
 }
 
 void KCMainWindow::windowLost()
@@ -351,10 +561,7 @@ void KCMainWindow::handleMessage(const KCWindowMessage& message)
         if (g_input) {
             int32_t x = message.x;
             int32_t y = message.y;
-            if (fullscreen && nativeResolution && letterboxScale > 0.0f) {
-                x = static_cast<int32_t>((static_cast<float>(x) - letterboxOffsetX) / letterboxScale);
-                y = static_cast<int32_t>((static_cast<float>(y) - letterboxOffsetY) / letterboxScale);
-            }
+            toGamePixels(x, y);
             g_input->onMouseMove(x, y);
         }
         break;

@@ -13,7 +13,7 @@ struct KCWindowMessage {
     char32_t character = 0;    // what the key types on the layout without Shift (0: none known)
     bool shift = false;        // key down: Shift held
     bool capsLock = false;     // key down: Caps Lock on
-    int32_t x = 0, y = 0;      // mouse move: client coordinates
+    int32_t x = 0, y = 0;      // mouse move and buttons: client coordinates
 };
 
 // The desktop size of the primary screen, read when the window object is made.
@@ -24,6 +24,13 @@ extern int32_t g_desktopHeight;
 // centred) or fullscreen. Fullscreen with the native-resolution flag covers
 // the desktop and letterboxes the game area; the mouse is mapped back into
 // game pixels.
+//
+// Full screen is asked of the window manager where one runs; without one (or
+// when it does nothing) the window covers the desktop itself, borderless at
+// its corner. Each switch is checked against what the display really did:
+// a full screen the display refuses leaves the window windowed (said on
+// standard error), and the letterbox always follows the area the window
+// really has.
 class KCMainWindow {
 public:
     KCMainWindow();  // reads the desktop size
@@ -35,16 +42,27 @@ public:
     // (said on standard error) when no window can be opened.
     int32_t create(const std::string& title);
 
+    // Switches the mode. Afterwards `fullscreen` tells the mode the window
+    // really has (false when the display refused full screen), and
+    // `areaWidth` x `areaHeight` the size of its drawing area.
     void setMode(int32_t width, int32_t height, bool fullscreen, bool nativeResolution);
     void applyStyle();
-    // The letterbox computation (fullscreen only).
+    // The letterbox computation (fullscreen only), over the window's area.
     void clipCursor();
+    // A point of the window's area in game pixels (the letterbox undone in
+    // fullscreen with the native-resolution flag).
+    void toGamePixels(int32_t& x, int32_t& y) const;
 
     // Translates and handles every pending window event, one at a time in order.
     void pumpMessages();
     // Waits until an event is queued for the pump (true) or the time ran
     // out (false); the event stays queued.
     static bool waitForEvent(uint64_t microseconds);
+    // For a loop of the engine's own that keeps the window to itself (the
+    // message box): the next window event, translated, the pointer in game
+    // pixels, waiting for one at most `waitMs`. Nothing reaches the input
+    // state or the hooks. A lost window or display comes as a close.
+    bool nextMessage(KCWindowMessage& message, int waitMs);
     // Handles one translated message (input state, hooks, window procedure).
     void handleMessage(const KCWindowMessage& message);
     // The window was lost from outside (see KCDisplayWatch): the first time,
@@ -73,13 +91,25 @@ public:
     float letterboxOffsetX = 0.0f;
     float letterboxOffsetY = 0.0f;
     bool nativeResolution = false;
+    // The drawing area the window really has (the desktop in full screen).
+    int32_t areaWidth = 1024;
+    int32_t areaHeight = 768;
 
 private:
+    bool coverDesktop();
+    void leaveFullscreen();
+    void measureArea();
+
     SDL_Window* m_window = nullptr;
     std::thread::id m_thread;
     bool m_videoReady = false;
     bool m_cursorVisible = true;
     bool m_lostTold = false;
+    // Full screen asked of the window manager, or made by hand.
+    bool m_managerFullscreen = false;
+    bool m_handFullscreen = false;
+    // Said once when there is no display to play on.
+    bool m_noDisplay = false;
 };
 
 // The one main window; null before engine init and after the tear-down.

@@ -1,5 +1,7 @@
 #include "engine/platform/KCMessageDialog.h"
 
+#include "engine/base/KCLog.h"
+#include "engine/base/WideText.h"
 #include "engine/platform/KCMainWindow.h"
 
 #include <SDL.h>
@@ -9,15 +11,24 @@
 
 namespace {
 
+// Characters of the longest line: a box of that width fits a small screen
+// in the window system's usual font.
+constexpr size_t kLineLength = 72;
+
 bool envSet(const char* name)
 {
     const char* value = std::getenv(name);
     return value && *value;
 }
 
-// A dialog needs a real display: none on a CI machine, and the offscreen and
-// dummy drivers cannot show one.
-bool displayAvailable()
+size_t characters(const std::string& utf8)
+{
+    return utf8ToWide(utf8).size();
+}
+
+} // namespace
+
+bool dialogDisplayAvailable()
 {
     if (envSet("KEV_HEADLESS"))
         return false;
@@ -27,12 +38,15 @@ bool displayAvailable()
     return envSet("DISPLAY") || envSet("WAYLAND_DISPLAY");
 }
 
-} // namespace
-
-bool showMessageDialog(const std::string& caption, const std::string& text)
+KCDialogAnswer showMessageDialog(const std::string& caption, const std::string& text, bool)
 {
-    if (!displayAvailable())
-        return false;
+    if (!dialogDisplayAvailable())
+        return KCDialogAnswer::NotShown;
+    std::string wrapped;
+    for (const std::string& line : wrapText(text, kLineLength, characters))
+        wrapped += (wrapped.empty() ? "" : "\n") + line;
     SDL_Window* owner = g_mainWindow && g_mainWindow->onWindowThread() ? g_mainWindow->handle() : nullptr;
-    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(), owner) == 0;
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), wrapped.c_str(), owner) == 0)
+        return KCDialogAnswer::Shown;
+    return KCDialogAnswer::NotShown;
 }

@@ -1,8 +1,15 @@
 #pragma once
 #include <string>
 
-// The message box as a real dialog (see showMessageBox): owned by the main
-// window when it is called on the window's thread. False, showing nothing,
-// where no display exists (no display, the offscreen or dummy video driver,
-// or KEV_HEADLESS set) or the dialog fails.
-bool showMessageDialog(const std::string& caption, const std::string& text);
+#include "engine/base/KCMessageBox.h"
+
+// Whether a dialog can be seen at all: a real display, not the offscreen or
+// dummy video driver, and KEV_HEADLESS not set.
+bool dialogDisplayAvailable();
+
+// The window system's own message box (see showMessageBox), its text cut
+// into lines that fit a screen: owned by the main window when it is called
+// on the window's thread. NotShown where no display exists or the window
+// system cannot show one (it draws with the X server's fonts, or a helper
+// program, and either may be missing).
+KCDialogAnswer showMessageDialog(const std::string& caption, const std::string& text, bool fatal);

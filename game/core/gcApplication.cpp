@@ -32,6 +32,9 @@ namespace {
 bool g_loadFailed = false;
 
 constexpr uint32_t kClearColor = 0xFF444444u;
+// The window's caption from its creation on, until the localised one comes
+// with the texts (window lists and docks show the game by it meanwhile).
+constexpr const char* kWindowTitle = "Nonogram";
 // How long the loader screen may hold its picture back waiting for the
 // loading job, so that the first picture is the title itself rather than a
 // loading picture shown for a blink and faded out.
@@ -61,6 +64,16 @@ void forEachLoaderAnimation(void (KEV::G_SPRITE::*operation)())
                             loaderScreen->animation.get()})
         if (animation)
             (animation->*operation)();
+}
+
+// The display went away in the middle of a frame: the process ends right
+// after this. The player's progress is kept; while the game loads there is
+// none yet (and the loading job may be writing it).
+void saveBeforeAbruptEnd()
+{
+    if (gamePhase == 1)
+        if (gcGame* running = game())
+            running->save();
 }
 
 void deleteLoaderScreen()
@@ -116,7 +129,8 @@ int32_t appEntry(int32_t)
 
     g_loadFailed = false;
     g_titleFirst = false;
-    if (engineInit("") < 0) {
+    setAbruptEndSave(&saveBeforeAbruptEnd);
+    if (engineInit(kWindowTitle) < 0) {
         // Nothing runs yet but what start-up made: it goes in order here,
         // not with the globals at process end.
         tearDown();

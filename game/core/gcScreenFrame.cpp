@@ -71,6 +71,10 @@ void gcScreenFrame::applyFullscreen()
     if (app.desktopWidth < 1024 || app.desktopHeight < 768)
         setFullscreen(true);
     setDisplayMode(m_settings.getBool("fullscreen"));
+    // A full screen the display refused is not kept as the choice: the
+    // options show the window it stayed, and the next start does not try again.
+    if (m_settings.getBool("fullscreen") && !app.fullscreen)
+        setFullscreen(false);
 
     // height / 768 <= width / 1024, compared exactly.
     const int64_t width = app.desktopWidth, height = app.desktopHeight;

@@ -156,6 +156,8 @@ void gcWindow_Options::onButton(int32_t id)
     case ID_FULLSCREEN:
         data().setFullscreen(checked(ID_FULLSCREEN));
         events().dispatch(OPTION_FULLSCREEN);
+        // The box shows the mode the display gave, which may be the window.
+        setChecked(gui.get(), ID_FULLSCREEN, data().settings.getBool("fullscreen"));
         break;
     case ID_GAME_CURSOR:
         if (player)

@@ -1,6 +1,7 @@
 #include "FontBaker.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -187,6 +188,39 @@ void bakeFont(const FontSpec& spec, const std::string& folder)
     out << "  </kernings>\n</font>\n";
     if (!out)
         throw std::runtime_error("cannot write the description of " + spec.name);
+}
+
+namespace {
+
+void writeBytes(std::ofstream& out, const std::string& name, const std::vector<unsigned char>& bytes)
+{
+    out << "extern const unsigned char " << name << "[];\n";
+    out << "const unsigned char " << name << "[] = {";
+    for (size_t i = 0; i < bytes.size(); ++i)
+        out << (i % 24 == 0 ? "\n    " : "") << int(bytes[i]) << ",";
+    out << "\n};\n";
+}
+
+} // namespace
+
+void embedFont(const FontSpec& spec, const std::string& source, const std::string& symbol)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(source).parent_path() / (spec.name + ".font");
+    fs::create_directories(folder);
+    bakeFont(spec, folder.string());
+    const std::vector<unsigned char> picture = readAll((folder / ("font_" + spec.name + ".png")).string());
+    std::vector<unsigned char> description = readAll((folder / ("font_" + spec.name + ".xml")).string());
+    description.push_back(0);
+    std::ofstream out(source, std::ios::binary);
+    out << "// Made by assetgen from " << fs::path(spec.ttf).filename().string() << " at " << spec.pixelHeight
+        << " pixels; not to be edited.\n#include <cstddef>\n\n";
+    writeBytes(out, symbol + "Picture", picture);
+    out << "extern const std::size_t " << symbol << "PictureSize;\n";
+    out << "const std::size_t " << symbol << "PictureSize = " << picture.size() << ";\n";
+    writeBytes(out, symbol + "Description", description);
+    if (!out)
+        throw std::runtime_error("cannot write " + source);
 }
 
 } // namespace assetgen

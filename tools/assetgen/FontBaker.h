@@ -19,6 +19,12 @@ struct FontSpec {
 // "font_<name>.png" and "font_<name>.xml". Throws on a missing font file.
 void bakeFont(const FontSpec& spec, const std::string& folder);
 
+// Bakes one font as bakeFont does and writes both of its files into a C++
+// source, as the arrays `<symbol>Picture` (the PNG, with `<symbol>PictureSize`)
+// and `<symbol>Description` (the XML, zero-terminated): for text the program
+// draws before, or without, any data of the install folder.
+void embedFont(const FontSpec& spec, const std::string& source, const std::string& symbol);
+
 // Characters every font covers: printable ASCII, Cyrillic and a few
 // typographic marks the texts use.
 std::vector<int> fontCharacters();

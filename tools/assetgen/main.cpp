@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <map>
@@ -25,6 +26,7 @@ namespace {
 int usage()
 {
     std::fprintf(stderr, "usage: assetgen --data DIR --out DIR --font TTF --font-bold TTF\n"
+                         "       assetgen --embed-font TTF PIXELS SOURCE.cpp SYMBOL\n"
                          "       assetgen --check PUZZLES.txt...\n"
                          "       assetgen --suggest PUZZLES.txt...\n"
                          "       assetgen --table PUZZLES.txt...\n"
@@ -172,6 +174,17 @@ int main(int argc, char** argv)
         return checkSources(argc, argv, false);
     if (argc > 1 && std::string(argv[1]) == "--suggest")
         return checkSources(argc, argv, true);
+    if (argc > 1 && std::string(argv[1]) == "--embed-font") {
+        if (argc != 6)
+            return usage();
+        try {
+            assetgen::embedFont({"embedded", argv[2], std::atoi(argv[3])}, argv[4], argv[5]);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "assetgen: %s\n", e.what());
+            return 1;
+        }
+        return 0;
+    }
     std::map<std::string, std::string> args;
     for (int i = 1; i + 1 < argc; i += 2)
         args[argv[i]] = argv[i + 1];

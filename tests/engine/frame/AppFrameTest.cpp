@@ -14,7 +14,7 @@
 #include "engine/base/KCClock.h"
 #include "engine/base/KCInput.h"
 #include "engine/base/KCMessageBox.h"
-#include "engine/platform/KCMessageDialog.h"
+#include "engine/frame/KCMessageWindow.h"
 #include "engine/platform/KCMainWindow.h"
 #include "engine/base/KCRedraw.h"
 #include "support/KCRecordingBackend.h"
@@ -77,7 +77,7 @@ TEST(CommandLine, KevMainRunsTheRegisteredEntry)
     char* argv[] = {w0, w1, w2};
     setMessageBoxDialog(nullptr);
     EXPECT_EQ(kevMain(3, argv), -108); // nothing registered
-    EXPECT_EQ(messageBoxDialog(), &showMessageDialog); // boxes are dialogs from the start
+    EXPECT_EQ(messageBoxDialog(), &showEngineMessageBox); // boxes are dialogs from the start
 
     registerApplication(entryReadingTheMap);
     EXPECT_NE(g_appHooks.hookQuit, nullptr);

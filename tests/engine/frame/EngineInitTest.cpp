@@ -10,7 +10,7 @@
 #include "engine/platform/KCMainWindow.h"
 #include "engine/base/KCMessageBox.h"
 #include "engine/base/KCSoundBank.h"
-#include "engine/platform/KCMessageDialog.h"
+#include "engine/frame/KCMessageWindow.h"
 #include "engine/core/KCRenderer.h"
 #include "engine/platform/KCSoundDevice.h"
 
@@ -60,7 +60,7 @@ TEST(EngineInit, CreatesEverySingletonRunsTheLoopAndTearsDown)
     // The core reaches the platform's sound device and dialog only through
     // what the start-up installs.
     EXPECT_EQ(g_soundBank, g_soundDevice);
-    EXPECT_EQ(messageBoxDialog(), &showMessageDialog);
+    EXPECT_EQ(messageBoxDialog(), &showEngineMessageBox);
     EXPECT_NE(g_appHooks.hookStep, nullptr);
     EXPECT_NE(g_appHooks.hookReleaseResource, nullptr);
     EXPECT_EQ(appSettings().desktopWidth, g_desktopWidth);

@@ -8,13 +8,13 @@
 #include "engine/base/KCAppHooks.h"
 #include "engine/platform/KCDisplayWatch.h"
 #include "engine/platform/KCMainWindow.h"
+#include "support/PrivateXServer.h"
 
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -28,42 +28,6 @@ int32_t countClose(int32_t)
 {
     ++g_closeRequests;
     return 1;
-}
-
-// A virtual X server on a free display; its number, or -1.
-int startServer(pid_t& server)
-{
-    int fds[2];
-    if (::pipe(fds) != 0)
-        return -1;
-    server = ::fork();
-    if (server == 0) {
-        ::close(fds[0]);
-        const std::string fd = std::to_string(fds[1]);
-        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                 static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(fds[1]);
-    std::string number;
-    char c = 0;
-    while (::read(fds[0], &c, 1) == 1 && c != '\n')
-        number += c;
-    ::close(fds[0]);
-    return number.empty() ? -1 : std::atoi(number.c_str());
-}
-
-void stopServer(pid_t server)
-{
-    if (server <= 0)
-        return;
-    ::kill(server, SIGTERM);
-    ::waitpid(server, nullptr, 0);
-}
-
-bool serverInstalled()
-{
-    return std::system("command -v Xvfb >/dev/null 2>&1") == 0;
 }
 
 // Another X client destroys the window by its id.
@@ -95,6 +59,8 @@ enum class Loss { DestroyedByAnotherClient, ServerGone };
     ::setenv("DISPLAY", display.c_str(), 1);
     ::setenv("SDL_VIDEODRIVER", "x11", 1);
     setHook(g_appHooks.hookQuit, &countClose);
+    // As in the main loop: a loss at the message pump is a close request.
+    KCDisplayWatch::setMainLoopRunning(true, nullptr);
     {
         KCMainWindow window;
         if (window.create("watched") != 1)
@@ -131,19 +97,17 @@ TEST(DisplayWatch, AWindowLostFromOutsideBecomesOneCloseRequestAndEndsQuietly)
     // The child re-runs this test from the start: the server is the parent's.
     if (const char* loss = std::getenv("KEV_TEST_X_LOSS"))
         loseTheWindow(static_cast<Loss>(std::atoi(loss)));
-    if (!serverInstalled())
+    if (!kevtest::PrivateXServer::installed())
         GTEST_SKIP() << "no Xvfb";
     ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
     for (Loss loss : {Loss::DestroyedByAnotherClient, Loss::ServerGone}) {
         SCOPED_TRACE(loss == Loss::ServerGone ? "server gone" : "destroyed by another client");
-        pid_t server = 0;
-        const int number = startServer(server);
-        ASSERT_GE(number, 0);
-        ::setenv(kDisplayVariable, (":" + std::to_string(number)).c_str(), 1);
-        ::setenv(kServerVariable, std::to_string(server).c_str(), 1);
+        kevtest::PrivateXServer server;
+        ASSERT_TRUE(server.running());
+        ::setenv(kDisplayVariable, server.name.c_str(), 1);
+        ::setenv(kServerVariable, std::to_string(server.pid()).c_str(), 1);
         ::setenv("KEV_TEST_X_LOSS", std::to_string(int(loss)).c_str(), 1);
         EXPECT_EXIT(loseTheWindow(loss), ::testing::ExitedWithCode(0), "");
         ::unsetenv("KEV_TEST_X_LOSS");
-        stopServer(server);
     }
 }

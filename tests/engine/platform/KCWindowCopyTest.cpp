@@ -9,16 +9,12 @@
 #include <GL/gl.h>
 #include <GL/glx.h>
 #include <SDL.h>
-#include <fcntl.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +22,7 @@
 #include "engine/platform/KCGLBackend.h"
 #include "engine/platform/KCWindowCopy.h"
 #include "support/FrameCapture.h"
+#include "support/PrivateXServer.h"
 
 extern char** environ;
 
@@ -36,18 +33,6 @@ namespace RS = KCRenderState;
 constexpr const char* kOnDisplay = "KEV_WINDOW_COPY_ON_DISPLAY";
 constexpr int kWidth = 320, kHeight = 240;
 constexpr uint32_t kFlat = RS::BlendOn | (RS::PrimTriangles << RS::PrimitiveShift) | RS::Camera;
-
-std::string onPath(const std::string& name)
-{
-    const char* path = std::getenv("PATH");
-    std::stringstream folders(path ? path : "");
-    for (std::string folder; std::getline(folders, folder, ':');) {
-        const std::filesystem::path candidate = std::filesystem::path(folder) / name;
-        if (!folder.empty() && ::access(candidate.c_str(), X_OK) == 0)
-            return candidate.string();
-    }
-    return {};
-}
 
 pid_t spawn(const std::vector<std::string>& words, const std::vector<std::string>& environment,
             const posix_spawn_file_actions_t* actions = nullptr)
@@ -65,57 +50,14 @@ pid_t spawn(const std::vector<std::string>& words, const std::vector<std::string
     return pid;
 }
 
-// A private Xvfb, gone with the object.
-class VirtualDisplay {
-public:
-    explicit VirtualDisplay(const std::string& server)
-    {
-        int fds[2];
-        if (::pipe(fds) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e)
-            env.emplace_back(*e);
-        m_pid = spawn({server, "-displayfd", std::to_string(fds[1]), "-screen", "0", "640x480x24", "-nolisten", "tcp"},
-                      env, &actions);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        std::string number;
-        char c = 0;
-        while (m_pid > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        ::close(fds[0]);
-        if (!number.empty())
-            name = ":" + number;
-    }
-    ~VirtualDisplay()
-    {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            int status = 0;
-            ::waitpid(m_pid, &status, 0);
-        }
-    }
-    std::string name;
-
-private:
-    pid_t m_pid = -1;
-};
-
 TEST(WindowCopy, OnAnXDisplayAFrameShowsOnlyWhatChanged)
 {
     if (std::getenv(kOnDisplay))
         GTEST_SKIP() << "this is the run on the display";
-    const std::string server = onPath("Xvfb");
-    if (server.empty())
+    if (!kevtest::PrivateXServer::installed())
         GTEST_SKIP() << "no Xvfb to start an X display on";
-    VirtualDisplay display(server);
-    ASSERT_FALSE(display.name.empty()) << "Xvfb did not start";
+    kevtest::PrivateXServer display("640x480x24");
+    ASSERT_TRUE(display.running()) << "Xvfb did not start";
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;

@@ -1,0 +1,490 @@
+// Full screen as a player meets it, on a real X display: a virtual X server
+// of the test's own, without a window manager, with one, and with one that
+// refuses every change of the window's size. The real entry runs on it; the
+// player's pointer and buttons come from another X client, at the places
+// where the picture shows the widgets on the screen; what the screen shows is
+// read back from the X server. Switched to full screen and back again, the
+// whole picture is drawn anew at the new size, letterboxed, and a click lands
+// on the widget drawn under the pointer; the choice is kept, and the next
+// start comes up in full screen with the title. A full screen the display
+// refuses leaves the window as it was, says so, and is not kept.
+#include "PlaythroughRig.h"
+
+#include "engine/core/KCAppSettings.h"
+#include "engine/platform/KCMainWindow.h"
+#include "engine/ui/KC_GUI_CHECKBOX5.h"
+#include "support/PrivateXServer.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+using namespace playtest;
+
+namespace {
+
+constexpr const char* kChild = "KEV_FULL_SCREEN_ON_DISPLAY";
+constexpr int kScreenWidth = 1280, kScreenHeight = 1024;
+constexpr int kGameWidth = 1024, kGameHeight = 768;
+
+enum class Manager { None, Openbox, Refusing };
+
+const char* nameOf(Manager manager)
+{
+    switch (manager) {
+    case Manager::None: return "without a window manager";
+    case Manager::Openbox: return "with openbox";
+    case Manager::Refusing: return "with a window manager that refuses";
+    }
+    return "";
+}
+
+// A picture in game pixels, 0xRRGGBB.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint32_t> rgb;
+    uint32_t at(int x, int y) const { return rgb[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+// The share of pixels two pictures of one size show alike.
+double alike(const Picture& a, const Picture& b)
+{
+    if (a.width != b.width || a.height != b.height || a.rgb.empty())
+        return 0.0;
+    size_t same = 0;
+    for (size_t i = 0; i < a.rgb.size(); ++i) {
+        int worst = 0;
+        for (int shift : {16, 8, 0})
+            worst = std::max(worst, std::abs(int((a.rgb[i] >> shift) & 0xFF) - int((b.rgb[i] >> shift) & 0xFF)));
+        same += worst <= 40 ? 1 : 0;
+    }
+    return double(same) / double(a.rgb.size());
+}
+
+// The X display as another client sees it: where the game's window is, what
+// the screen shows, and the pointer of a player.
+class Screen {
+public:
+    explicit Screen(const std::string& name) : m_display(XOpenDisplay(name.c_str())) {}
+    ~Screen()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    Screen(const Screen&) = delete;
+    Screen& operator=(const Screen&) = delete;
+
+    struct Area {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+
+    // The drawing area of the game's window on the screen.
+    Area window()
+    {
+        Area area;
+        const Window id = gameWindow();
+        XWindowAttributes attributes;
+        Window child = 0;
+        if (id && XGetWindowAttributes(m_display, id, &attributes) &&
+            XTranslateCoordinates(m_display, id, attributes.root, 0, 0, &area.x, &area.y, &child)) {
+            area.width = attributes.width;
+            area.height = attributes.height;
+        }
+        return area;
+    }
+
+    // Where a game pixel shows: the 1024x768 picture letterboxed into the
+    // window's area, as the player sees it.
+    void toScreen(Point game, int& x, int& y)
+    {
+        const Area area = window();
+        const double scale = std::min(double(area.width) / kGameWidth, double(area.height) / kGameHeight);
+        x = area.x + int((area.width - kGameWidth * scale) / 2 + game.x * scale);
+        y = area.y + int((area.height - kGameHeight * scale) / 2 + game.y * scale);
+    }
+
+    // The pointer moves there (the X server tells the window), and the left
+    // button goes down and up.
+    void click(Point game)
+    {
+        int x = 0, y = 0;
+        toScreen(game, x, y);
+        XWarpPointer(m_display, None, DefaultRootWindow(m_display), 0, 0, 0, 0, x, y);
+        XSync(m_display, False);
+        const Area area = window();
+        for (int type : {ButtonPress, ButtonRelease}) {
+            XEvent event{};
+            event.xbutton.type = type;
+            event.xbutton.display = m_display;
+            event.xbutton.window = gameWindow();
+            event.xbutton.root = DefaultRootWindow(m_display);
+            event.xbutton.x = x - area.x;
+            event.xbutton.y = y - area.y;
+            event.xbutton.x_root = x;
+            event.xbutton.y_root = y;
+            event.xbutton.button = Button1;
+            event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+            event.xbutton.same_screen = True;
+            XSendEvent(m_display, gameWindow(), True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask,
+                       &event);
+        }
+        XSync(m_display, False);
+    }
+
+    // What the screen shows of the game's picture, in game pixels: the
+    // window's area read back and the letterbox undone.
+    Picture game()
+    {
+        Picture picture;
+        const Area area = window();
+        XImage* image = area.width > 0 ? XGetImage(m_display, DefaultRootWindow(m_display), area.x, area.y,
+                                                   unsigned(area.width), unsigned(area.height), AllPlanes, ZPixmap)
+                                       : nullptr;
+        if (!image)
+            return picture;
+        const double scale = std::min(double(area.width) / kGameWidth, double(area.height) / kGameHeight);
+        const double left = (area.width - kGameWidth * scale) / 2, top = (area.height - kGameHeight * scale) / 2;
+        picture.width = kGameWidth;
+        picture.height = kGameHeight;
+        picture.rgb.resize(size_t(kGameWidth) * kGameHeight);
+        for (int y = 0; y < kGameHeight; ++y)
+            for (int x = 0; x < kGameWidth; ++x)
+                picture.rgb[size_t(y) * kGameWidth + size_t(x)] =
+                    uint32_t(XGetPixel(image, int(left + (x + 0.5) * scale), int(top + (y + 0.5) * scale))) & 0xFFFFFFu;
+        m_bands = 0.0;
+        // The bands of the letterbox show the border pictures, not black.
+        size_t lit = 0, all = 0;
+        for (int y = 0; y < area.height; ++y)
+            for (int x = 0; x < area.width; x += 4) {
+                if (y >= int(top) && y < int(top + kGameHeight * scale) && x >= int(left) &&
+                    x < int(left + kGameWidth * scale))
+                    continue;
+                ++all;
+                lit += (XGetPixel(image, x, y) & 0xF0F0F0u) != 0 ? 1 : 0;
+            }
+        m_bands = all ? double(lit) / double(all) : 1.0;
+        XDestroyImage(image);
+        return picture;
+    }
+    // The lit share of the letterbox bands in the last picture read.
+    double bands() const { return m_bands; }
+
+    bool open() const { return m_display != nullptr; }
+
+private:
+    static Window gameWindow()
+    {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!g_mainWindow || !g_mainWindow->handle() || !SDL_GetWindowWMInfo(g_mainWindow->handle(), &info))
+            return 0;
+        return info.info.x11.window;
+    }
+
+    Display* m_display = nullptr;
+    double m_bands = 0.0;
+};
+
+Screen* g_screen = nullptr;
+uint64_t g_lastDrawn = 0;
+int g_quietSlots = 0;
+
+// The real frame, then the script. The picture is drawn only where the
+// game asks for it (nothing forces a frame), and real time passes between
+// slots, so that the display can answer.
+int32_t displayFrame(int32_t)
+{
+    onAppFrame(0);
+    const uint64_t drawn = appSettings().framesDrawn;
+    g_quietSlots = drawn == g_lastDrawn ? g_quietSlots + 1 : 0;
+    g_lastDrawn = drawn;
+    if (gamePhase == 1)
+        g_player->frame();
+    if (g_player->frames > 20000)
+        g_player->fail("too many frames");
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return 1;
+}
+
+// Nothing has been drawn for a while: what the screen shows is the picture
+// of the state the game is in.
+bool quiet()
+{
+    return g_quietSlots >= 10;
+}
+
+bool fullScreenChecked(Player& p)
+{
+    KCWindow* options = p.windows().findShown("Options");
+    auto* box = options && options->gui && options->gui->root
+                    ? dynamic_cast<KEV::KC_GUI_CHECKBOX_INTERFACE*>(options->gui->root->findChild(7))
+                    : nullptr;
+    return box && box->isChecked();
+}
+
+// Failures of the run on the display, told on standard error.
+std::vector<std::string> g_failures;
+void check(bool ok, const std::string& what)
+{
+    if (!ok)
+        g_failures.push_back(what);
+}
+
+// A window manager that maps windows and refuses everything else asked of
+// it: moves and new sizes stay undone. It runs in a process of its own.
+pid_t startRefusingManager(const std::string& name)
+{
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(ready[0]);
+        Display* display = XOpenDisplay(name.c_str());
+        if (!display)
+            ::_exit(1);
+        XSelectInput(display, DefaultRootWindow(display), SubstructureRedirectMask | SubstructureNotifyMask);
+        XSync(display, False);
+        const char byte = 1;
+        if (::write(ready[1], &byte, 1) != 1)
+            ::_exit(1);
+        for (;;) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == MapRequest)
+                XMapWindow(display, event.xmaprequest.window);
+            XFlush(display);
+        }
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    const bool started = pid > 0 && ::read(ready[0], &byte, 1) == 1;
+    ::close(ready[0]);
+    return started ? pid : -1;
+}
+
+// Openbox on the display, once it manages windows.
+pid_t startOpenbox(const std::string& name)
+{
+    const std::string display = "DISPLAY=" + name;
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "DISPLAY=", 8) != 0)
+            env.push_back(*e);
+    env.push_back(const_cast<char*>(display.c_str()));
+    env.push_back(nullptr);
+    char* argv[] = {const_cast<char*>("openbox"), const_cast<char*>("--sm-disable"), nullptr};
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, "openbox", nullptr, nullptr, argv, env.data()) != 0)
+        return -1;
+    Display* probe = XOpenDisplay(name.c_str());
+    bool managing = false;
+    for (int i = 0; probe && i < 500 && !managing; ++i) {
+        const Atom check = XInternAtom(probe, "_NET_SUPPORTING_WM_CHECK", True);
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        managing = check != None &&
+                   XGetWindowProperty(probe, DefaultRootWindow(probe), check, 0, 1, False, XA_WINDOW, &type, &format,
+                                      &count, &after, &data) == Success &&
+                   count == 1;
+        if (data)
+            XFree(data);
+        if (!managing)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (probe)
+        XCloseDisplay(probe);
+    return managing ? pid : -1;
+}
+
+std::string fileText(const fs::path& path)
+{
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class FullScreen : public Playthrough, public ::testing::WithParamInterface<Manager> {
+protected:
+    // Runs the game with the script to its end.
+    void play(Player& p)
+    {
+        g_lastDrawn = 0;
+        g_quietSlots = 0;
+        const int32_t result = runWithFrame(p, &displayFrame);
+        check(p.failure.empty(), p.failure);
+        check(result == 100500, "the game ended with " + std::to_string(result));
+    }
+
+    // The run on the display: the first start, the switches, and the start
+    // with the choice kept.
+    [[noreturn]] void onTheDisplay(Manager manager)
+    {
+        Screen screen(std::getenv("DISPLAY"));
+        g_screen = &screen;
+        if (!screen.open())
+            std::_Exit(20);
+        const bool refused = manager == Manager::Refusing;
+        Picture title, options;
+        Point box;
+
+        Player p;
+        p.then("title", [&] {
+            if (!p.settled("Title") || !p.settled("Title_Top") || !quiet())
+                return false;
+            const Screen::Area window = screen.window();
+            check(window.width == kGameWidth && window.height == kGameHeight, "the game starts in a window");
+            title = screen.game();
+            p.input([&] { screen.click(p.widget("Title", 2)); });
+            return true;
+        });
+        p.then("options", [&] {
+            if (!p.settled("Options") || !quiet())
+                return false;
+            options = screen.game();
+            return true;
+        });
+        // Full screen, a window, full screen, a window, full screen: each
+        // time the whole picture at the new size, and the box clicked where
+        // the current mode shows it.
+        for (int round = 0; round < 5; ++round) {
+            const bool full = round % 2 == 0 && !refused;
+            p.then("switch " + std::to_string(round), [&] {
+                box = p.widget("Options", 7);
+                p.input([&] { screen.click(box); });
+                return true;
+            });
+            p.then("switched " + std::to_string(round), [&, full, round] {
+                const Screen::Area window = screen.window();
+                const bool fullSize = window.width == kScreenWidth && window.height == kScreenHeight;
+                const bool windowSize = window.width == kGameWidth && window.height == kGameHeight;
+                // The click has come through once the pointer is over the
+                // box in game pixels.
+                const bool pointed = std::abs(g_input->mouse.x - int(box.x)) <= 2 &&
+                                     std::abs(g_input->mouse.y - int(box.y)) <= 2;
+                if (!pointed || !(full ? fullSize : windowSize) || !p.settled("Options") || !quiet())
+                    return false;
+                const std::string when = std::string(full ? "in full screen" : "in a window") + " after switch " +
+                                         std::to_string(round);
+                const Picture shown = screen.game();
+                const double same = alike(shown, options);
+                check(same > 0.97, "the picture " + when + " is the options' (" + std::to_string(same) + " alike)");
+                if (full)
+                    check(screen.bands() > 0.9, "the letterbox bands " + when + " show the borders");
+                check(fullScreenChecked(p) == full, "the full-screen box " + when + " shows the mode");
+                check((appSettings().fullscreen != 0) == full, "the engine's mode " + when);
+                check(p.game()->data().settings.getBool("fullscreen") == full, "the setting " + when);
+                return true;
+            });
+            if (refused)
+                break;
+        }
+        p.then("keep", [&] {
+            p.input([&] { screen.click(p.widget("Options", 3)); });
+            return true;
+        });
+        p.then("kept", [&] {
+            if (p.windows().findShown("Options") || !quiet())
+                return false;
+            const double same = alike(screen.game(), title);
+            check(same > 0.97, "the title after the options closed (" + std::to_string(same) + " alike)");
+            onAppQuit(0);
+            return true;
+        });
+        play(p);
+        const std::string saved = fileText(install.userData.path() / "KevGames" / "Nonogram" / "game.xml");
+        check(saved.find(refused ? "key=\"fullscreen\" value=\"0\"" : "key=\"fullscreen\" value=\"1\"") !=
+                  std::string::npos,
+              "the choice is kept: " + saved);
+
+        if (!refused) {
+            Player again;
+            again.then("title", [&] {
+                if (!again.settled("Title") || !again.settled("Title_Top") || !quiet())
+                    return false;
+                const Screen::Area window = screen.window();
+                check(window.width == kScreenWidth && window.height == kScreenHeight,
+                      "the next start comes up in full screen");
+                const double same = alike(screen.game(), title);
+                check(same > 0.97, "the next start shows the title (" + std::to_string(same) + " alike)");
+                check(screen.bands() > 0.9, "the next start shows the letterbox bands");
+                again.input([&] { screen.click(again.widget("Title", 2)); });
+                return true;
+            });
+            again.then("options", [&] {
+                if (!again.settled("Options"))
+                    return false;
+                onAppQuit(0);
+                return true;
+            });
+            play(again);
+        }
+        g_screen = nullptr;
+        for (const std::string& failure : g_failures)
+            std::fprintf(stderr, "failed: %s\n", failure.c_str());
+        std::fflush(stderr);
+        std::_Exit(g_failures.empty() ? 0 : 1);
+    }
+};
+
+} // namespace
+
+TEST_P(FullScreen, SwitchesBackAndForthWithTheWholePictureAndKeepsTheChoice)
+{
+    const Manager manager = GetParam();
+    if (std::getenv(kChild))
+        onTheDisplay(manager);
+    if (!kevtest::PrivateXServer::installed())
+        GTEST_SKIP() << "no Xvfb";
+    kevtest::PrivateXServer server(std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24");
+    ASSERT_TRUE(server.running());
+    pid_t helper = -1;
+    if (manager == Manager::Openbox) {
+        helper = startOpenbox(server.name);
+        ASSERT_GT(helper, 0) << "openbox did not start (scripts/install-deps.sh installs it)";
+    } else if (manager == Manager::Refusing) {
+        helper = startRefusingManager(server.name);
+        ASSERT_GT(helper, 0);
+    }
+    ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
+    ::setenv(kChild, "1", 1);
+    ::setenv("DISPLAY", server.name.c_str(), 1);
+    ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    // The X video driver keeps a buffer of its desktop bus connection to the
+    // end of the process, and the run on the display ends without the
+    // process's exit handlers: leaks are this process's to check.
+    ::setenv("LSAN_OPTIONS", "detect_leaks=0", 1);
+    const char* said = manager == Manager::Refusing ? "The display refused full screen; the game stays in a window"
+                                                    : "";
+    EXPECT_EXIT(onTheDisplay(manager), ::testing::ExitedWithCode(0), said) << nameOf(manager);
+    ::unsetenv(kChild);
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ::unsetenv("DISPLAY");
+    if (helper > 0) {
+        ::kill(helper, SIGTERM);
+        ::waitpid(helper, nullptr, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Display, FullScreen, ::testing::Values(Manager::None, Manager::Openbox, Manager::Refusing),
+                         [](const ::testing::TestParamInfo<Manager>& info) {
+                             switch (info.param) {
+                             case Manager::None: return std::string("WithoutAWindowManager");
+                             case Manager::Openbox: return std::string("WithOpenbox");
+                             case Manager::Refusing: return std::string("WithAManagerThatRefuses");
+                             }
+                             return std::string();
+                         });
