@@ -149,9 +149,10 @@ bool runBox(const std::string& caption, const std::string& text)
         g_renderer->freeTexture(picture);
     // The game's own picture comes back whole.
     requestRedraw();
-    // A close asked for while the box stood is the game's to answer.
-    if (closeAsked)
-        g_mainWindow->handleMessage(KCWindowMessage{KCWindowMessage::Close});
+    // A close asked for while the box stood is the game's to answer, at its
+    // next message pump (a lost window or display is told there anyway).
+    if (closeAsked && !KCDisplayWatch::lost())
+        g_mainWindow->closeLater();
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/platform/KCDisplayWatch.h"
 #include "engine/base/KCLog.h"
+#include "engine/base/KCMessageBox.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -74,7 +75,8 @@ int onIOError(Display*)
     }
     w.connectionLost = true;
     w.lost = true;
-    if (w.lastWords)
+    // The game's save belongs to the main thread, where the game runs.
+    if (w.lastWords && isMainThread())
         w.lastWords();
     logLine("The connection to the display is lost; the game ends.");
     ::_exit(kLostExitCode);

@@ -528,6 +528,14 @@ bool KCMainWindow::nextMessage(KCWindowMessage& message, int waitMs)
     return false;
 }
 
+void KCMainWindow::closeLater()
+{
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    if (m_videoReady)
+        SDL_PushEvent(&event);
+}
+
 void KCMainWindow::windowLost()
 {
     // A window that is gone (destroyed by another program, or its display

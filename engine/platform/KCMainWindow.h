@@ -68,6 +68,9 @@ public:
     // The window was lost from outside (see KCDisplayWatch): the first time,
     // a close request.
     void windowLost();
+    // A close request for the next message pump (one that came while a loop
+    // of the engine's own had the window).
+    void closeLater();
 
     void setCaption(const std::string& utf8);
     void setCaption(const std::wstring& text);

@@ -66,12 +66,15 @@ void forEachLoaderAnimation(void (KEV::G_SPRITE::*operation)())
             (animation->*operation)();
 }
 
+// Set once the game has started (its loading job done): it has progress to keep.
+bool g_gameStarted = false;
+
 // The display went away in the middle of a frame: the process ends right
-// after this. The player's progress is kept; while the game loads there is
-// none yet (and the loading job may be writing it).
+// after this. The player's progress is kept; before the game starts there
+// is none yet (and the loading job may be writing it).
 void saveBeforeAbruptEnd()
 {
-    if (gamePhase == 1)
+    if (g_gameStarted)
         if (gcGame* running = game())
             running->save();
 }
@@ -129,6 +132,7 @@ int32_t appEntry(int32_t)
 
     g_loadFailed = false;
     g_titleFirst = false;
+    g_gameStarted = false;
     setAbruptEndSave(&saveBeforeAbruptEnd);
     if (engineInit(kWindowTitle) < 0) {
         // Nothing runs yet but what start-up made: it goes in order here,
@@ -239,6 +243,7 @@ int32_t startGame()
     gcGame* running = game();
     if (!running)
         return 1;
+    g_gameStarted = true;
     gcGameState& state = running->gameState();
 
     const gcPlayer* player = running->player();

@@ -8,9 +8,11 @@
 
 #include "support/PrivateXServer.h"
 #include "support/TempDir.h"
+#include "support/XClient.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -49,11 +51,12 @@ struct Outcome {
     }
 };
 
-// The program, started from the install folder with the environment of the
-// test minus the display variables, plus `extra`.
+// The program, started from an install folder (the generated one unless
+// given) with the environment of the test minus the display variables, plus
+// `extra`.
 class Program {
 public:
-    explicit Program(const std::vector<std::string>& extra)
+    explicit Program(const std::vector<std::string>& extra, const fs::path& folder = KEV_GAME_DIR)
     {
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
@@ -76,10 +79,11 @@ public:
             envp.push_back(entry.data());
         envp.push_back(nullptr);
         const std::string errors = (output.path() / "stderr.txt").string();
+        const std::string workIn = folder.string();
         m_pid = ::fork();
         if (m_pid == 0) {
             const int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (fd < 0 || ::dup2(fd, 2) < 0 || ::chdir(KEV_GAME_DIR) != 0)
+            if (fd < 0 || ::dup2(fd, 2) < 0 || ::chdir(workIn.c_str()) != 0)
                 ::_exit(126);
             char* argv[] = {const_cast<char*>(KEV_PROGRAM), nullptr};
             ::execve(KEV_PROGRAM, argv, envp.data());
@@ -97,10 +101,6 @@ public:
     Program& operator=(const Program&) = delete;
 
     bool started() const { return m_pid > 0; }
-    bool running() const
-    {
-        return m_pid > 0 && ::waitpid(m_pid, nullptr, WNOHANG | WNOWAIT) == 0;
-    }
 
     // Waits for the end, at most `limit`.
     Outcome end(std::chrono::milliseconds limit)
@@ -230,6 +230,14 @@ public:
         return false;
     }
 
+    // Done watching: the connection ends before the server does.
+    void close()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+        m_display = nullptr;
+    }
+
     // Ends the game's connection to the display, as xdotool's windowkill.
     void killClient()
     {
@@ -238,6 +246,8 @@ public:
     }
 
     const std::string& nameWhenShown() const { return m_nameWhenShown; }
+    Window window() const { return m_window; }
+    Display* display() const { return m_display; }
 
 private:
     Display* m_display = nullptr;
@@ -263,12 +273,15 @@ TEST_P(DisplayLost, TheProgramEndsWithinSecondsWithOneLineAndAFailure)
     Program program({"DISPLAY=" + server.name});
     ASSERT_TRUE(program.started());
     ASSERT_TRUE(watcher.waitFor(c.moment, std::chrono::seconds(30))) << "the moment never came";
-    if (c.moment != Moment::Created)
+    if (c.moment != Moment::Created) {
         EXPECT_EQ(watcher.nameWhenShown(), "Nonogram") << "the window has the game's name from the start";
-    if (c.loss == Loss::ServerKilled)
+    }
+    if (c.loss == Loss::ServerKilled) {
+        watcher.close();
         server.kill();
-    else
+    } else {
         watcher.killClient();
+    }
 
     const Outcome outcome = program.end(std::chrono::seconds(5));
     ASSERT_FALSE(outcome.hung) << "still running 5 s after the loss";
@@ -279,8 +292,8 @@ TEST_P(DisplayLost, TheProgramEndsWithinSecondsWithOneLineAndAFailure)
     if (c.moment == Moment::Running) {
         // What the game had is kept.
         const fs::path folder = program.userData.path() / "KevGames" / "Nonogram";
-        EXPECT_TRUE(fs::exists(folder / "players.xml"));
-        EXPECT_TRUE(fs::exists(folder / "game.xml"));
+        EXPECT_TRUE(fs::exists(folder / "players.xml")) << outcome.what();
+        EXPECT_TRUE(fs::exists(folder / "game.xml")) << outcome.what();
     }
 }
 
@@ -290,4 +303,111 @@ INSTANTIATE_TEST_SUITE_P(
                       LossCase{Moment::Shown, Loss::ServerKilled}, LossCase{Moment::Shown, Loss::ClientKilled},
                       LossCase{Moment::Loading, Loss::ServerKilled}, LossCase{Moment::Loading, Loss::ClientKilled},
                       LossCase{Moment::Running, Loss::ServerKilled}, LossCase{Moment::Running, Loss::ClientKilled}),
-    [](const ::testing::TestParamInfo<LossCase>& info) { return nameOf(info.param); });
+    [](const ::testing::TestParamInfo<LossCase>& param) { return nameOf(param.param); });
+
+namespace {
+
+// Whether two colours are alike, channel by channel.
+bool near(unsigned long pixel, uint32_t rgb, int tolerance)
+{
+    for (int shift : {16, 8, 0})
+        if (std::abs(int((pixel >> shift) & 0xFF) - int((rgb >> shift) & 0xFF)) > tolerance)
+            return false;
+    return true;
+}
+
+// What the screen shows of the engine's message box.
+struct ShownBox {
+    int panel = 0;  // pixels of the panel's colour
+    int ink = 0;    // pixels of the text's colour inside the panel's rows
+    int buttonLeft = 1 << 30, buttonTop = 1 << 30, buttonRight = -1, buttonBottom = -1;
+    bool found() const { return panel > 50000 && buttonRight > buttonLeft; }
+};
+
+ShownBox findBox(Display* display)
+{
+    ShownBox box;
+    XWindowAttributes root;
+    XGetWindowAttributes(display, DefaultRootWindow(display), &root);
+    XImage* image =
+        XGetImage(display, DefaultRootWindow(display), 0, 0, unsigned(root.width), unsigned(root.height), AllPlanes, ZPixmap);
+    if (!image)
+        return box;
+    for (int y = 0; y < root.height; ++y) {
+        int panelInRow = 0;
+        for (int x = 0; x < root.width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            if (near(pixel, 0xF5F6F8, 3))
+                ++panelInRow;
+            if (near(pixel, 0x3B7DD8, 3)) {
+                box.buttonLeft = std::min(box.buttonLeft, x);
+                box.buttonRight = std::max(box.buttonRight, x);
+                box.buttonTop = std::min(box.buttonTop, y);
+                box.buttonBottom = std::max(box.buttonBottom, y);
+            }
+        }
+        box.panel += panelInRow;
+        if (panelInRow > 100)
+            for (int x = 0; x < root.width; ++x)
+                box.ink += near(XGetPixel(image, x, y), 0x1E2430, 40) ? 1 : 0;
+    }
+    XDestroyImage(image);
+    return box;
+}
+
+// The top-level windows the screen shows.
+int shownWindows(Display* display)
+{
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    int shown = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count; ++i) {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable)
+                ++shown;
+        }
+        XFree(children);
+    }
+    return shown;
+}
+
+} // namespace
+
+// A data file that cannot be loaded (here the game's configuration): the
+// box stands in the game's own window (no window of the window system's),
+// its Cyrillic text drawn with the engine's font in lines that fit; OK,
+// clicked where the screen shows it, ends the program with the load error's
+// code. The line on standard error says the same.
+TEST(Program, AFileThatCannotBeLoadedIsToldInTheGamesOwnWindow)
+{
+    if (!kevtest::PrivateXServer::installed())
+        GTEST_SKIP() << "no Xvfb";
+    kevtest::TempDir install;
+    fs::copy(KEV_GAME_DIR, install.path(), fs::copy_options::recursive);
+    std::ofstream(install.path() / "Resources" / "game.xml") << "<game><param key=";
+    kevtest::PrivateXServer server("1280x1024x24");
+    ASSERT_TRUE(server.running());
+    Watcher watcher(server.name);
+    ASSERT_TRUE(watcher.open());
+    Program program({"DISPLAY=" + server.name}, install.path());
+    ASSERT_TRUE(watcher.waitFor(Moment::Shown, std::chrono::seconds(30)));
+
+    ShownBox box;
+    for (int i = 0; i < 300 && !box.found(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        box = findBox(watcher.display());
+    }
+    ASSERT_TRUE(box.found()) << "no box on the screen (panel " << box.panel << ")";
+    EXPECT_GT(box.ink, 1500) << "the box shows its text";
+    EXPECT_EQ(shownWindows(watcher.display()), 1) << "the box is in the game's window";
+    kevtest::movePointer(watcher.display(), (box.buttonLeft + box.buttonRight) / 2, (box.buttonTop + box.buttonBottom) / 2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    kevtest::clickButton(watcher.display(), watcher.window());
+
+    const Outcome outcome = program.end(std::chrono::seconds(5));
+    ASSERT_TRUE(outcome.exited) << outcome.what();
+    EXPECT_EQ(outcome.code, 255) << outcome.what();
+    ASSERT_EQ(outcome.lines.size(), 1u) << outcome.what();
+    EXPECT_NE(outcome.lines[0].find("Ошибка загрузки \"game.xml\""), std::string::npos) << outcome.what();
+}

@@ -76,3 +76,75 @@ TEST(KCMessageBoxDeathTest, AFatalBoxOfAnotherThreadEndsTheProcessFromTheMainThr
         },
         ::testing::ExitedWithCode(3), "box\\[levels.xml\\] main=1");
 }
+
+namespace {
+
+// A dialog that cannot show a box while `busy` holds (as in the middle of a
+// frame), and records what it shows.
+bool g_busy = false;
+std::vector<std::string> g_shown;
+KCDialogAnswer busyDialog(const std::string& caption, const std::string&, bool fatal)
+{
+    if (g_busy)
+        return KCDialogAnswer::NotNow;
+    g_shown.push_back(caption + (fatal ? " (fatal)" : ""));
+    return KCDialogAnswer::Shown;
+}
+
+} // namespace
+
+// A box the dialog cannot show now waits for the next message pump, its
+// line written once, at once; it is shown there, once.
+TEST(KCMessageBox, ABoxTheDialogCannotShowNowWaitsForTheNextPump)
+{
+    setMessageBoxDialog(&busyDialog);
+    g_shown.clear();
+    g_busy = true;
+    ::testing::internal::CaptureStderr();
+    showMessageBox("Saving", "later");
+    showPendingMessageBoxes(); // still busy: it waits on
+    EXPECT_TRUE(g_shown.empty());
+    g_busy = false;
+    showPendingMessageBoxes();
+    showPendingMessageBoxes();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Saving: later\n");
+    EXPECT_EQ(g_shown, std::vector<std::string>{"Saving"});
+    setMessageBoxDialog(nullptr);
+}
+
+// A fatal box never waits: the program ends after it whatever the dialog says.
+TEST(KCMessageBoxDeathTest, AFatalBoxEndsTheProcessEvenWhenTheDialogCannotShowIt)
+{
+    EXPECT_EXIT(
+        {
+            setMessageBoxDialog(&busyDialog);
+            g_busy = true;
+            showFatalMessageBox("game.xml", "cannot be loaded", 4);
+        },
+        ::testing::ExitedWithCode(4), "game.xml: cannot be loaded");
+}
+
+// Lines no wider than the width (here: characters), cut between words and
+// at the text's own line breaks; a word wider than a line stands alone.
+TEST(KCMessageBox, TextIsWrappedBetweenWordsToTheWidth)
+{
+    const auto characters = [](const std::string& s) { return s.size(); };
+    struct Case {
+        std::string text;
+        size_t width;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"", 10, {""}},
+        {"short", 10, {"short"}},
+        {"one two three four", 9, {"one two", "three", "four"}},
+        {"one two three", 13, {"one two three"}},
+        {"first line\nsecond", 40, {"first line", "second"}},
+        {"a\n\nb", 40, {"a", "", "b"}},
+        {"tiny enormousword tiny", 6, {"tiny", "enormousword", "tiny"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(wrapText(c.text, c.width, characters), c.lines);
+    }
+}

@@ -35,6 +35,7 @@
 #include "engine/ui/KCGuiContainer.h"
 #include "engine/ui/KCWindow_Editbox.h"
 #include "engine/ui/KC_GUI_BUTTON5.h"
+#include "engine/ui/KC_GUI_CHECKBOX5.h"
 #include "engine/ui/KC_GUI_OBJECT.h"
 #include "engine/core/KCQuad.h"
 #include "game/play/gcControl_ButtonHint.h"
@@ -105,10 +106,13 @@ public:
     {
         const KEV::KS_TRANSFORM3_AUTO world = widget.transform->getAbsolute();
         float width = widget.width(), height = widget.height();
-        // A button's size is its picture's.
+        // A button's or a check box's size is its picture's.
         if (auto* button = dynamic_cast<const KEV::KC_GUI_BUTTON5*>(&widget); button && button->quad) {
             width = button->quad->width();
             height = button->quad->height();
+        } else if (auto* box = dynamic_cast<const KEV::KC_GUI_CHECKBOX5*>(&widget); box && box->quad) {
+            width = box->quad->width();
+            height = box->quad->height();
         }
         return {world.position[0] - world.hotspot[0] + width / 2, world.position[1] - world.hotspot[1] + height / 2};
     }

@@ -14,10 +14,13 @@
 #include "engine/platform/KCMainWindow.h"
 #include "engine/ui/KC_GUI_CHECKBOX5.h"
 #include "support/PrivateXServer.h"
+#include "support/TempDir.h"
+#include "support/XClient.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -36,15 +39,16 @@ using namespace playtest;
 namespace {
 
 constexpr const char* kChild = "KEV_FULL_SCREEN_ON_DISPLAY";
+constexpr const char* kReport = "KEV_FULL_SCREEN_REPORT";
 constexpr int kScreenWidth = 1280, kScreenHeight = 1024;
 constexpr int kGameWidth = 1024, kGameHeight = 768;
 
-enum class Manager { None, Openbox, Refusing };
+enum class Manager { Bare, Openbox, Refusing };
 
 const char* nameOf(Manager manager)
 {
     switch (manager) {
-    case Manager::None: return "without a window manager";
+    case Manager::Bare: return "without a window manager";
     case Manager::Openbox: return "with openbox";
     case Manager::Refusing: return "with a window manager that refuses";
     }
@@ -52,14 +56,14 @@ const char* nameOf(Manager manager)
 }
 
 // A picture in game pixels, 0xRRGGBB.
-struct Picture {
+struct Shot {
     int width = 0, height = 0;
     std::vector<uint32_t> rgb;
     uint32_t at(int x, int y) const { return rgb[size_t(y) * size_t(width) + size_t(x)]; }
 };
 
 // The share of pixels two pictures of one size show alike.
-double alike(const Picture& a, const Picture& b)
+double alike(const Shot& a, const Shot& b)
 {
     if (a.width != b.width || a.height != b.height || a.rgb.empty())
         return 0.0;
@@ -86,24 +90,10 @@ public:
     Screen(const Screen&) = delete;
     Screen& operator=(const Screen&) = delete;
 
-    struct Area {
-        int x = 0, y = 0, width = 0, height = 0;
-    };
+    using Area = kevtest::ScreenArea;
 
     // The drawing area of the game's window on the screen.
-    Area window()
-    {
-        Area area;
-        const Window id = gameWindow();
-        XWindowAttributes attributes;
-        Window child = 0;
-        if (id && XGetWindowAttributes(m_display, id, &attributes) &&
-            XTranslateCoordinates(m_display, id, attributes.root, 0, 0, &area.x, &area.y, &child)) {
-            area.width = attributes.width;
-            area.height = attributes.height;
-        }
-        return area;
-    }
+    Area window() { return kevtest::areaOf(m_display, gameWindow()); }
 
     // Where a game pixel shows: the 1024x768 picture letterboxed into the
     // window's area, as the player sees it.
@@ -115,39 +105,25 @@ public:
         y = area.y + int((area.height - kGameHeight * scale) / 2 + game.y * scale);
     }
 
-    // The pointer moves there (the X server tells the window), and the left
-    // button goes down and up.
-    void click(Point game)
+    // The pointer over a place of the picture, in the script's next steps
+    // the button down and up there (once the window has seen the pointer).
+    void click(Player& p, Point game)
     {
-        int x = 0, y = 0;
-        toScreen(game, x, y);
-        XWarpPointer(m_display, None, DefaultRootWindow(m_display), 0, 0, 0, 0, x, y);
-        XSync(m_display, False);
-        const Area area = window();
-        for (int type : {ButtonPress, ButtonRelease}) {
-            XEvent event{};
-            event.xbutton.type = type;
-            event.xbutton.display = m_display;
-            event.xbutton.window = gameWindow();
-            event.xbutton.root = DefaultRootWindow(m_display);
-            event.xbutton.x = x - area.x;
-            event.xbutton.y = y - area.y;
-            event.xbutton.x_root = x;
-            event.xbutton.y_root = y;
-            event.xbutton.button = Button1;
-            event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
-            event.xbutton.same_screen = True;
-            XSendEvent(m_display, gameWindow(), True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask,
-                       &event);
-        }
-        XSync(m_display, False);
+        p.input([this, game] {
+            int x = 0, y = 0;
+            toScreen(game, x, y);
+            kevtest::movePointer(m_display, x, y);
+        });
+        for (int i = 0; i < 15; ++i)
+            p.input([] { std::this_thread::sleep_for(std::chrono::milliseconds(2)); });
+        p.input([this] { kevtest::clickButton(m_display, gameWindow()); });
     }
 
     // What the screen shows of the game's picture, in game pixels: the
     // window's area read back and the letterbox undone.
-    Picture game()
+    Shot game()
     {
-        Picture picture;
+        Shot picture;
         const Area area = window();
         XImage* image = area.width > 0 ? XGetImage(m_display, DefaultRootWindow(m_display), area.x, area.y,
                                                    unsigned(area.width), unsigned(area.height), AllPlanes, ZPixmap)
@@ -198,7 +174,6 @@ private:
 };
 
 Screen* g_screen = nullptr;
-uint64_t g_lastDrawn = 0;
 int g_quietSlots = 0;
 
 // The real frame, then the script. The picture is drawn only where the
@@ -207,9 +182,8 @@ int g_quietSlots = 0;
 int32_t displayFrame(int32_t)
 {
     onAppFrame(0);
-    const uint64_t drawn = appSettings().framesDrawn;
-    g_quietSlots = drawn == g_lastDrawn ? g_quietSlots + 1 : 0;
-    g_lastDrawn = drawn;
+    // Slots that draw nothing in a row: the last picture drawn is on the screen.
+    g_quietSlots = frameIsDrawn() ? 0 : g_quietSlots + 1;
     if (gamePhase == 1)
         g_player->frame();
     if (g_player->frames > 20000)
@@ -322,7 +296,6 @@ protected:
     // Runs the game with the script to its end.
     void play(Player& p)
     {
-        g_lastDrawn = 0;
         g_quietSlots = 0;
         const int32_t result = runWithFrame(p, &displayFrame);
         check(p.failure.empty(), p.failure);
@@ -338,7 +311,7 @@ protected:
         if (!screen.open())
             std::_Exit(20);
         const bool refused = manager == Manager::Refusing;
-        Picture title, options;
+        Shot title, options;
         Point box;
 
         Player p;
@@ -348,7 +321,7 @@ protected:
             const Screen::Area window = screen.window();
             check(window.width == kGameWidth && window.height == kGameHeight, "the game starts in a window");
             title = screen.game();
-            p.input([&] { screen.click(p.widget("Title", 2)); });
+            screen.click(p, p.widget("Title", 2));
             return true;
         });
         p.then("options", [&] {
@@ -364,22 +337,21 @@ protected:
             const bool full = round % 2 == 0 && !refused;
             p.then("switch " + std::to_string(round), [&] {
                 box = p.widget("Options", 7);
-                p.input([&] { screen.click(box); });
+                screen.click(p, box);
                 return true;
             });
-            p.then("switched " + std::to_string(round), [&, full, round] {
+            auto slots = std::make_shared<int>(0);
+            p.then("switched " + std::to_string(round), [&, full, round, slots] {
                 const Screen::Area window = screen.window();
                 const bool fullSize = window.width == kScreenWidth && window.height == kScreenHeight;
                 const bool windowSize = window.width == kGameWidth && window.height == kGameHeight;
-                // The click has come through once the pointer is over the
-                // box in game pixels.
-                const bool pointed = std::abs(g_input->mouse.x - int(box.x)) <= 2 &&
-                                     std::abs(g_input->mouse.y - int(box.y)) <= 2;
-                if (!pointed || !(full ? fullSize : windowSize) || !p.settled("Options") || !quiet())
+                // The click has come through a good while ago (a refused
+                // switch changes nothing that could be waited for).
+                if (++*slots < 30 || !(full ? fullSize : windowSize) || !p.settled("Options") || !quiet())
                     return false;
                 const std::string when = std::string(full ? "in full screen" : "in a window") + " after switch " +
                                          std::to_string(round);
-                const Picture shown = screen.game();
+                const Shot shown = screen.game();
                 const double same = alike(shown, options);
                 check(same > 0.97, "the picture " + when + " is the options' (" + std::to_string(same) + " alike)");
                 if (full)
@@ -393,7 +365,7 @@ protected:
                 break;
         }
         p.then("keep", [&] {
-            p.input([&] { screen.click(p.widget("Options", 3)); });
+            screen.click(p, p.widget("Options", 3));
             return true;
         });
         p.then("kept", [&] {
@@ -421,7 +393,7 @@ protected:
                 const double same = alike(screen.game(), title);
                 check(same > 0.97, "the next start shows the title (" + std::to_string(same) + " alike)");
                 check(screen.bands() > 0.9, "the next start shows the letterbox bands");
-                again.input([&] { screen.click(again.widget("Title", 2)); });
+                screen.click(again, again.widget("Title", 2));
                 return true;
             });
             again.then("options", [&] {
@@ -433,9 +405,11 @@ protected:
             play(again);
         }
         g_screen = nullptr;
+        // What failed, for the test that started this run.
+        std::ofstream report(std::getenv(kReport));
         for (const std::string& failure : g_failures)
-            std::fprintf(stderr, "failed: %s\n", failure.c_str());
-        std::fflush(stderr);
+            report << failure << "\n";
+        report.close();
         std::_Exit(g_failures.empty() ? 0 : 1);
     }
 };
@@ -466,23 +440,35 @@ TEST_P(FullScreen, SwitchesBackAndForthWithTheWholePictureAndKeepsTheChoice)
     // The X video driver keeps a buffer of its desktop bus connection to the
     // end of the process, and the run on the display ends without the
     // process's exit handlers: leaks are this process's to check.
+    const char* leaks = std::getenv("LSAN_OPTIONS");
+    const std::string leakOptions = leaks ? leaks : "";
     ::setenv("LSAN_OPTIONS", "detect_leaks=0", 1);
     const char* said = manager == Manager::Refusing ? "The display refused full screen; the game stays in a window"
                                                     : "";
-    EXPECT_EXIT(onTheDisplay(manager), ::testing::ExitedWithCode(0), said) << nameOf(manager);
+    kevtest::TempDir reportFolder;
+    const fs::path report = reportFolder / "failures.txt";
+    ::setenv(kReport, report.c_str(), 1);
+    EXPECT_EXIT(onTheDisplay(manager), ::testing::ExitedWithCode(0), said) << nameOf(manager) << ":\n"
+                                                                          << fileText(report);
     ::unsetenv(kChild);
     ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
     ::unsetenv("DISPLAY");
+    if (leaks)
+        ::setenv("LSAN_OPTIONS", leakOptions.c_str(), 1);
+    else
+        ::unsetenv("LSAN_OPTIONS");
     if (helper > 0) {
-        ::kill(helper, SIGTERM);
+        // The refusing manager is a fork of this process, whose SIGTERM the
+        // video layer turns into a quit event.
+        ::kill(helper, SIGKILL);
         ::waitpid(helper, nullptr, 0);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Display, FullScreen, ::testing::Values(Manager::None, Manager::Openbox, Manager::Refusing),
-                         [](const ::testing::TestParamInfo<Manager>& info) {
-                             switch (info.param) {
-                             case Manager::None: return std::string("WithoutAWindowManager");
+INSTANTIATE_TEST_SUITE_P(Display, FullScreen, ::testing::Values(Manager::Bare, Manager::Openbox, Manager::Refusing),
+                         [](const ::testing::TestParamInfo<Manager>& param) {
+                             switch (param.param) {
+                             case Manager::Bare: return std::string("WithoutAWindowManager");
                              case Manager::Openbox: return std::string("WithOpenbox");
                              case Manager::Refusing: return std::string("WithAManagerThatRefuses");
                              }

@@ -1,0 +1,25 @@
+#pragma once
+// What tests on a real X display do as another client of it: find where a
+// window is on the screen, and move the pointer and click there as a
+// player would.
+#include <X11/Xlib.h>
+
+namespace kevtest {
+
+struct ScreenArea {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The drawing area of a window on the screen (all 0 when it is not there).
+ScreenArea areaOf(Display* display, Window window);
+
+// The pointer moves to the screen point (the X server tells the window
+// under it).
+void movePointer(Display* display, int x, int y);
+
+// The left button goes down and up where the pointer is, over the window.
+// A window that has just been given the focus takes no click for a moment:
+// a test moves the pointer, lets the window see it, then clicks.
+void clickButton(Display* display, Window window);
+
+} // namespace kevtest
