@@ -312,6 +312,12 @@ protected:
         if (!screen.open())
             std::_Exit(20);
         const bool refused = manager == Manager::Refusing;
+        // A player who has a profile: a first start would ask for a name first.
+        {
+            const fs::path folder = install.userData.path() / "KevGames" / "Nonogram";
+            fs::create_directories(folder);
+            std::ofstream(folder / "players.xml") << kHalfwayThroughTheTutorial;
+        }
         Shot title, options;
         Point box;
 
