@@ -2,6 +2,18 @@
 
 #include <cstdlib>
 
+// LeakSanitizer's exit scan follows the dynamic thread-local blocks it saw
+// handed out; with the GL driver's libraries loaded at run time it can meet
+// a block record glibc has reused and crash the scan itself after every test
+// passed (seen depending only on the environment's size). The blocks it then
+// skips belong to the driver, not to code under test. A caller's
+// ASAN_OPTIONS still wins, key by key.
+extern "C" const char* __asan_default_options();
+extern "C" const char* __asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
+
 // Every test executable runs headless with the same environment, whether it
 // is started by CTest or by hand; a value already set by the caller wins.
 int main(int argc, char** argv)
