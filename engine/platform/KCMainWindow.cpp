@@ -46,6 +46,10 @@ bool envSet(const char* name)
     return value && *value;
 }
 
+// How long the pointer's place over the window is read again after the
+// window changed: a window manager may move it after its events came.
+constexpr uint32_t kPointerSettleMs = 1000;
+
 // How long a window manager may take to carry out a mode switch.
 constexpr uint32_t kModeSwitchWaitMs = 500;
 
@@ -83,6 +87,24 @@ bool areaOnScreen(SDL_Window* window, int& x, int& y, int& w, int& h)
     SDL_GetWindowSize(window, &w, &h);
     x = y = 0;
     return false;
+}
+
+// Where the pointer is over the window, asked of the X display: SDL learns
+// it only from the next motion, so after the window moved or changed size
+// its record points where the pointer was over the old window.
+bool pointerOverWindow(SDL_Window* window, int& x, int& y)
+{
+    const XWindowRef xw = xWindowOf(window);
+    if (!xw.display)
+        return false;
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0;
+    unsigned int buttons = 0;
+    if (!XQueryPointer(xw.display, xw.window, &root, &child, &rootX, &rootY, &x, &y, &buttons))
+        return false;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    return x >= 0 && y >= 0 && x < w && y < h;
 }
 
 // Whether a window manager runs that full screen can be asked of (it names
@@ -402,6 +424,18 @@ void KCMainWindow::setMode(int32_t newWidth, int32_t newHeight, bool newFullscre
     }
     measureArea();
     clipCursor();
+    // The game's own cursor and hover states follow the pointer at once,
+    // not only after it next moves.
+    pointerMayHaveMoved();
+}
+
+void KCMainWindow::pointerMayHaveMoved()
+{
+    // A window manager carries out a move or a resize in its own time, and
+    // the window's events need not tell when it is done: the place is read
+    // again for a moment.
+    m_followUntil = SDL_GetTicks() + kPointerSettleMs;
+    m_followedX = m_followedY = -1;
 }
 
 bool KCMainWindow::coverDesktop()
@@ -466,6 +500,21 @@ void KCMainWindow::clipCursor()
     letterboxOffsetY = (static_cast<float>(areaHeight) - static_cast<float>(height) * letterboxScale) * 0.5f;
 }
 
+void KCMainWindow::followPointer()
+{
+    int x = 0, y = 0;
+    if (!g_input || !m_window || KCDisplayWatch::connectionLost() || !pointerOverWindow(m_window, x, y))
+        return;
+    int32_t gameX = x;
+    int32_t gameY = y;
+    toGamePixels(gameX, gameY);
+    if (gameX == m_followedX && gameY == m_followedY)
+        return;
+    m_followedX = gameX;
+    m_followedY = gameY;
+    g_input->onMouseMove(gameX, gameY);
+}
+
 void KCMainWindow::toGamePixels(int32_t& x, int32_t& y) const
 {
     if (fullscreen && nativeResolution && letterboxScale > 0.0f) {
@@ -482,6 +531,10 @@ void KCMainWindow::pumpMessages()
     showPendingMessageBoxes();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        // A window moved, resized, shown or covered may have a pointer over
+        // another place of it without any motion.
+        if (event.type == SDL_WINDOWEVENT)
+            pointerMayHaveMoved();
         if (KCDisplayWatch::isDestroyEvent(event))
             windowLost();
         KCWindowMessage message;
@@ -490,6 +543,16 @@ void KCMainWindow::pumpMessages()
     }
     if (KCDisplayWatch::lost())
         windowLost();
+    else if (g_input) {
+        // The first pass the game listens to input in starts with the
+        // pointer where it is, not where it will next move to.
+        if (!m_inputSeen) {
+            m_inputSeen = true;
+            pointerMayHaveMoved();
+        }
+        if (!SDL_TICKS_PASSED(SDL_GetTicks(), m_followUntil))
+            followPointer();
+    }
 }
 
 bool KCMainWindow::waitForEvent(uint64_t microseconds)

@@ -102,6 +102,8 @@ private:
     bool coverDesktop();
     void leaveFullscreen();
     void measureArea();
+    void followPointer();
+    void pointerMayHaveMoved();
 
     SDL_Window* m_window = nullptr;
     std::thread::id m_thread;
@@ -113,6 +115,13 @@ private:
     bool m_handFullscreen = false;
     // Said once when there is no display to play on.
     bool m_noDisplay = false;
+    // Until when the pointer's place in the window is read again from the
+    // display (after the start, a mode switch or a change of the window),
+    // and the place last handed to the input.
+    uint32_t m_followUntil = 0;
+    int32_t m_followedX = -1;
+    int32_t m_followedY = -1;
+    bool m_inputSeen = false;
 };
 
 // The one main window; null before engine init and after the tear-down.

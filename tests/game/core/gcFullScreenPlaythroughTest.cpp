@@ -27,6 +27,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -118,6 +119,19 @@ public:
         for (int i = 0; i < 15; ++i)
             p.input([] { std::this_thread::sleep_for(std::chrono::milliseconds(2)); });
         p.input([this] { kevtest::clickButton(m_display, gameWindow()); });
+    }
+
+    // Where the pointer is over the game's picture, in game pixels.
+    Point pointer()
+    {
+        Window root = 0, child = 0;
+        int x = 0, y = 0, windowX = 0, windowY = 0;
+        unsigned int buttons = 0;
+        XQueryPointer(m_display, DefaultRootWindow(m_display), &root, &child, &x, &y, &windowX, &windowY, &buttons);
+        const Area area = window();
+        const double scale = std::min(double(area.width) / kGameWidth, double(area.height) / kGameHeight);
+        return {float((x - area.x - (area.width - kGameWidth * scale) / 2) / scale),
+                float((y - area.y - (area.height - kGameHeight * scale) / 2) / scale)};
     }
 
     // What the screen shows of the game's picture, in game pixels: the
@@ -400,6 +414,14 @@ protected:
                 const double same = alike(screen.game(), title);
                 check(same > 0.97, "the next start shows the title (" + std::to_string(same) + " alike)");
                 check(screen.bands() > 0.9, "the next start shows the letterbox bands");
+                // The pointer has not moved since the start: the game still
+                // knows where it is (its cursor and hover states show there).
+                const Point pointer = screen.pointer();
+                check(std::abs(KEV::input::mouseX() - pointer.x) <= 2.0f &&
+                          std::abs(KEV::input::mouseY() - pointer.y) <= 2.0f,
+                      "the next start knows the pointer at " + std::to_string(int(pointer.x)) + "," +
+                          std::to_string(int(pointer.y)) + " (it has " + std::to_string(KEV::input::mouseX()) + "," +
+                          std::to_string(KEV::input::mouseY()) + ")");
                 screen.click(again, again.widget("Title", 2));
                 return true;
             });
