@@ -3,6 +3,8 @@
 #include "engine/base/KCRedraw.h"
 #include "engine/base/KCAppHooks.h"
 
+#include <atomic>
+
 
 KCInput* g_input = nullptr;
 
@@ -129,8 +131,11 @@ void KCInput::onMouseMove(int32_t x, int32_t y)
 {
     mouse.prevX = mouse.x;
     mouse.prevY = mouse.y;
-    mouse.x = x;
-    mouse.y = y;
+    // Windows loaded on the loader thread settle their hover states from the
+    // pointer while the main thread follows it: the position is one atomic
+    // word per axis for them.
+    std::atomic_ref<int32_t>(mouse.x).store(x, std::memory_order_relaxed);
+    std::atomic_ref<int32_t>(mouse.y).store(y, std::memory_order_relaxed);
     callHook(g_appHooks.hookMouseMove);
 }
 
@@ -148,12 +153,12 @@ bool leftReleased()
 
 float mouseX()
 {
-    return g_input ? static_cast<float>(g_input->mouse.x) : 0.0f;
+    return g_input ? static_cast<float>(std::atomic_ref<int32_t>(g_input->mouse.x).load(std::memory_order_relaxed)) : 0.0f;
 }
 
 float mouseY()
 {
-    return g_input ? static_cast<float>(g_input->mouse.y) : 0.0f;
+    return g_input ? static_cast<float>(std::atomic_ref<int32_t>(g_input->mouse.y).load(std::memory_order_relaxed)) : 0.0f;
 }
 
 } // namespace KEV::input

@@ -285,7 +285,7 @@ bool G_SPRITE::hitTest() const
 {
     if (!g_input)
         return false;
-    return hitTest(static_cast<float>(g_input->mouse.x), static_cast<float>(g_input->mouse.y));
+    return hitTest(input::mouseX(), input::mouseY());
 }
 
 void G_SPRITE::fitTexCoords()

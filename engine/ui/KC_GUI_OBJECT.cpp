@@ -131,8 +131,8 @@ KC_GUI_EVENT* KC_GUI_OBJECT::dispatch(Pass pass)
     if (!enabled)
         return nullptr;
     if (pass == Pass::Move && g_input) {
-        pointerX = static_cast<float>(g_input->mouse.x);
-        pointerY = static_cast<float>(g_input->mouse.y);
+        pointerX = input::mouseX();
+        pointerY = input::mouseY();
     }
     KC_GUI_EVENT* result = nullptr;
     size_t taker = 0;
