@@ -1,6 +1,24 @@
 #include "engine/frame/AppFrame.h"
 #include "game/screens/gcStartup.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// The window layer's session-bus library keeps a read buffer where the leak
+// scan cannot see it; a game ended from inside the X library (its display
+// lost) exits while the buffer is held, and the scan took that for a leak of
+// the game's and failed the run.
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\n";
+}
+// The one line the game ends with stays the last on standard error.
+extern "C" const char* __lsan_default_options();
+extern "C" const char* __lsan_default_options()
+{
+    return "print_suppressions=0";
+}
+#endif
+
 int main(int argc, char** argv)
 {
     // A game that ended because its display went away ends as a failure.
