@@ -1028,23 +1028,29 @@ private:
     // ---- drawing -------------------------------------------------------------------
 
     // Draws the frame's draws, clipped to the damage when there is one: a
-    // pass for each of its rectangles, with the draws that reach into it.
+    // pass for each of its rectangles, with the draws that reach into it
+    // from the last one that covers it opaquely on (what lies under such a
+    // draw, the clear too, cannot show through it).
     void replay(const RecordedFrame& frame, const Damage* clip)
     {
-        if (!clip) {
-            for (const Item& item : frame.items)
-                execute(frame, item);
-            return;
-        }
         m_itemBoxes.clear();
         for (const Item& item : frame.items)
             m_itemBoxes.push_back(boxOf(frame, item, 0, item.primitiveCount));
+        if (!clip) {
+            // The clear reaches past the picture where the framebuffer is
+            // larger: it stays, only the draws under the cover go.
+            const size_t from = coveredFrom(frame, Box{0, 0, frame.width, frame.height});
+            for (size_t i = 0; i < frame.items.size(); ++i)
+                if (i >= from || frame.items[i].kind == Item::Clear)
+                    execute(frame, frame.items[i]);
+            return;
+        }
         m_triangleBoxes.clear();
         m_triangleBoxesAt.assign(frame.items.size(), -1);
         glEnable(GL_SCISSOR_TEST);
         for (const Box& box : clip->boxes) {
             glScissor(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
-            for (size_t i = 0; i < frame.items.size(); ++i) {
+            for (size_t i = coveredFrom(frame, box); i < frame.items.size(); ++i) {
                 const Box& reach = m_itemBoxes[i];
                 if (!overlaps(reach, box))
                     continue;
@@ -1056,6 +1062,79 @@ private:
             }
         }
         glDisable(GL_SCISSOR_TEST);
+    }
+
+    // The last draw that lays an opaque rectangle over the whole box (0 when
+    // none does): a frame drawn from there on gives the box the same pixels.
+    // A frame that tests depth keeps every draw, as the depth each draw
+    // leaves matters to those after it.
+    size_t coveredFrom(const RecordedFrame& frame, const Box& box) const
+    {
+        if (box.empty())
+            return 0;
+        for (const Item& item : frame.items)
+            if (item.kind != Item::Clear && item.state.depthTest)
+                return 0;
+        for (size_t i = frame.items.size(); i-- > 0;) {
+            const Item& item = frame.items[i];
+            if (item.kind != Item::Quads || item.primitive != KCRenderBackend::PrimTriangles ||
+                item.state.antialias || !contains(m_itemBoxes[i], box))
+                continue;
+            const bool blends = item.state.blending;
+            if (blends && (item.state.additive || item.state.texture == 0 || !m_opaqueTextures.count(item.state.texture)))
+                continue;
+            for (int t = item.primitiveCount - 2; t >= 0; --t)
+                if (quadCovers(frame, item, t, blends, box))
+                    return i;
+        }
+        return 0;
+    }
+
+    static bool contains(const Box& outer, const Box& inner)
+    {
+        return outer.x0 <= inner.x0 && outer.y0 <= inner.y0 && outer.x1 >= inner.x1 && outer.y1 >= inner.y1;
+    }
+
+    // Whether triangles t and t + 1 of a draw are the two halves of an
+    // axis-aligned rectangle that holds the box's every pixel, at full alpha
+    // where the draw blends.
+    bool quadCovers(const RecordedFrame& frame, const Item& item, int t, bool blends, const Box& box) const
+    {
+        const auto& m = item.viewProjection.m;
+        double xs[6], ys[6];
+        for (int k = 0; k < 6; ++k) {
+            const KCVertex* v = vertexAt(frame, item, 3 * t + k);
+            if (!v || (blends && (v->color >> 24) != 0xFFu))
+                return false;
+            const double cx = v->x * m[0][0] + v->y * m[1][0] + v->z * m[2][0] + m[3][0];
+            const double cy = v->x * m[0][1] + v->y * m[1][1] + v->z * m[2][1] + m[3][1];
+            const double cw = v->x * m[0][3] + v->y * m[1][3] + v->z * m[2][3] + m[3][3];
+            if (!(cw > 1e-9))
+                return false;
+            xs[k] = (cx / cw + 1.0) * 0.5 * frame.width;
+            ys[k] = (cy / cw + 1.0) * 0.5 * frame.height;
+        }
+        const double x0 = *std::min_element(xs, xs + 6), x1 = *std::max_element(xs, xs + 6);
+        const double y0 = *std::min_element(ys, ys + 6), y1 = *std::max_element(ys, ys + 6);
+        if (!(x0 <= box.x0 && x1 >= box.x1 && y0 <= box.y0 && y1 >= box.y1))
+            return false;
+        // Each corner is one of the rectangle's four (0 to 3); a triangle
+        // leaves one of them out, and the two halves leave out opposite ones.
+        int missing[2] = {6, 6};
+        for (int k = 0; k < 6; ++k) {
+            const bool right = xs[k] == x1, top = ys[k] == y1;
+            if ((!right && xs[k] != x0) || (!top && ys[k] != y0))
+                return false;
+            missing[k / 3] -= (right ? 1 : 0) + (top ? 2 : 0);
+        }
+        for (int h = 0; h < 2; ++h) {
+            int seen = 0;
+            for (int k = 3 * h; k < 3 * h + 3; ++k)
+                seen |= 1 << ((xs[k] == x1 ? 1 : 0) + (ys[k] == y1 ? 2 : 0));
+            if (__builtin_popcount(static_cast<unsigned>(seen)) != 3)
+                return false;
+        }
+        return missing[0] + missing[1] == 3;
     }
 
     static bool overlaps(const Box& a, const Box& b)

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -302,6 +303,59 @@ TEST_F(KeptPicture, ACellThatComesGoesOrSplitsABoardsBatchRedrawsOnlyWhatChanged
             else
                 EXPECT_EQ(redrawn, redrawnOnTheSmallBoard);
         }
+    }
+}
+
+TEST_F(KeptPicture, WhatAnOpaqueRectangleCoversIsNotDrawnUnderItAndThePictureStaysTheSame)
+{
+    // Under a draw that lays an opaque rectangle over the whole changed
+    // place, the clear and the draws before it cannot show; a frame may skip
+    // them. A mark painted where the change is must be gone (covered or
+    // redrawn) and the picture be the whole redraw's, also where the cover
+    // only seems to cover: half transparent, or short of the change.
+    Quad texturedBackground = kBackground;
+    texturedBackground.textured = true;
+    Quad panel{100, 80, 300, 220, 0xFF203040u, kUnblended};
+    Quad seeThroughPanel = panel;
+    seeThroughPanel.state = kFlat;
+    seeThroughPanel.color = 0xC0203040u;
+    Quad shortPanel = panel;
+    shortPanel.x1 = 170;
+    const Quad under{150, 120, 190, 160, 0xFFFF0000u};
+    Quad underMoved = under;
+    underMoved.x0 += 9;
+    underMoved.x1 += 9;
+    const Quad over{160, 130, 175, 145, 0x80FFFFFFu};
+    Quad overMoved = over;
+    overMoved.y0 += 5;
+    overMoved.y1 += 5;
+    struct Case {
+        const char* cover;
+        Quad background;
+        std::optional<Quad> panel;
+    };
+    const Case cases[] = {
+        {"an opaque picture over the whole screen", texturedBackground, std::nullopt},
+        {"a panel drawn without blending", kBackground, panel},
+        {"a half transparent panel (no cover)", kBackground, seeThroughPanel},
+        {"a panel short of the change (no cover)", kBackground, shortPanel},
+    };
+    const Area changed{165, 125, 30, 30};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cover);
+        auto scene = [&](const Quad& below, const Quad& above) {
+            std::vector<Quad> quads = {c.background, below};
+            if (c.panel)
+                quads.push_back(*c.panel);
+            quads.push_back(above);
+            return quads;
+        };
+        present(scene(under, over));
+        mark(changed);
+        const std::vector<Quad> after = scene(underMoved, overMoved);
+        const kevtest::Frame shown = present(after);
+        EXPECT_EQ(marked(shown, changed), 0);
+        EXPECT_EQ(differences(shown, drawnWhole(after), Area{0, 0, 0, 0}), 0);
     }
 }
 
