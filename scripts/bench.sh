@@ -385,14 +385,18 @@ class Game:
         self.display.xdo("mousemove", 1000, 20)
         time.sleep(1.0)
 
-    def frames(self, overlay=False):
+    def frames(self, overlay=False, pixels=False):
         """Frames drawn so far: whole ones (drawn where they changed), or
-        with overlay those that drew only the cursor over the kept scene."""
+        with overlay those that drew only the cursor over the kept scene, or
+        with pixels the pixels all frames redrew."""
         try:
             with open(self.counter) as f:
                 words = f.read().split()
+            # An older game writes fewer numbers: no cursor frames of its
+            # own, no count of pixels.
+            if pixels:
+                return int(words[2]) if len(words) > 2 else None
             if overlay:
-                # A game that draws no cursor frames of its own writes one number.
                 return int(words[1]) if len(words) > 1 else 0
             return int(words[0])
         except (OSError, ValueError, IndexError, TypeError):
@@ -410,12 +414,14 @@ class Game:
 
 def game_drag(display, game, size, out):
     """The strokes over the board and the CPU per frame drawn meanwhile."""
-    f0, o0, c0 = game.frames(), game.frames(overlay=True), cpu_seconds(game.proc.pid)
+    f0, o0, p0, c0 = game.frames(), game.frames(overlay=True), game.frames(pixels=True), cpu_seconds(game.proc.pid)
     out[f"drag{size}"] = cpu_over(display, game.proc.pid, action=lambda: drag_strokes(display, game_board(size), 3))
     time.sleep(0.5)
-    f1, o1, c1 = game.frames(), game.frames(overlay=True), cpu_seconds(game.proc.pid)
+    f1, o1, p1, c1 = game.frames(), game.frames(overlay=True), game.frames(pixels=True), cpu_seconds(game.proc.pid)
     if None not in (f0, f1, o0, o1) and f1 + o1 > f0 + o0:
         out[f"frame_ms{size}"] = 1000.0 * (c1 - c0) / (f1 + o1 - f0 - o0)
+        if None not in (p0, p1):
+            out[f"frame_px{size}"] = (p1 - p0) / (f1 + o1 - f0 - o0)
 
 
 def game_session(display, size, parts):
@@ -721,6 +727,10 @@ def main():
         if ms is not None:
             growth = f" ({ms / base:.2f}x of 10x10)" if base else ""
             print(f"| game CPU per drawn frame while dragging, {s}x{s} | {ms:.2f} ms{growth} | - | - | - | - | - |")
+    for s in SIZES:
+        px = med("game", f"frame_px{s}")
+        if px is not None:
+            print(f"| game pixels redrawn per drawn frame while dragging, {s}x{s} | {px / 1000:.1f} k | - | - | - | - | - |")
     if checks:
         print(f"| puzzle checker, all puzzles | {fmt(median(checks), ' s')} | - | - | - | - | - |")
     loads = [r["load"] for rs in runs.values() for r in rs]

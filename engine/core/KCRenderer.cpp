@@ -638,6 +638,33 @@ void KCRenderer::uploadIfPending(KCTexture* texture)
     texture->uploadPending.store(false, std::memory_order_release);
 }
 
+bool KCRenderer::texturePixels(KCTexture* texture, std::vector<uint32_t>& argb) const
+{
+    std::lock_guard<std::mutex> lock(m_textureLock);
+    if (!texture || !m_textures.count(texture))
+        return false;
+    std::vector<uint8_t> decoded;
+    const std::vector<uint8_t>* rgba = &texture->pixels;
+    if (rgba->empty() && !texture->encoded.empty()) {
+        KCTexture copy;
+        copy.width = texture->width;
+        copy.height = texture->height;
+        copy.encoded = texture->encoded;
+        decodePicture(copy);
+        decoded = std::move(copy.pixels);
+        rgba = &decoded;
+    }
+    const size_t count = static_cast<size_t>(texture->width) * texture->height;
+    if (count == 0 || rgba->size() != count * 4u)
+        return false;
+    argb.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* p = rgba->data() + i * 4u;
+        argb[i] = uint32_t{p[3]} << 24 | uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+    }
+    return true;
+}
+
 int KCRenderer::setTexturePixel(KCTexture* texture, int x, int y, uint32_t argb)
 {
     std::lock_guard<std::mutex> lock(m_textureLock);

@@ -143,6 +143,10 @@ public:
     int setTexturePixel(KCTexture* texture, int x, int y, uint32_t argb);
     KCTexture* defaultTexture() const { return m_defaultTexture.load(); }
     bool isTexture(const KCTexture* texture) const;
+    // A texture's pixels as packed ARGB, rows from the top, while the
+    // renderer still holds them (before the upload, or kept for pixel
+    // writes); false once only the GPU has them. Any thread.
+    bool texturePixels(KCTexture* texture, std::vector<uint32_t>& argb) const;
 
     // The matrix applied to every vertex on submission.
     void setTransformMatrix(const KCMatrix& m) { m_transform = m; }

@@ -261,6 +261,9 @@ GLBackend* g_deferring = nullptr;
 // Set when the window lost its picture; taken by the next frame shown.
 std::atomic<bool> g_showWhole{false};
 
+// Pixels redrawn by all frames so far (the rectangles each frame replayed).
+uint64_t g_redrawnPixels = 0;
+
 // The picture outlives the frame: a frame redraws, clipped to them, only the
 // rectangles of the screen where what it draws differs from what the frame
 // before drew, and so costs what changed, not the whole screen. The picture
@@ -440,6 +443,7 @@ public:
                 replay(m_now, &m_damage);
             }
             m_redrawAll = false;
+            g_redrawnPixels += static_cast<uint64_t>(m_damage.area());
             m_shown = m_damage.boxes;
         } else {
             m_shown.assign(1, Box{0, 0, m_viewportWidth, m_viewportHeight});
@@ -797,40 +801,101 @@ private:
                std::memcmp(&a.viewProjection, &b.viewProjection, sizeof a.viewProjection) == 0;
     }
 
-    bool samePrimitive(const RecordedFrame& was, const Item& a, const RecordedFrame& now, const Item& b,
-                       int primitive) const
+    // Whether primitive `pa` of draw `a` and primitive `pb` of draw `b`, two
+    // draws that share their settings, lay the same pixels.
+    bool samePrimitive(const RecordedFrame& was, const Item& a, int pa, const RecordedFrame& now, const Item& b,
+                       int pb) const
     {
+        if (a.kind == Item::Clear)
+            return true;
         if (a.kind == Item::Points)
-            return std::memcmp(&was.points[static_cast<size_t>(a.first + primitive)],
-                               &now.points[static_cast<size_t>(b.first + primitive)], sizeof(KCPointVertex)) == 0;
+            return std::memcmp(&was.points[static_cast<size_t>(a.first + pa)],
+                               &now.points[static_cast<size_t>(b.first + pb)], sizeof(KCPointVertex)) == 0;
         const int per = kPerPrimitive[a.primitive];
         for (int k = 0; k < per; ++k) {
-            const KCVertex* va = vertexAt(was, a, primitive * per + k);
-            const KCVertex* vb = vertexAt(now, b, primitive * per + k);
+            const KCVertex* va = vertexAt(was, a, pa * per + k);
+            const KCVertex* vb = vertexAt(now, b, pb * per + k);
             if (!va || !vb || std::memcmp(va, vb, sizeof(KCVertex)) != 0)
                 return false;
         }
         return true;
     }
 
-    // Adds where two draws that share their settings differ, primitive by
-    // primitive.
-    void compareDraws(const RecordedFrame& was, const Item& a, const RecordedFrame& now, const Item& b,
-                      Damage& changed) const
+    // The primitives a draw lays in order; a clear counts as one.
+    static int unitsOf(const Item& item) { return item.kind == Item::Clear ? 1 : item.primitiveCount; }
+
+    // A run of one draw's primitives. Where the primitives lie in draws does
+    // not change their pixels, only their settings and their order do: a
+    // cell that comes into the middle of a board's batch (or splits it, its
+    // look drawn with another texture) leaves the primitives before and after
+    // it paired with the same ones of the frame before.
+    struct Span {
+        size_t item = 0;
+        int first = 0, count = 0;
+    };
+
+    void addSpan(const RecordedFrame& frame, const Span& span, Damage& changed) const
     {
-        if (a.kind == Item::Clear)
-            return;
-        const int common = std::min(a.primitiveCount, b.primitiveCount);
-        for (int p = 0; p < common; ++p)
-            if (!samePrimitive(was, a, now, b, p)) {
-                changed.add(boxOf(was, a, p, 1));
-                changed.add(boxOf(now, b, p, 1));
-            }
-        changed.add(boxOf(was, a, common, a.primitiveCount - common));
-        changed.add(boxOf(now, b, common, b.primitiveCount - common));
+        changed.add(boxOf(frame, frame.items[span.item], span.first, span.count));
     }
 
-    static uint64_t contentHash(const RecordedFrame& frame, const Item& item)
+    // Adds where two runs of draws that share their settings differ. Their
+    // primitives are walked side by side; where they part, the nearest place
+    // where they meet again (within kResync primitives on each side) pairs
+    // them on, what lay between counting as changed: a cell that came, went
+    // or changed its look between others costs just its place, however many
+    // changes the run holds. Runs that do not meet again are paired one to
+    // one when as long, else count whole from there.
+    static constexpr int kResync = 24;
+    void compareSpans(const RecordedFrame& was, Span a, const RecordedFrame& now, Span b, Damage& changed) const
+    {
+        const Item& ia = was.items[a.item];
+        const Item& ib = now.items[b.item];
+        auto same = [&](int i, int j) { return samePrimitive(was, ia, a.first + i, now, ib, b.first + j); };
+        // (A clear's box is the whole picture, whatever its count.)
+        auto part = [&](const RecordedFrame& frame, const Span& span, int first, int count) {
+            if (count > 0)
+                addSpan(frame, {span.item, span.first + first, count}, changed);
+        };
+        // The common end first: the walk then stops where the runs' last change does.
+        while (a.count > 0 && b.count > 0 && same(a.count - 1, b.count - 1))
+            --a.count, --b.count;
+        int i = 0, j = 0;
+        while (i < a.count && j < b.count) {
+            if (same(i, j)) {
+                ++i, ++j;
+                continue;
+            }
+            int skipA = -1, skipB = -1;
+            for (int step = 1; step <= 2 * kResync && skipA < 0; ++step)
+                for (int da = std::max(0, step - kResync); da <= std::min(step, kResync); ++da) {
+                    const int db = step - da;
+                    if (i + da < a.count && j + db < b.count && same(i + da, j + db)) {
+                        skipA = da, skipB = db;
+                        break;
+                    }
+                }
+            if (skipA < 0 && a.count - i == b.count - j) {
+                // As many on both sides: paired one to one, changed looks
+                // (colours, pictures) of draws that stay where they were.
+                for (; i < a.count; ++i, ++j)
+                    if (!same(i, j)) {
+                        part(was, a, i, 1);
+                        part(now, b, j, 1);
+                    }
+                return;
+            }
+            if (skipA < 0)
+                break;
+            part(was, a, i, skipA);
+            part(now, b, j, skipB);
+            i += skipA, j += skipB;
+        }
+        part(was, a, i, a.count - i);
+        part(now, b, j, b.count - j);
+    }
+
+    uint64_t contentHash(const RecordedFrame& frame, const Span& span) const
     {
         uint64_t hash = 1469598103934665603ull;
         auto mix = [&hash](const void* data, size_t bytes) {
@@ -838,21 +903,32 @@ private:
             for (size_t i = 0; i < bytes; ++i)
                 hash = (hash ^ p[i]) * 1099511628211ull;
         };
-        mix(&item.primitiveCount, sizeof item.primitiveCount);
+        const Item& item = frame.items[span.item];
+        mix(&span.count, sizeof span.count);
         if (item.kind == Item::Points) {
-            mix(frame.points.data() + item.first, static_cast<size_t>(item.count) * sizeof(KCPointVertex));
+            mix(frame.points.data() + item.first + span.first, static_cast<size_t>(span.count) * sizeof(KCPointVertex));
         } else if (item.kind == Item::Quads) {
-            mix(frame.vertices.data() + item.first, static_cast<size_t>(item.count) * sizeof(KCVertex));
-            mix(frame.indices.data() + item.firstIndex, static_cast<size_t>(item.indexCount) * sizeof(uint16_t));
+            const int per = kPerPrimitive[item.primitive];
+            for (int corner = span.first * per; corner < (span.first + span.count) * per; ++corner)
+                if (const KCVertex* v = vertexAt(frame, item, corner))
+                    mix(v, sizeof *v);
         }
         return hash;
     }
 
-    // The rectangle outside which the two frames draw the same pixels. The
-    // frames' draws are paired in order (a draw that came or went between
-    // them leaves the others paired); a pair is compared primitive by
-    // primitive, and a draw without a pair counts whole. The first `same`
-    // draws are known to be the same (a kept scene).
+    // A place in a frame's sequence of primitives: a draw and a primitive of it.
+    struct Place {
+        size_t item = 0;
+        int primitive = 0;
+    };
+
+    // The rectangles outside which the two frames draw the same pixels. The
+    // frames are laid side by side as sequences of primitives, each with its
+    // draw's settings: what they share at their start and at their end is
+    // paired whatever the draws it lies in; between, their runs of draws are
+    // paired in order (a run that came or went leaves the others paired), a
+    // pair compared primitive by primitive, a run without a pair counting
+    // whole. The first `same` draws are known to be the same (a kept scene).
     void damage(const RecordedFrame& was, const RecordedFrame& now, Damage& changed, size_t same = 0)
     {
         const Box all{0, 0, now.width, now.height};
@@ -862,30 +938,54 @@ private:
         }
         const auto& a = was.items;
         const auto& b = now.items;
-        size_t endA = a.size(), endB = b.size();
-        size_t lo = std::min({same, endA, endB});
-        for (; lo < endA && lo < endB && sameSetting(a[lo], b[lo]); ++lo)
-            compareDraws(was, a[lo], now, b[lo], changed);
-        for (; endA > lo && endB > lo && sameSetting(a[endA - 1], b[endB - 1]); --endA, --endB)
-            compareDraws(was, a[endA - 1], now, b[endB - 1], changed);
-        const size_t n = endA - lo, m = endB - lo;
+        // The common start, primitive by primitive across draws.
+        Place lo{std::min({same, a.size(), b.size()}), 0};
+        Place loB = lo;
+        for (;;) {
+            while (lo.item < a.size() && lo.primitive >= unitsOf(a[lo.item]))
+                lo = {lo.item + 1, 0};
+            while (loB.item < b.size() && loB.primitive >= unitsOf(b[loB.item]))
+                loB = {loB.item + 1, 0};
+            if (lo.item == a.size() || loB.item == b.size() || !sameSetting(a[lo.item], b[loB.item]) ||
+                !samePrimitive(was, a[lo.item], lo.primitive, now, b[loB.item], loB.primitive))
+                break;
+            ++lo.primitive;
+            ++loB.primitive;
+        }
+        // The common end, back to the start's end: the places just past it.
+        Place hi{a.size(), 0}, hiB{b.size(), 0};
+        auto before = [](const Place& p, const Place& floor) { return p.item > floor.item || (p.item == floor.item && p.primitive > floor.primitive); };
+        for (;;) {
+            while (before(hi, lo) && hi.primitive == 0)
+                hi = {hi.item - 1, unitsOf(a[hi.item - 1])};
+            while (before(hiB, loB) && hiB.primitive == 0)
+                hiB = {hiB.item - 1, unitsOf(b[hiB.item - 1])};
+            if (!before(hi, lo) || !before(hiB, loB) || !sameSetting(a[hi.item], b[hiB.item]) ||
+                !samePrimitive(was, a[hi.item], hi.primitive - 1, now, b[hiB.item], hiB.primitive - 1))
+                break;
+            --hi.primitive;
+            --hiB.primitive;
+        }
+        spansBetween(a, lo, hi, m_spansA);
+        spansBetween(b, loB, hiB, m_spansB);
+        const size_t n = m_spansA.size(), m = m_spansB.size();
         if (n == 0 || m == 0 || n * m > kMostPairings) {
-            for (size_t i = lo; i < endA; ++i)
-                changed.add(boxOf(was, a[i], 0, a[i].primitiveCount));
-            for (size_t j = lo; j < endB; ++j)
-                changed.add(boxOf(now, b[j], 0, b[j].primitiveCount));
+            for (const Span& span : m_spansA)
+                addSpan(was, span, changed);
+            for (const Span& span : m_spansB)
+                addSpan(now, span, changed);
             return;
         }
-        // The pairing that keeps the most draws paired, the same ones
+        // The pairing that keeps the most runs paired, the same ones
         // counting double: a longest common subsequence.
         m_hashesA.resize(n);
         m_hashesB.resize(m);
         for (size_t i = 0; i < n; ++i)
-            m_hashesA[i] = contentHash(was, a[lo + i]);
+            m_hashesA[i] = contentHash(was, m_spansA[i]);
         for (size_t j = 0; j < m; ++j)
-            m_hashesB[j] = contentHash(now, b[lo + j]);
+            m_hashesB[j] = contentHash(now, m_spansB[j]);
         auto score = [&](size_t i, size_t j) {
-            if (!sameSetting(a[lo + i], b[lo + j]))
+            if (!sameSetting(a[m_spansA[i].item], b[m_spansB[j].item]))
                 return 0;
             return m_hashesA[i] == m_hashesB[j] ? 2 : 1;
         };
@@ -900,43 +1000,57 @@ private:
         while (i < n && j < m) {
             const int paired = score(i, j);
             if (paired && best(i, j) == paired + best(i + 1, j + 1)) {
-                compareDraws(was, a[lo + i], now, b[lo + j], changed);
-                ++i;
-                ++j;
+                compareSpans(was, m_spansA[i++], now, m_spansB[j++], changed);
             } else if (best(i + 1, j) >= best(i, j + 1)) {
-                changed.add(boxOf(was, a[lo + i], 0, a[lo + i].primitiveCount));
-                ++i;
+                addSpan(was, m_spansA[i++], changed);
             } else {
-                changed.add(boxOf(now, b[lo + j], 0, b[lo + j].primitiveCount));
-                ++j;
+                addSpan(now, m_spansB[j++], changed);
             }
         }
         for (; i < n; ++i)
-            changed.add(boxOf(was, a[lo + i], 0, a[lo + i].primitiveCount));
+            addSpan(was, m_spansA[i], changed);
         for (; j < m; ++j)
-            changed.add(boxOf(now, b[lo + j], 0, b[lo + j].primitiveCount));
+            addSpan(now, m_spansB[j], changed);
+    }
+
+    // The runs of draws from one place up to another (not included).
+    static void spansBetween(const std::vector<Item>& items, Place from, Place to, std::vector<Span>& spans)
+    {
+        spans.clear();
+        for (size_t i = from.item; i < items.size() && (i < to.item || (i == to.item && to.primitive > 0)); ++i) {
+            const int first = i == from.item ? from.primitive : 0;
+            const int end = i == to.item ? to.primitive : unitsOf(items[i]);
+            if (end > first)
+                spans.push_back({i, first, end - first});
+        }
     }
 
     // ---- drawing -------------------------------------------------------------------
 
     // Draws the frame's draws, clipped to the damage when there is one: a
-    // pass for each of its rectangles, with the draws that reach into it.
+    // pass for each of its rectangles, with the draws that reach into it
+    // from the last one that covers it opaquely on (what lies under such a
+    // draw, the clear too, cannot show through it).
     void replay(const RecordedFrame& frame, const Damage* clip)
     {
-        if (!clip) {
-            for (const Item& item : frame.items)
-                execute(frame, item);
-            return;
-        }
         m_itemBoxes.clear();
         for (const Item& item : frame.items)
             m_itemBoxes.push_back(boxOf(frame, item, 0, item.primitiveCount));
+        if (!clip) {
+            // The clear reaches past the picture where the framebuffer is
+            // larger: it stays, only the draws under the cover go.
+            const size_t from = coveredFrom(frame, Box{0, 0, frame.width, frame.height});
+            for (size_t i = 0; i < frame.items.size(); ++i)
+                if (i >= from || frame.items[i].kind == Item::Clear)
+                    execute(frame, frame.items[i]);
+            return;
+        }
         m_triangleBoxes.clear();
         m_triangleBoxesAt.assign(frame.items.size(), -1);
         glEnable(GL_SCISSOR_TEST);
         for (const Box& box : clip->boxes) {
             glScissor(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
-            for (size_t i = 0; i < frame.items.size(); ++i) {
+            for (size_t i = coveredFrom(frame, box); i < frame.items.size(); ++i) {
                 const Box& reach = m_itemBoxes[i];
                 if (!overlaps(reach, box))
                     continue;
@@ -948,6 +1062,79 @@ private:
             }
         }
         glDisable(GL_SCISSOR_TEST);
+    }
+
+    // The last draw that lays an opaque rectangle over the whole box (0 when
+    // none does): a frame drawn from there on gives the box the same pixels.
+    // A frame that tests depth keeps every draw, as the depth each draw
+    // leaves matters to those after it.
+    size_t coveredFrom(const RecordedFrame& frame, const Box& box) const
+    {
+        if (box.empty())
+            return 0;
+        for (const Item& item : frame.items)
+            if (item.kind != Item::Clear && item.state.depthTest)
+                return 0;
+        for (size_t i = frame.items.size(); i-- > 0;) {
+            const Item& item = frame.items[i];
+            if (item.kind != Item::Quads || item.primitive != KCRenderBackend::PrimTriangles ||
+                item.state.antialias || !contains(m_itemBoxes[i], box))
+                continue;
+            const bool blends = item.state.blending;
+            if (blends && (item.state.additive || item.state.texture == 0 || !m_opaqueTextures.count(item.state.texture)))
+                continue;
+            for (int t = item.primitiveCount - 2; t >= 0; --t)
+                if (quadCovers(frame, item, t, blends, box))
+                    return i;
+        }
+        return 0;
+    }
+
+    static bool contains(const Box& outer, const Box& inner)
+    {
+        return outer.x0 <= inner.x0 && outer.y0 <= inner.y0 && outer.x1 >= inner.x1 && outer.y1 >= inner.y1;
+    }
+
+    // Whether triangles t and t + 1 of a draw are the two halves of an
+    // axis-aligned rectangle that holds the box's every pixel, at full alpha
+    // where the draw blends.
+    bool quadCovers(const RecordedFrame& frame, const Item& item, int t, bool blends, const Box& box) const
+    {
+        const auto& m = item.viewProjection.m;
+        double xs[6], ys[6];
+        for (int k = 0; k < 6; ++k) {
+            const KCVertex* v = vertexAt(frame, item, 3 * t + k);
+            if (!v || (blends && (v->color >> 24) != 0xFFu))
+                return false;
+            const double cx = v->x * m[0][0] + v->y * m[1][0] + v->z * m[2][0] + m[3][0];
+            const double cy = v->x * m[0][1] + v->y * m[1][1] + v->z * m[2][1] + m[3][1];
+            const double cw = v->x * m[0][3] + v->y * m[1][3] + v->z * m[2][3] + m[3][3];
+            if (!(cw > 1e-9))
+                return false;
+            xs[k] = (cx / cw + 1.0) * 0.5 * frame.width;
+            ys[k] = (cy / cw + 1.0) * 0.5 * frame.height;
+        }
+        const double x0 = *std::min_element(xs, xs + 6), x1 = *std::max_element(xs, xs + 6);
+        const double y0 = *std::min_element(ys, ys + 6), y1 = *std::max_element(ys, ys + 6);
+        if (!(x0 <= box.x0 && x1 >= box.x1 && y0 <= box.y0 && y1 >= box.y1))
+            return false;
+        // Each corner is one of the rectangle's four (0 to 3); a triangle
+        // leaves one of them out, and the two halves leave out opposite ones.
+        int missing[2] = {6, 6};
+        for (int k = 0; k < 6; ++k) {
+            const bool right = xs[k] == x1, top = ys[k] == y1;
+            if ((!right && xs[k] != x0) || (!top && ys[k] != y0))
+                return false;
+            missing[k / 3] -= (right ? 1 : 0) + (top ? 2 : 0);
+        }
+        for (int h = 0; h < 2; ++h) {
+            int seen = 0;
+            for (int k = 3 * h; k < 3 * h + 3; ++k)
+                seen |= 1 << ((xs[k] == x1 ? 1 : 0) + (ys[k] == y1 ? 2 : 0));
+            if (__builtin_popcount(static_cast<unsigned>(seen)) != 3)
+                return false;
+        }
+        return missing[0] + missing[1] == 3;
     }
 
     static bool overlaps(const Box& a, const Box& b)
@@ -1415,6 +1602,7 @@ private:
     RecordedFrame m_now, m_was;
     // Room for pairing the draws of two frames.
     std::vector<uint64_t> m_hashesA, m_hashesB;
+    std::vector<Span> m_spansA, m_spansB;
     std::vector<int> m_pairing;
     bool m_inScene = false;
     // The frame shows only what it changed, nothing when nothing changed.
@@ -1438,6 +1626,11 @@ void drawPutOffFrame()
 {
     if (g_deferring)
         g_deferring->settle();
+}
+
+uint64_t redrawnPixels()
+{
+    return g_redrawnPixels;
 }
 
 void showWholePictureNext()

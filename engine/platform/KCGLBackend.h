@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 
 #include "engine/base/KCRenderBackend.h"
@@ -12,6 +13,10 @@ std::unique_ptr<KCRenderBackend> createGLRenderBackend();
 // its picture can be read back before it ends (the rest of the frame is then
 // drawn as it comes). Nothing to do outside a frame.
 void drawPutOffFrame();
+
+// Pixels redrawn by every frame so far: what the frames' changes cost the
+// rasteriser (a frame drawn whole counts the whole picture).
+uint64_t redrawnPixels();
 
 // The window lost what it showed (exposed, resized, restored): the next
 // frame shows the whole picture again, not only what changed.

@@ -13,6 +13,34 @@ extern char** environ;
 
 namespace kevtest {
 
+int PrivateXServer::runTestsOnDisplay(const std::string& filter, const std::string& marker) const
+{
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        if (entry.rfind("DISPLAY=", 0) != 0 && entry.rfind("SDL_VIDEODRIVER=", 0) != 0 &&
+            entry.rfind("WAYLAND_DISPLAY=", 0) != 0)
+            env.push_back(entry);
+    }
+    env.push_back("DISPLAY=" + name);
+    env.push_back("SDL_VIDEODRIVER=x11");
+    env.push_back(marker + "=1");
+    env.push_back("LSAN_OPTIONS=detect_leaks=0");
+    std::vector<std::string> words = {"/proc/self/exe", "--gtest_filter=" + filter};
+    std::vector<char*> argv, envp;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t child = -1;
+    if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
+        return -1;
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child ? status : -1;
+}
+
 bool PrivateXServer::installed()
 {
     return std::system("command -v Xvfb >/dev/null 2>&1") == 0;

@@ -23,6 +23,13 @@ public:
     // Ends the server at once, as a crash would.
     void kill();
 
+    // Runs this test program again on the server's display, with SDL's X11
+    // video driver, `marker` set in its environment and only the tests
+    // `filter` names; leak checks are left to this run (the X video
+    // driver's desktop bus connection keeps a buffer to the end of the
+    // process). Its status as waitpid gives it, or -1 when it could not run.
+    int runTestsOnDisplay(const std::string& filter, const std::string& marker) const;
+
     // ":N"; empty when the server did not start.
     std::string name;
 

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -241,6 +242,120 @@ TEST_F(KeptPicture, OneCellOfABigBatchRedrawsOnlyItsPlaceWithWhatLiesOverIt)
         const kevtest::Frame shown = present(after);
         EXPECT_EQ(marked(shown, inside), inside.width * inside.height);
         EXPECT_EQ(differences(shown, drawnWhole(after), inside), 0);
+    }
+}
+
+TEST_F(KeptPicture, ACellThatComesGoesOrSplitsABoardsBatchRedrawsOnlyWhatChangedWhateverTheBoardsSize)
+{
+    // A stroke puts a mark on one cell: a quad that comes into the middle of
+    // the board's batch, or a cell drawn with another texture that splits
+    // the batch in three. Every cell after it then lies at another place of
+    // the frame's draws; what is redrawn must still be that cell's place
+    // (and that of a far change drawn before the board, the lit row moving),
+    // as much on a big board as on a small one.
+    constexpr float kCell = 10.0f;
+    // Right of the biggest board.
+    const Area kBeside{260, 200, 12, 12};
+    auto boardOf = [&](int n, int markAt, bool textured, bool farChange) {
+        std::vector<Quad> quads = {kBackground, {2, 2, 8, 8, farChange ? 0xFFFFFF00u : 0xFF00FFFFu}};
+        for (int i = 0; i < n * n; ++i) {
+            const float x = 10.0f + kCell * static_cast<float>(i % n), y = 10.0f + kCell * static_cast<float>(i / n);
+            Quad cell{x, y, x + kCell - 1.0f, y + kCell - 1.0f, i % 2 ? 0xFF808080u : 0xFFA0A0A0u};
+            cell.textured = textured && i == markAt;
+            quads.push_back(cell);
+            if (!textured && i == markAt)
+                quads.push_back({x + 2.0f, y + 2.0f, x + kCell - 3.0f, y + kCell - 3.0f, 0xFF000000u});
+        }
+        return quads;
+    };
+    struct Case {
+        const char* change;
+        bool markBefore, markAfter, textured, farChange;
+    };
+    const Case cases[] = {
+        {"a mark comes into the batch", false, true, false, false},
+        {"a mark goes from the batch", true, false, false, false},
+        {"a cell's new texture splits the batch", false, true, true, false},
+        {"the split batch joins again", true, false, true, false},
+        {"a mark comes and a draw before the board changes", false, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        uint64_t redrawnOnTheSmallBoard = 0;
+        for (const int n : {8, 20}) {
+            SCOPED_TRACE(n);
+            const int cell = (n / 2) * n + n / 2;
+            const std::vector<Quad> before = boardOf(n, c.markBefore ? cell : -1, c.textured, false);
+            const std::vector<Quad> after = boardOf(n, c.markAfter ? cell : -1, c.textured, c.farChange);
+            present(before);
+            mark(kBeside);
+            const uint64_t redrawnBefore = redrawnPixels();
+            const kevtest::Frame shown = present(after);
+            const uint64_t redrawn = redrawnPixels() - redrawnBefore;
+            EXPECT_EQ(marked(shown, kBeside), kBeside.width * kBeside.height);
+            EXPECT_EQ(differences(shown, drawnWhole(after), kBeside), 0);
+            // The cell with the rasteriser's margin around it, and the far
+            // quad's place.
+            EXPECT_GT(redrawn, 0u);
+            EXPECT_LE(redrawn, uint64_t{(10 + 8) * (10 + 8) + (6 + 8) * (6 + 8)});
+            if (n == 8)
+                redrawnOnTheSmallBoard = redrawn;
+            else
+                EXPECT_EQ(redrawn, redrawnOnTheSmallBoard);
+        }
+    }
+}
+
+TEST_F(KeptPicture, WhatAnOpaqueRectangleCoversIsNotDrawnUnderItAndThePictureStaysTheSame)
+{
+    // Under a draw that lays an opaque rectangle over the whole changed
+    // place, the clear and the draws before it cannot show; a frame may skip
+    // them. A mark painted where the change is must be gone (covered or
+    // redrawn) and the picture be the whole redraw's, also where the cover
+    // only seems to cover: half transparent, or short of the change.
+    Quad texturedBackground = kBackground;
+    texturedBackground.textured = true;
+    Quad panel{100, 80, 300, 220, 0xFF203040u, kUnblended};
+    Quad seeThroughPanel = panel;
+    seeThroughPanel.state = kFlat;
+    seeThroughPanel.color = 0xC0203040u;
+    Quad shortPanel = panel;
+    shortPanel.x1 = 170;
+    const Quad under{150, 120, 190, 160, 0xFFFF0000u};
+    Quad underMoved = under;
+    underMoved.x0 += 9;
+    underMoved.x1 += 9;
+    const Quad over{160, 130, 175, 145, 0x80FFFFFFu};
+    Quad overMoved = over;
+    overMoved.y0 += 5;
+    overMoved.y1 += 5;
+    struct Case {
+        const char* cover;
+        Quad background;
+        std::optional<Quad> panel;
+    };
+    const Case cases[] = {
+        {"an opaque picture over the whole screen", texturedBackground, std::nullopt},
+        {"a panel drawn without blending", kBackground, panel},
+        {"a half transparent panel (no cover)", kBackground, seeThroughPanel},
+        {"a panel short of the change (no cover)", kBackground, shortPanel},
+    };
+    const Area changed{165, 125, 30, 30};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cover);
+        auto scene = [&](const Quad& below, const Quad& above) {
+            std::vector<Quad> quads = {c.background, below};
+            if (c.panel)
+                quads.push_back(*c.panel);
+            quads.push_back(above);
+            return quads;
+        };
+        present(scene(under, over));
+        mark(changed);
+        const std::vector<Quad> after = scene(underMoved, overMoved);
+        const kevtest::Frame shown = present(after);
+        EXPECT_EQ(marked(shown, changed), 0);
+        EXPECT_EQ(differences(shown, drawnWhole(after), Area{0, 0, 0, 0}), 0);
     }
 }
 

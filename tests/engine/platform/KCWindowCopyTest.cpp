@@ -9,9 +9,7 @@
 #include <GL/gl.h>
 #include <GL/glx.h>
 #include <SDL.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <memory>
@@ -24,8 +22,6 @@
 #include "support/FrameCapture.h"
 #include "support/PrivateXServer.h"
 
-extern char** environ;
-
 namespace {
 
 namespace RS = KCRenderState;
@@ -33,22 +29,6 @@ namespace RS = KCRenderState;
 constexpr const char* kOnDisplay = "KEV_WINDOW_COPY_ON_DISPLAY";
 constexpr int kWidth = 320, kHeight = 240;
 constexpr uint32_t kFlat = RS::BlendOn | (RS::PrimTriangles << RS::PrimitiveShift) | RS::Camera;
-
-pid_t spawn(const std::vector<std::string>& words, const std::vector<std::string>& environment,
-            const posix_spawn_file_actions_t* actions = nullptr)
-{
-    std::vector<char*> argv, envp;
-    for (const std::string& w : words)
-        argv.push_back(const_cast<char*>(w.c_str()));
-    argv.push_back(nullptr);
-    for (const std::string& e : environment)
-        envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, words[0].c_str(), actions, nullptr, argv.data(), envp.data()) != 0)
-        return -1;
-    return pid;
-}
 
 TEST(WindowCopy, OnAnXDisplayAFrameShowsOnlyWhatChanged)
 {
@@ -58,23 +38,8 @@ TEST(WindowCopy, OnAnXDisplayAFrameShowsOnlyWhatChanged)
         GTEST_SKIP() << "no Xvfb to start an X display on";
     kevtest::PrivateXServer display("640x480x24");
     ASSERT_TRUE(display.running()) << "Xvfb did not start";
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        if (entry.rfind("DISPLAY=", 0) != 0 && entry.rfind("SDL_VIDEODRIVER=", 0) != 0 &&
-            entry.rfind("WAYLAND_DISPLAY=", 0) != 0)
-            env.push_back(entry);
-    }
-    env.push_back("DISPLAY=" + display.name);
-    env.push_back("SDL_VIDEODRIVER=x11");
-    env.push_back(std::string(kOnDisplay) + "=1");
-    // The X video driver's desktop bus connection keeps a buffer to the end
-    // of the process; the run on the display leaves leak checks to this one.
-    env.push_back("LSAN_OPTIONS=detect_leaks=0");
-    const pid_t child = spawn({"/proc/self/exe", "--gtest_filter=WindowCopyOnDisplay.*"}, env);
-    ASSERT_GT(child, 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const int status = display.runTestsOnDisplay("WindowCopyOnDisplay.*", kOnDisplay);
+    ASSERT_NE(status, -1) << "the test program could not run again";
     ASSERT_TRUE(WIFEXITED(status)) << "the run on the display died";
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the run on the display failed (its output is above)";
 }
