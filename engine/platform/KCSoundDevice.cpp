@@ -5,6 +5,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/efx.h>
 
 #include <algorithm>
 #include <atomic>
@@ -68,7 +69,14 @@ int KCAudioDevice::init()
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device)
         return -1;
-    ALCcontext* context = alcCreateContext(device, nullptr);
+    // The mixer sets up a voice, with its filters and buffers, for every
+    // source the context may have: the game has at most kMaxSources at
+    // once, and no effect sends (it uses no reverb or other effect slot).
+    const ALCint attributes[] = {ALC_MONO_SOURCES, KCSoundData::kMaxSources,
+                                 ALC_STEREO_SOURCES, KCSoundData::kMaxSources,
+                                 ALC_MAX_AUXILIARY_SENDS, 0,
+                                 0};
+    ALCcontext* context = alcCreateContext(device, attributes);
     if (!context) {
         alcCloseDevice(device);
         return -1;
