@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <pugixml.hpp>
 
 #include "engine/core/NumberText.h"
@@ -80,6 +81,68 @@ float alignOffset(int part, float extent)
     return part == 1 ? -extent * 0.5f : part == 2 ? -extent : 0.0f;
 }
 
+// The glyphs and kernings of a description, its rectangles in fractions of
+// the description's own page size.
+std::unique_ptr<KCFontGlyphMap> readFontGlyphs(const pugi::xml_node& root)
+{
+    auto glyphs = std::make_unique<KCFontGlyphMap>();
+    pugi::xml_node common = root.child("common");
+    readGlyphs(root, static_cast<float>(intAttribute(common, "scaleW")),
+               static_cast<float>(intAttribute(common, "scaleH")), *glyphs);
+    for (pugi::xml_node k : root.child("kernings").children("kerning")) {
+        auto second = glyphs->find(static_cast<uint32_t>(parseIntPart(k.attribute("second").value())));
+        if (second != glyphs->end())
+            second->second.kerning[static_cast<uint32_t>(parseIntPart(k.attribute("first").value()))] =
+                intAttribute(k, "amount");
+    }
+    return glyphs;
+}
+
+// Every label of a screen is a font of its own, most of them made from the
+// same few descriptions: fonts read from one description file share its
+// glyph table instead of each holding a copy. A table is known by the file
+// it was read from (repository and name), so the description itself may go
+// as soon as it has been read; the table lives while a font uses it. A
+// document no resource holds (made by hand) has no file to be known by: its
+// fonts keep tables of their own.
+struct SharedGlyphs {
+    std::mutex lock;
+    std::map<std::string, std::weak_ptr<const KCFontGlyphMap>> tables;
+};
+
+// Never destroyed: a font that outlives the statics still finds it.
+SharedGlyphs& sharedGlyphs()
+{
+    static auto* shared = new SharedGlyphs;
+    return *shared;
+}
+
+std::shared_ptr<const KCFontGlyphMap> glyphsOf(const pugi::xml_document* document)
+{
+    const pugi::xml_node root = fontRoot(*document);
+    const KCResource* resource = g_resourceManager ? g_resourceManager->getByHandle(document) : nullptr;
+    if (!resource)
+        return readFontGlyphs(root);
+    std::string file = resource->repositoryPath + '\n' + resource->name;
+    SharedGlyphs& shared = sharedGlyphs();
+    std::lock_guard<std::mutex> lock(shared.lock);
+    auto [slot, added] = shared.tables.try_emplace(std::move(file));
+    (void)added;
+    if (auto table = slot->second.lock())
+        return table;
+    std::shared_ptr<const KCFontGlyphMap> table(
+        readFontGlyphs(root).release(), [key = slot->first](const KCFontGlyphMap* glyphs) {
+            delete glyphs;
+            SharedGlyphs& all = sharedGlyphs();
+            std::lock_guard<std::mutex> held(all.lock);
+            auto it = all.tables.find(key);
+            if (it != all.tables.end() && it->second.expired())
+                all.tables.erase(it);
+        });
+    slot->second = table;
+    return table;
+}
+
 } // namespace
 
 // ---- KCFont -------------------------------------------------------------------------
@@ -90,7 +153,7 @@ void KCFont::clear()
 {
     faceName.clear();
     lineHeight = base = textureWidth = textureHeight = 0;
-    m_glyphs.clear();
+    m_glyphs.reset();
     m_loaded = false;
 }
 
@@ -107,13 +170,7 @@ bool KCFont::load(const pugi::xml_document* document, KCTexture* handle, int cap
     base = intAttribute(common, "base");
     textureWidth = intAttribute(common, "scaleW");
     textureHeight = intAttribute(common, "scaleH");
-    readGlyphs(root, static_cast<float>(textureWidth), static_cast<float>(textureHeight), m_glyphs);
-    for (pugi::xml_node k : root.child("kernings").children("kerning")) {
-        auto second = m_glyphs.find(static_cast<uint32_t>(parseIntPart(k.attribute("second").value())));
-        if (second != m_glyphs.end())
-            second->second.kerning[static_cast<uint32_t>(parseIntPart(k.attribute("first").value()))] =
-                intAttribute(k, "amount");
-    }
+    m_glyphs = glyphsOf(document);
     reserve(capacity);
     m_loaded = true;
     return true;
@@ -137,8 +194,10 @@ void KCFont::reserve(int characters)
 
 const KCFontGlyph* KCFont::glyph(uint32_t code) const
 {
-    auto it = m_glyphs.find(code);
-    return it == m_glyphs.end() ? nullptr : &it->second;
+    if (!m_glyphs)
+        return nullptr;
+    auto it = m_glyphs->find(code);
+    return it == m_glyphs->end() ? nullptr : &it->second;
 }
 
 int KCFont::lineWidth(std::wstring_view text) const

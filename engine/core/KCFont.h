@@ -79,6 +79,8 @@ public:
     int lineWidth(std::wstring_view text) const;
 
     const KCFontGlyph* glyph(uint32_t code) const;
+    // The glyph table; fonts read from the same description file share one.
+    const KCFontGlyphMap* glyphTable() const { return m_glyphs.get(); }
     bool loaded() const { return m_loaded; }
     const KCVertex* vertices() const { return m_vertices.data(); }
     const uint16_t* indices() const { return m_indices.data(); }
@@ -98,7 +100,8 @@ public:
 private:
     void reserve(int characters);
 
-    KCFontGlyphMap m_glyphs;
+    // Shared by the fonts read from the same description.
+    std::shared_ptr<const KCFontGlyphMap> m_glyphs;
     bool m_loaded = false;
     int m_capacity = 0;
     std::vector<KCVertex> m_vertices;

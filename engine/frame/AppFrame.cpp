@@ -166,6 +166,8 @@ int32_t engineInit(const std::string& title)
     KCAppSettings& settings = appSettings();
     settings.title = title;
     setMessageBoxDialog(showEngineMessageBox);
+    // Opened while the window and the graphics driver start; taken below.
+    openSoundDeviceAhead();
 
     g_input = new KCInput;
 

@@ -369,6 +369,9 @@ int32_t KCMainWindow::create(const std::string& title)
     }
     m_thread = std::this_thread::get_id();
     chooseRasterizerThreads();
+    // Nothing the game draws tests depth: a depth buffer behind the window
+    // would only take memory and a clear every frame.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                 SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!m_window) {

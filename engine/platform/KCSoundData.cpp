@@ -83,19 +83,12 @@ int KCSoundData::open(std::vector<uint8_t> bytes, int bufferCount, bool whole)
     m_bytes = std::move(bytes);
     m_bufferCount = bufferCount;
     m_whole = whole;
-    m_memory = KCOggMemory{m_bytes.data(), m_bytes.size(), 0};
-
-    const ov_callbacks callbacks{oggMemoryRead, oggMemorySeek, nullptr, oggMemoryTell};
-    m_vorbis = new OggVorbis_File;
-    if (ov_open_callbacks(&m_memory, m_vorbis, nullptr, 0, callbacks) != 0) {
-        // A failed open has already cleared the decoder.
-        delete m_vorbis;
-        m_vorbis = nullptr;
+    if (!openDecoder())
         return -112;
-    }
     const vorbis_info* info = ov_info(m_vorbis, -1);
     m_format = (info && info->channels == 1) ? kFormatMono16 : kFormatStereo16;
     m_rate = info ? static_cast<int>(info->rate) : 0;
+    m_totalTime = std::max(ov_time_total(m_vorbis, -1), 0.0);
 
     if (whole) {
         // Four bytes per frame, as for stereo; a length the int byte count
@@ -109,19 +102,57 @@ int KCSoundData::open(std::vector<uint8_t> bytes, int bufferCount, bool whole)
     } else {
         m_chunkSize = kStreamChunk;
     }
-    m_pcm.assign(m_chunkSize, 0);
+    // Until it plays, a sound costs only its file bytes: most of a game's
+    // sounds wait a long time for their first play or never get one, and
+    // a decoder holds far more than a short sound's file.
+    closeDecoder();
 
     Lock lock(g_audioLock);
     m_context = alcGetCurrentContext();
     if (whole && m_context) {
         alGenBuffers(2, m_buffers);
-        if (checkError()) {
+        if (checkError())
             m_buffers[0] = m_buffers[1] = 0;
-        } else {
-            fillBuffer(m_buffers[0]);
-        }
     }
     return 1;
+}
+
+bool KCSoundData::openDecoder()
+{
+    closeDecoder();
+    m_memory = KCOggMemory{m_bytes.data(), m_bytes.size(), 0};
+    const ov_callbacks callbacks{oggMemoryRead, oggMemorySeek, nullptr, oggMemoryTell};
+    m_vorbis = new OggVorbis_File;
+    if (ov_open_callbacks(&m_memory, m_vorbis, nullptr, 0, callbacks) != 0) {
+        // A failed open has already cleared the decoder.
+        delete m_vorbis;
+        m_vorbis = nullptr;
+        return false;
+    }
+    m_pcm.assign(m_chunkSize, 0);
+    return true;
+}
+
+void KCSoundData::closeDecoder()
+{
+    if (m_vorbis) {
+        ov_clear(m_vorbis);
+        delete m_vorbis;
+        m_vorbis = nullptr;
+    }
+    m_pcm.clear();
+    m_pcm.shrink_to_fit();
+}
+
+void KCSoundData::decodeWholeOnce()
+{
+    if (m_decoded || !m_buffers[0])
+        return;
+    m_decoded = true;
+    if (openDecoder())
+        fillBuffer(m_buffers[0]);
+    // The buffer keeps the samples; the decoder and its copy go.
+    closeDecoder();
 }
 
 float KCSoundData::elapsed() const
@@ -130,13 +161,15 @@ float KCSoundData::elapsed() const
     return m_elapsed;
 }
 
-double KCSoundData::totalTime() const
+bool KCSoundData::holdsDecoder() const
 {
     Lock lock(g_audioLock);
-    if (!m_vorbis)
-        return 0.0;
-    const double t = ov_time_total(m_vorbis, -1);
-    return t > 0.0 ? t : 0.0;
+    return m_vorbis != nullptr;
+}
+
+double KCSoundData::totalTime() const
+{
+    return m_totalTime;
 }
 
 bool KCSoundData::checkError()
@@ -221,8 +254,14 @@ bool KCSoundData::play()
     const ALuint src = m_source;
     alSourcef(src, AL_GAIN, m_gain);
     if (m_whole) {
+        decodeWholeOnce();
         alSourcei(src, AL_BUFFER, static_cast<ALint>(m_buffers[0]));
     } else {
+        // A stream decodes only while it plays.
+        if (!openDecoder()) {
+            stop();
+            return false;
+        }
         alGenBuffers(2, m_buffers);
         if (checkError()) {
             m_buffers[0] = m_buffers[1] = 0;
@@ -267,15 +306,17 @@ void KCSoundData::stop()
     Lock lock(g_audioLock);
     if (!m_source)
         return;
-    rewind();
     const ALuint src = m_source;
     alSourceStop(src);
     alDeleteSources(1, &src);
     alGetError();
     m_source = 0;
     --g_liveSources;
-    if (!m_whole)
+    if (!m_whole) {
         deleteBuffers();
+        // The next play opens the stream again at its start.
+        closeDecoder();
+    }
     m_playing = false;
     m_draining = false;
 }
@@ -386,13 +427,9 @@ void KCSoundData::free()
     Lock lock(g_audioLock);
     // A sound that goes away gives its source back first.
     stop();
-    if (m_vorbis) {
-        ov_clear(m_vorbis);
-        delete m_vorbis;
-        m_vorbis = nullptr;
-    }
-    m_pcm.clear();
-    m_pcm.shrink_to_fit();
+    closeDecoder();
     if (m_whole && m_context)
         deleteBuffers();
+    m_decoded = false;
+    m_totalTime = 0.0;
 }

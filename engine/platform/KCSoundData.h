@@ -22,7 +22,9 @@ long oggMemoryTell(void* source);
 // One Ogg Vorbis sound decoded from its file bytes in memory and played
 // through an OpenAL source: either from one buffer holding the whole sound,
 // or streamed in chunks through two buffers that the streaming thread refills.
-// Source and buffer work happens under g_audioLock.
+// Until it plays, a sound holds only its file bytes: a whole sound is decoded
+// into its buffer on its first play, a stream has a decoder only while it
+// plays. Source, buffer and decoder work happens under g_audioLock.
 class KCSoundData {
 public:
     static constexpr uint32_t kStreamChunk = 48000;
@@ -69,6 +71,8 @@ public:
     bool isPlaying() const { return m_playing.load(); }
     bool hasSource() const { return m_source.load() != 0; }
     bool whole() const { return m_whole; }
+    // True while a decoder is open over the file bytes.
+    bool holdsDecoder() const;
     bool hasContext() const { return m_context != nullptr; }
     int format() const { return m_format; }
     int rate() const { return m_rate; }
@@ -86,6 +90,12 @@ public:
 
 private:
     void rewind();
+    // The decoder over the file bytes, at their start, with its PCM buffer;
+    // false when the bytes are no readable stream.
+    bool openDecoder();
+    void closeDecoder();
+    // A whole sound is decoded into its buffer on its first play.
+    void decodeWholeOnce();
     void deleteBuffers();
     bool checkError();
     int sourceState() const;
@@ -111,4 +121,7 @@ private:
     // A non-looped stream whose last chunk is queued: it stops once the
     // source has played everything.
     bool m_draining = false;
+    // The whole sound's buffer holds its samples.
+    bool m_decoded = false;
+    double m_totalTime = 0.0;
 };

@@ -5,6 +5,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/efx.h>
 
 #include <algorithm>
 #include <atomic>
@@ -68,7 +69,14 @@ int KCAudioDevice::init()
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device)
         return -1;
-    ALCcontext* context = alcCreateContext(device, nullptr);
+    // The mixer sets up a voice, with its filters and buffers, for every
+    // source the context may have: the game has at most kMaxSources at
+    // once, and no effect sends (it uses no reverb or other effect slot).
+    const ALCint attributes[] = {ALC_MONO_SOURCES, KCSoundData::kMaxSources,
+                                 ALC_STEREO_SOURCES, KCSoundData::kMaxSources,
+                                 ALC_MAX_AUXILIARY_SENDS, 0,
+                                 0};
+    ALCcontext* context = alcCreateContext(device, attributes);
     if (!context) {
         alcCloseDevice(device);
         return -1;
@@ -201,12 +209,50 @@ void KCAudioDevice::destroy()
     }
 }
 
+namespace {
+
+// The device being opened ahead, and the result of opening it: both belong
+// to the opening thread until it is joined.
+struct DeviceAhead {
+    std::thread opening;
+    std::unique_ptr<KCAudioDevice> device;
+    int result = -1;
+
+    // The device, once opened (none when nothing was opened ahead).
+    std::unique_ptr<KCAudioDevice> take()
+    {
+        if (opening.joinable())
+            opening.join();
+        return std::move(device);
+    }
+    // A start-up that ended before the device was taken closes it here.
+    ~DeviceAhead() { take(); }
+};
+
+DeviceAhead g_ahead;
+
+} // namespace
+
+void openSoundDeviceAhead()
+{
+    if (g_soundDevice || g_ahead.opening.joinable() || g_ahead.device)
+        return;
+    g_ahead.device = std::make_unique<KCAudioDevice>();
+    g_ahead.opening = std::thread([device = g_ahead.device.get()] { g_ahead.result = device->init(); });
+}
+
 int startSoundDevice()
 {
-    if (!g_soundDevice)
-        g_soundDevice = new KCAudioDevice;
+    int result = -1;
+    if (auto ahead = g_ahead.take(); ahead && !g_soundDevice) {
+        g_soundDevice = ahead.release();
+        result = g_ahead.result;
+    } else {
+        if (!g_soundDevice)
+            g_soundDevice = new KCAudioDevice;
+        result = g_soundDevice->init();
+    }
     g_soundBank = g_soundDevice;
-    const int result = g_soundDevice->init();
     if (result != 1)
         warnNoSoundDevice();
     return result;
@@ -214,6 +260,7 @@ int startSoundDevice()
 
 void stopSoundDevice()
 {
+    g_ahead.take();
     g_soundBank = nullptr;
     delete g_soundDevice;
     g_soundDevice = nullptr;

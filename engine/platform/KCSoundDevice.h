@@ -63,10 +63,14 @@ using KCSoundDevice = KCAudioDevice;
 // The one sound device (null when none was created).
 extern KCAudioDevice* g_soundDevice;
 
-// Engine start-up: creates g_soundDevice, installs it as g_soundBank and
-// opens it. When no device opens
-// the "Warning" message is shown and the game goes on silent. Returns the
-// result of opening.
+// Engine start-up, first step: opens a device on a thread of its own, so
+// that the audio system's start overlaps the window's and the graphics
+// driver's. Nothing else touches OpenAL until startSoundDevice.
+void openSoundDeviceAhead();
+// Engine start-up: creates g_soundDevice (or takes the one opened ahead,
+// once it is open), installs it as g_soundBank and opens it. When no device
+// opens the "Warning" message is shown and the game goes on silent. Returns
+// the result of opening.
 int startSoundDevice();
 // Engine tear-down (after the streaming thread has ended): closes OpenAL and
 // deletes g_soundDevice (g_soundBank with it).

@@ -16,6 +16,7 @@
 #include "engine/core/KCResourceManager.h"
 #include "engine/core/LoadError.h"
 #include "engine/base/KCAppCallback.h"
+#include "engine/base/KCMemory.h"
 #include "engine/base/KCRedraw.h"
 #include "engine/core/KCRenderer.h"
 #include "game/core/gcGame.h"
@@ -223,6 +224,9 @@ int32_t onAppFrame(int32_t)
                 gamePhase = 1;
                 forEachLoaderAnimation(&KEV::G_SPRITE::releaseTexture);
                 deleteLoaderScreen();
+                // Loading freed far more than the game keeps: the title
+                // should not carry it as the process's own memory.
+                KCMemory::returnFreedMemory();
             }
         }
     } else if (running && drawn) {

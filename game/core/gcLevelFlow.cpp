@@ -1,5 +1,6 @@
 #include "game/core/gcLevelFlow.h"
 
+#include "engine/base/KCMemory.h"
 #include "engine/kit/KCPacks.h"
 #include "engine/ui/KCWindowManager.h"
 #include "game/core/gcAdvertising.h"
@@ -54,6 +55,8 @@ void gcLevelFlow::leaveGameplay()
     if (m_gameplay.isRunning()) {
         m_command("gameplay::close");
         m_gameplay.releaseLevel();
+        // A board and its pictures are gone: their pages go back too.
+        KCMemory::returnFreedMemory();
     }
     m_advertising.showLeaveAd();
     KCWindowManager& windows = m_state.windowManager;
@@ -127,6 +130,9 @@ bool gcLevelFlow::startLevel(const std::string& levelName)
     if (!m_gameplay.startLevel(chosen) || !m_gameplay.isRunning())
         return false;
     m_gameplay.resetState();
+    // The level before and the reading of this one freed their memory: a
+    // player going from level to level does not pile it up.
+    KCMemory::returnFreedMemory();
 
     if (m_data.editionSettings.getInt("gameplay_ad") == 0)
         m_advertising.resetAdProviders();

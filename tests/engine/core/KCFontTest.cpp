@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 
 #include "DrawableTestSupport.h"
 #include "engine/core/KCFont.h"
+#include "engine/core/KCResourceManager.h"
+#include "engine/core/XmlReferences.h"
 #include "engine/base/KCMessageBox.h"
 
 namespace {
@@ -257,6 +260,7 @@ protected:
     void SetUp() override
     {
         sandbox.write("tiny.xml", kTinyFont);
+        sandbox.write("same.xml", kTinyFont); // another file of the same content
         sandbox.write("tiny.png", drawtest::makePng(64, 32));
         sandbox.write("fonts.xml", R"(<root><fonts>
             <font name="main" texture="tiny.png" xml="tiny.xml"/>
@@ -293,6 +297,47 @@ TEST_F(KCFontsTest, LoadsTheListAndReleasesTheTextures)
     EXPECT_GE(fonts.release(), 1);
     EXPECT_EQ(drawtest::refs("tiny.png"), 0);
     EXPECT_EQ(main->texture, r.renderer->defaultTexture());
+}
+
+// Labels are fonts of their own: fonts read from one description file share
+// one glyph table, which outlives the description and goes with its last font.
+TEST_F(KCFontsTest, FontsOfOneDescriptionFileShareTheirGlyphTable)
+{
+    KCFonts fonts;
+    ASSERT_TRUE(fonts.load("fonts.xml"));
+    auto loadFrom = [&](const char* file) {
+        auto font = std::make_unique<KCFont>();
+        pugi::xml_document* description = KEV::xml::acquireXml(file);
+        EXPECT_NE(description, nullptr);
+        EXPECT_TRUE(font->load(description, r.texture(64, 32), 8));
+        KEV::xml::releaseXml(description);
+        return font;
+    };
+    const KCFontGlyphMap* table = fonts.find("main")->glyphTable();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(fonts.find("plain")->glyphTable(), table);
+    // The description was freed after the fonts read it: the table lives on.
+    EXPECT_GE(g_resourceManager->releaseUnused(), 1);
+    auto label = loadFrom("tiny.xml");
+    EXPECT_EQ(label->glyphTable(), table);
+    // Another file, even of the same content, and a document made by hand
+    // have tables of their own, read the same.
+    auto other = loadFrom("same.xml");
+    pugi::xml_document byHand;
+    byHand.load_string(kTinyFont);
+    KCFont handMade;
+    ASSERT_TRUE(handMade.load(&byHand, r.texture(64, 32)));
+    for (const KCFont* font : {other.get(), &handMade}) {
+        EXPECT_NE(font->glyphTable(), table);
+        ASSERT_NE(font->glyph('B'), nullptr);
+        EXPECT_EQ(font->glyph('B')->kerning, label->glyph('B')->kerning);
+        EXPECT_EQ(font->glyph('B')->right, label->glyph('B')->right);
+    }
+    // A font that loads another description lets its table go with it.
+    label->load(&byHand, r.texture(64, 32));
+    EXPECT_NE(label->glyphTable(), table);
+    EXPECT_EQ(fonts.find("main")->glyphTable(), table);
+    fonts.release();
 }
 
 TEST_F(KCFontsTest, StylesFindTheirFont)

@@ -16,6 +16,8 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using namespace kevtest;
 
@@ -148,6 +150,54 @@ TEST_F(WaveSoundTest, StreamedSoundIsHeardFromItsStartToItsEndWithoutGaps)
     EXPECT_EQ(heard.longestGap, 0u);
     EXPECT_NEAR(wav.rms(heard.first + 240, kRate / 20), sineRms(0.75), 0.05);
     EXPECT_NEAR(wav.rms(heard.first + kRate / 5, kRate / 2), sineRms(0.3), 0.03);
+}
+
+// A sound holds only its file bytes until it plays: a whole sound is decoded
+// into its buffer on its first play and keeps no decoder, a stream has one
+// only while it plays. Every play, the first as the later ones, is heard
+// whole from its start.
+TEST_F(WaveSoundTest, SoundsDecodeOnlyWhilePlayedAndEveryPlayIsHeardTheSame)
+{
+    // 0.3 s whose first tenth is louder: a play that lost its start shows.
+    auto samples = kevtest::sineWave(2, kRate, 0.3, 440.0, 0.3f);
+    for (size_t i = 0; i < size_t(kRate / 10) * 2; ++i)
+        samples[i] *= 2.5f;
+    const auto ogg = kevtest::encodeOgg(2, kRate, samples);
+    KCSoundData* whole = add(ogg, true);
+    KCSoundData* streamed = add(ogg, false);
+    ASSERT_NE(whole, nullptr);
+    ASSERT_NE(streamed, nullptr);
+    EXPECT_FALSE(whole->holdsDecoder());
+    EXPECT_FALSE(streamed->holdsDecoder());
+    EXPECT_NEAR(streamed->totalTime(), 0.3, 0.001);
+    startThread();
+    for (KCSoundData* sound : {whole, whole, streamed, streamed}) {
+        sound->play();
+        EXPECT_TRUE(sound->isPlaying());
+        EXPECT_EQ(sound->holdsDecoder(), sound == streamed);
+        ASSERT_TRUE(waitUntilSilent(sound, 2000ms));
+        EXPECT_FALSE(sound->holdsDecoder());
+        std::this_thread::sleep_for(100ms);
+    }
+
+    const auto wav = finish();
+    // The plays, told apart by the silence between them (5 ms windows).
+    constexpr size_t kWindow = kRate / 200;
+    std::vector<std::pair<size_t, size_t>> plays;
+    for (size_t at = 0; at + kWindow <= wav.frames(); at += kWindow) {
+        if (wav.rms(at, kWindow) < 0.01)
+            continue;
+        if (plays.empty() || at > plays.back().second)
+            plays.emplace_back(at, at + kWindow);
+        else
+            plays.back().second = at + kWindow;
+    }
+    ASSERT_EQ(plays.size(), 4u);
+    for (const auto& [first, end] : plays) {
+        EXPECT_NEAR(double(end - first) / kRate, 0.3, 0.02);
+        EXPECT_NEAR(wav.rms(first + 240, kRate / 20), sineRms(0.75), 0.05);
+        EXPECT_NEAR(wav.rms(first + kRate / 8, kRate / 8), sineRms(0.3), 0.03);
+    }
 }
 
 TEST_F(WaveSoundTest, LoopedStreamRewindsAndKeepsPlayingWithoutAGap)
