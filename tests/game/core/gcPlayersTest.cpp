@@ -270,7 +270,8 @@ TEST_F(LoadPlayersTest, AnotherKindOfDocumentIsKeptAsideAsDamaged)
 }
 
 // Twenty thousand profiles with long names load in one pass: looking each
-// name up among the earlier ones took minutes.
+// name up among the earlier ones took minutes (a second here, ten under the
+// thread checker on a busy machine).
 TEST_F(LoadPlayersTest, AVeryLongListLoadsInOnePass)
 {
     const int kPlayers = 20000;
@@ -283,7 +284,7 @@ TEST_F(LoadPlayersTest, AVeryLongListLoadsInOnePass)
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(loadPlayers(manager, folder()));
     const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(took, std::chrono::seconds(20));
+    EXPECT_LT(took, std::chrono::seconds(60));
     ASSERT_EQ(manager.players().size(), size_t(kPlayers));
     EXPECT_EQ(manager.current()->name, utf8ToWide(prefix + "7"));
     // The first of two equal names still wins.
