@@ -126,8 +126,7 @@ std::shared_ptr<const KCFontGlyphMap> glyphsOf(const pugi::xml_document* documen
     std::string file = resource->repositoryPath + '\n' + resource->name;
     SharedGlyphs& shared = sharedGlyphs();
     std::lock_guard<std::mutex> lock(shared.lock);
-    auto [slot, added] = shared.tables.try_emplace(std::move(file));
-    (void)added;
+    const auto slot = shared.tables.try_emplace(std::move(file)).first;
     if (auto table = slot->second.lock())
         return table;
     std::shared_ptr<const KCFontGlyphMap> table(

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -1036,6 +1037,10 @@ private:
         m_itemBoxes.clear();
         for (const Item& item : frame.items)
             m_itemBoxes.push_back(boxOf(frame, item, 0, item.primitiveCount));
+        // A frame that tests depth keeps every draw: the depth each draw
+        // leaves matters to those after it.
+        m_testsDepth = std::any_of(frame.items.begin(), frame.items.end(),
+                                   [](const Item& item) { return item.kind != Item::Clear && item.state.depthTest; });
         if (!clip) {
             // The clear reaches past the picture where the framebuffer is
             // larger: it stays, only the draws under the cover go.
@@ -1065,16 +1070,12 @@ private:
     }
 
     // The last draw that lays an opaque rectangle over the whole box (0 when
-    // none does): a frame drawn from there on gives the box the same pixels.
-    // A frame that tests depth keeps every draw, as the depth each draw
-    // leaves matters to those after it.
+    // none does, or when the frame tests depth): a frame drawn from there on
+    // gives the box the same pixels.
     size_t coveredFrom(const RecordedFrame& frame, const Box& box) const
     {
-        if (box.empty())
+        if (box.empty() || m_testsDepth)
             return 0;
-        for (const Item& item : frame.items)
-            if (item.kind != Item::Clear && item.state.depthTest)
-                return 0;
         for (size_t i = frame.items.size(); i-- > 0;) {
             const Item& item = frame.items[i];
             if (item.kind != Item::Quads || item.primitive != KCRenderBackend::PrimTriangles ||
@@ -1131,7 +1132,7 @@ private:
             int seen = 0;
             for (int k = 3 * h; k < 3 * h + 3; ++k)
                 seen |= 1 << ((xs[k] == x1 ? 1 : 0) + (ys[k] == y1 ? 2 : 0));
-            if (__builtin_popcount(static_cast<unsigned>(seen)) != 3)
+            if (std::popcount(static_cast<unsigned>(seen)) != 3)
                 return false;
         }
         return missing[0] + missing[1] == 3;
@@ -1603,6 +1604,8 @@ private:
     // Room for pairing the draws of two frames.
     std::vector<uint64_t> m_hashesA, m_hashesB;
     std::vector<Span> m_spansA, m_spansB;
+    // Whether the frame being replayed tests depth (no draw is then skipped).
+    bool m_testsDepth = false;
     std::vector<int> m_pairing;
     bool m_inScene = false;
     // The frame shows only what it changed, nothing when nothing changed.
