@@ -12,6 +12,14 @@
 # per drawn frame while dragging on each board size, the idle cost with its
 # music playing, and the puzzle checker's time on all puzzles.
 #
+# A third program, the floor (scripts/bench-floor.c, built here), is the least
+# a program on the game's own libraries (SDL2, OpenGL through the same
+# driver, OpenAL Soft) costs for the same screen work: it starts, opens the
+# sound, shows a background, and for each step of a stroke redraws the strip
+# the game redraws (and, as a second measure, only the cell). What the game
+# costs above it is the game's own; what the floor costs above the peer is
+# the price of the libraries the game is built on.
+#
 # Fair by construction: both programs get the same gestures (strokes of the
 # same number of cell steps at the same pace, on a row of their boards), the
 # runs alternate between the two (game, peer, peer, game, ...) so that a busy
@@ -22,7 +30,7 @@
 #   scripts/bench.sh                 build into build/, measure
 #   BENCH_BUILD=dir scripts/bench.sh use another build folder
 #   BENCH_NO_BUILD=1                 measure what is built already
-#   BENCH_ONLY=game,drag             only some programs (game, peer) and some
+#   BENCH_ONLY=game,drag             only some programs (game, peer, floor) and some
 #                                    parts (start, drag, motion, played,
 #                                    checker); a group left unnamed runs whole
 #   BENCH_IDLE_SECONDS=10            length of each idle measurement
@@ -40,6 +48,11 @@ if [ -z "${BENCH_NO_BUILD:-}" ]; then
     cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKEV_BUILD_TESTS=OFF >/dev/null
     ninja -C "$BUILD" -j4 nonogram game_data assetgen >/dev/null
 fi
+mkdir -p "$BUILD/bench"
+if [ ! -x "$BUILD/bench/bench-floor" ] || [ "$ROOT/scripts/bench-floor.c" -nt "$BUILD/bench/bench-floor" ]; then
+    # shellcheck disable=SC2046
+    cc -O2 -o "$BUILD/bench/bench-floor" "$ROOT/scripts/bench-floor.c" $(pkg-config --cflags --libs sdl2 gl openal x11)
+fi
 
 export BENCH_ROOT=$ROOT BENCH_BUILD=$BUILD BENCH_RUNS=$RUNS
 exec python3 - <<'PY'
@@ -53,10 +66,11 @@ GAME = os.path.join(BUILD, "app", "nonogram")
 INSTALL = os.path.join(BUILD, "nonogram")
 ASSETGEN = os.path.join(BUILD, "tools", "assetgen", "assetgen")
 PEER = "/usr/games/sgt-pattern"
+FLOOR = os.path.join(BUILD, "bench", "bench-floor")
 TICK = os.sysconf("SC_CLK_TCK")
 PAGE_KIB = os.sysconf("SC_PAGE_SIZE") // 1024
 
-PROGRAMS = {"game", "peer"}
+PROGRAMS = {"game", "peer", "floor"}
 PARTS = {"start", "drag", "motion", "played", "checker"}
 _only = set(filter(None, os.environ.get("BENCH_ONLY", "").split(",")))
 ONLY_PROGRAMS = (_only & PROGRAMS) or PROGRAMS
@@ -620,6 +634,73 @@ def peer_played(display):
         peer.close()
 
 
+# ---- the floor ---------------------------------------------------------------------
+
+# The height of the game's column clue strip on the bench's boards (read off
+# the rectangles it redraws while a stroke is dragged): the floor redraws a
+# strip as tall.
+FLOOR_CLUE_STRIP = {10: 182, 20: 186, 50: 198}
+
+
+class Floor:
+    def __init__(self, display, size, cell_only=False):
+        self.display = display
+        self.started = time.monotonic()
+        words = [FLOOR, size, GAME_CELL[size], *GAME_CENTRE, FLOOR_CLUE_STRIP[size]] + (["cell"] if cell_only else [])
+        self.proc = subprocess.Popen(list(map(str, words)), env=display.env(), stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
+
+    def wait_shown(self):
+        # Its first picture carries the green mark where the game's title has its first button.
+        if not wait_for(lambda: green(self.display.pixel(430, 360)), 30):
+            raise SystemExit("bench: the floor did not show")
+        return time.monotonic() - self.started, cpu_seconds(self.proc.pid)
+
+    def close(self):
+        self.proc.terminate()
+        try:
+            self.proc.wait(5)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+
+
+def floor_session(display, size, parts):
+    out = {}
+    floor = Floor(display, size)
+    try:
+        start_wall, start_cpu = floor.wait_shown()
+        time.sleep(2.0)
+        if size == 10 and "start" in parts:
+            out.update(start_wall=start_wall, start_cpu=start_cpu)
+            m = memory(floor.proc.pid)
+            out.update(rss=m["rss"], private=m["private"], files=m["files"])
+            # Its sound plays all along, as the game's music does.
+            idle = cpu_over(display, floor.proc.pid, IDLE_SECONDS)
+            out.update(idle_title=idle, idle_level_music=idle)
+        if "motion" in parts and size == 20:
+            board = game_board(size)
+            display.xdo("mousemove", *board.centre(size // 2, size // 2))
+            time.sleep(1.0)
+            out["motion"] = cpu_over(display, floor.proc.pid,
+                                     action=lambda: motion_in_cell(display, board, MOTION_SECONDS))
+        if "drag" in parts:
+            out[f"drag{size}"] = cpu_over(display, floor.proc.pid,
+                                          action=lambda: drag_strokes(display, game_board(size), 3))
+    finally:
+        floor.close()
+    if "drag" in parts:
+        floor = Floor(display, size, cell_only=True)
+        try:
+            floor.wait_shown()
+            time.sleep(1.0)
+            out[f"dragcell{size}"] = cpu_over(display, floor.proc.pid,
+                                              action=lambda: drag_strokes(display, game_board(size), 3))
+        finally:
+            floor.close()
+    return out
+
+
 # ---- the checker -------------------------------------------------------------------
 
 def checker_seconds():
@@ -639,7 +720,7 @@ def median(values):
 
 def one_run(display, program, parts):
     out = {}
-    session = game_session if program == "game" else peer_session
+    session = {"game": game_session, "peer": peer_session, "floor": floor_session}[program]
     # Start-up and the title on the 10x10 board, the idle board without music
     # and the in-cell motion on the 20x20 one, strokes on all three.
     asked = {10: {"start", "drag"}, 20: {"start", "drag", "motion"}, 50: {"drag"}}
@@ -647,21 +728,22 @@ def one_run(display, program, parts):
         wanted = set(parts) & asked[size]
         if wanted:
             out.update(session(display, size, wanted))
-    if "played" in parts:
+    if "played" in parts and program != "floor":
         out.update((game_played if program == "game" else peer_played)(display))
     return out
 
 
 def main():
     display = Display()
-    programs = [p for p in ("game", "peer") if p in ONLY_PROGRAMS and (p == "game" or HAVE_PEER)]
+    programs = [p for p in ("game", "peer", "floor") if p in ONLY_PROGRAMS and (p != "peer" or HAVE_PEER)]
     runs = {p: [] for p in programs}
     checks = []
     try:
         print(f"bench: {RUNS} runs, display {display.name}, {', '.join(programs)}", file=sys.stderr)
         for run in range(RUNS):
-            # Alternated, each program first in every other run.
-            order = programs if run % 2 == 0 else programs[::-1]
+            # Alternated: each program leads in turn, and every other run the order turns round.
+            turned = programs[run % len(programs):] + programs[:run % len(programs)]
+            order = turned if run % 2 == 0 else turned[::-1]
             for program in order:
                 load0 = os.getloadavg()[0]
                 result = one_run(display, program, ONLY_PARTS)
@@ -698,41 +780,48 @@ def main():
             ("idle CPU, untouched board, no music", "idle_level", " %"),
             ("idle CPU, untouched board, music playing (peer: no music)", "idle_level_music", " %")]
     rows += [(f"CPU while dragging strokes, {s}x{s}", f"drag{s}", " %") for s in SIZES]
+    rows += [(f"CPU while dragging strokes, {s}x{s}, only the cell under the pointer redrawn (floor)", f"dragcell{s}", " %")
+             for s in SIZES]
     rows += [("CPU, pointer moving inside one cell, no button (20x20)", "motion", " %"),
              (f"memory after {SOLVED_LEVELS} solved levels: resident", "rss_played", " MiB"),
              (f"memory after {SOLVED_LEVELS} solved levels: private", "private_played", " MiB")]
     print()
     print("CPU is % of one core, the program and the X server together (each alone in the last columns).")
+    print("The floor: the game's libraries alone doing the same screen work (scripts/bench-floor.c).")
     print()
-    print("| what | this game | peer | game / peer | game alone | peer alone | X server (game / peer) |")
-    print("|---|---|---|---|---|---|---|")
+    print("| what | this game | peer | floor | game / peer | game / floor | game alone | peer alone | floor alone "
+          "| X server (game / peer / floor) |")
+    print("|---|---|---|---|---|---|---|---|---|---|")
+
+    def ratio(a, b):
+        return "-" if a is None or not b else f"{a / b:.1f}x"
+
     for label, key, unit in rows:
-        g, p = med("game", key), med("peer", key)
-        if g is None and p is None:
+        g, p, f = med("game", key), med("peer", key), med("floor", key)
+        if g is None and p is None and f is None:
             continue
-        ratio = "-" if g is None or not p else f"{g / p:.1f}x"
-        alone = ["-"] * 3
+        alone = ["-"] * 4
         if unit == " %":
-            ga, pa = med("game", key, 0), med("peer", key, 0)
-            gx, px = med("game", key, 1), med("peer", key, 1)
-            alone = [fmt(ga, unit), fmt(pa, unit), f"{fmt(gx, unit)} / {fmt(px, unit)}"]
-        print(f"| {label} | {fmt(g, unit)} | {fmt(p, unit)} | {ratio} | " + " | ".join(alone) + " |")
+            alone = [fmt(med(who, key, 0), unit) for who in ("game", "peer", "floor")]
+            alone.append(" / ".join(fmt(med(who, key, 1), unit) for who in ("game", "peer", "floor")))
+        print(f"| {label} | {fmt(g, unit)} | {fmt(p, unit)} | {fmt(f, unit)} | {ratio(g, p)} | {ratio(g, f)} | "
+              + " | ".join(alone) + " |")
     frames, overlays = med("game", "motion_frames"), med("game", "motion_overlays")
     if frames is not None:
         extra = f" whole, {overlays:.0f} of the cursor alone" if overlays is not None else ""
-        print(f"| frames the game drew during the {MOTION_SECONDS:.0f} s of in-cell motion | {frames:.0f}{extra} | - | - | - | - | - |")
+        print(f"| frames the game drew during the {MOTION_SECONDS:.0f} s of in-cell motion | {frames:.0f}{extra} | - | - | - | - | - | - | - | - |")
     base = med("game", "frame_ms10")
     for s in SIZES:
         ms = med("game", f"frame_ms{s}")
         if ms is not None:
             growth = f" ({ms / base:.2f}x of 10x10)" if base else ""
-            print(f"| game CPU per drawn frame while dragging, {s}x{s} | {ms:.2f} ms{growth} | - | - | - | - | - |")
+            print(f"| game CPU per drawn frame while dragging, {s}x{s} | {ms:.2f} ms{growth} | - | - | - | - | - | - | - | - |")
     for s in SIZES:
         px = med("game", f"frame_px{s}")
         if px is not None:
-            print(f"| game pixels redrawn per drawn frame while dragging, {s}x{s} | {px / 1000:.1f} k | - | - | - | - | - |")
+            print(f"| game pixels redrawn per drawn frame while dragging, {s}x{s} | {px / 1000:.1f} k | - | - | - | - | - | - | - | - |")
     if checks:
-        print(f"| puzzle checker, all puzzles | {fmt(median(checks), ' s')} | - | - | - | - | - |")
+        print(f"| puzzle checker, all puzzles | {fmt(median(checks), ' s')} | - | - | - | - | - | - | - | - |")
     loads = [r["load"] for rs in runs.values() for r in rs]
     if loads:
         print(f"\nload average (1 min) at the runs' starts: median {median(loads):.1f}, "
