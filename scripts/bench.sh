@@ -235,6 +235,16 @@ class Display:
         self.server.wait()
 
 
+def end(proc):
+    """Asks the program to end, and ends it if it does not within 5 s."""
+    proc.terminate()
+    try:
+        proc.wait(5)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+
+
 def wait_for(test, limit):
     start = time.monotonic()
     while time.monotonic() - start < limit:
@@ -417,12 +427,7 @@ class Game:
             return None
 
     def close(self):
-        self.proc.terminate()
-        try:
-            self.proc.wait(5)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            self.proc.wait()
+        end(self.proc)
         shutil.rmtree(self.home, ignore_errors=True)
 
 
@@ -518,6 +523,17 @@ def game_played(display):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+# ---- what the peer and the floor measure alike ------------------------------------
+
+def start_numbers(display, pid, start_wall, start_cpu):
+    """Start, memory and idle CPU of a program that shows its one screen (its
+    idle counts as the title's and, with its sound, as a board's with music)."""
+    m = memory(pid)
+    idle = cpu_over(display, pid, IDLE_SECONDS)
+    return dict(start_wall=start_wall, start_cpu=start_cpu, rss=m["rss"], private=m["private"], files=m["files"],
+                idle_title=idle, idle_level_music=idle)
+
+
 # ---- the peer ----------------------------------------------------------------------
 
 def peer_game_id(size, kinds):
@@ -586,11 +602,7 @@ def peer_session(display, size, parts):
         time.sleep(2.0)
         board = peer.board()
         if size == 10 and "start" in parts:
-            out.update(start_wall=start_wall, start_cpu=start_cpu)
-            m = memory(peer.proc.pid)
-            out.update(rss=m["rss"], private=m["private"], files=m["files"])
-            idle = cpu_over(display, peer.proc.pid, IDLE_SECONDS)
-            out.update(idle_title=idle, idle_level_music=idle)
+            out.update(start_numbers(display, peer.proc.pid, start_wall, start_cpu))
         if "start" in parts and size == 20:
             out["idle_level"] = cpu_over(display, peer.proc.pid, IDLE_SECONDS)
         if "motion" in parts and size == 20:
@@ -657,12 +669,7 @@ class Floor:
         return time.monotonic() - self.started, cpu_seconds(self.proc.pid)
 
     def close(self):
-        self.proc.terminate()
-        try:
-            self.proc.wait(5)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            self.proc.wait()
+        end(self.proc)
 
 
 def floor_session(display, size, parts):
@@ -672,18 +679,8 @@ def floor_session(display, size, parts):
         start_wall, start_cpu = floor.wait_shown()
         time.sleep(2.0)
         if size == 10 and "start" in parts:
-            out.update(start_wall=start_wall, start_cpu=start_cpu)
-            m = memory(floor.proc.pid)
-            out.update(rss=m["rss"], private=m["private"], files=m["files"])
             # Its sound plays all along, as the game's music does.
-            idle = cpu_over(display, floor.proc.pid, IDLE_SECONDS)
-            out.update(idle_title=idle, idle_level_music=idle)
-        if "motion" in parts and size == 20:
-            board = game_board(size)
-            display.xdo("mousemove", *board.centre(size // 2, size // 2))
-            time.sleep(1.0)
-            out["motion"] = cpu_over(display, floor.proc.pid,
-                                     action=lambda: motion_in_cell(display, board, MOTION_SECONDS))
+            out.update(start_numbers(display, floor.proc.pid, start_wall, start_cpu))
         if "drag" in parts:
             out[f"drag{size}"] = cpu_over(display, floor.proc.pid,
                                           action=lambda: drag_strokes(display, game_board(size), 3))
