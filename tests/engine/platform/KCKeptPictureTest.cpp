@@ -36,6 +36,8 @@ struct Quad {
     uint32_t color;
     uint32_t state = kFlat;
     bool textured = false;
+    // A picture of the test's own, drawn with `state`.
+    KCTexture* picture = nullptr;
 };
 
 struct Sprite {
@@ -93,7 +95,10 @@ protected:
                 v[i].color = q.color;
             }
             static const uint16_t idx[6] = {0, 1, 2, 0, 2, 3};
-            renderer->drawQuads(v, q.textured ? checker : nullptr, q.textured ? kTextured : q.state, 4, idx, 6);
+            if (q.picture)
+                renderer->drawQuads(v, q.picture, q.state, 4, idx, 6);
+            else
+                renderer->drawQuads(v, q.textured ? checker : nullptr, q.textured ? kTextured : q.state, 4, idx, 6);
         }
         if (sprites) {
             renderer->flush();
@@ -357,6 +362,69 @@ TEST_F(KeptPicture, WhatAnOpaqueRectangleCoversIsNotDrawnUnderItAndThePictureSta
         EXPECT_EQ(marked(shown, changed), 0);
         EXPECT_EQ(differences(shown, drawnWhole(after), Area{0, 0, 0, 0}), 0);
     }
+}
+
+TEST_F(KeptPicture, WhatAPictureOpaqueOnlyInsideCoversIsNotDrawnUnderItAndThePictureStaysTheSame)
+{
+    // A panel picture with a see-through rim (rounded corners, a soft
+    // edge) covers opaquely only where its opaque inside lands. A change
+    // that reaches across its rim is drawn in pieces: where the inside
+    // covers it from the panel on, elsewhere from what lies under. The
+    // picture must be the whole redraw's wherever the panel lies, however
+    // it is scaled and filtered, and a mark where the change is must go.
+    constexpr int kSide = 48, kRim = 3;
+    KCTexture* panelPicture = renderer->createTexture(kSide, kSide);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const bool rim = x < kRim || y < kRim || x >= kSide - kRim || y >= kSide - kRim;
+            // Texels that differ from their neighbours: a core read one
+            // texel off shows.
+            const uint32_t rgb = ((x * 37 + y * 11) % 256) << 16 | ((x * 5 + y * 53) % 256) << 8 | (x ^ y) * 9;
+            renderer->setTexturePixel(panelPicture, x, y, (rim ? 0x60000000u : 0xFF000000u) | rgb);
+        }
+    constexpr uint32_t kPicture = kFlat | RS::Textured;
+    constexpr uint32_t kLinear = kPicture | (2u << RS::FilterShift);
+    auto panel = [&](float x0, float y0, float size, uint32_t state) {
+        return Quad{x0, y0, x0 + size, y0 + size, 0xFFFFFFFFu, state, false, panelPicture};
+    };
+    struct Case {
+        const char* panel;
+        std::vector<Quad> panels;
+    };
+    const Case cases[] = {
+        {"magnified three times, nearest texels", {panel(100, 60, kSide * 3, kPicture)}},
+        {"laid texel on pixel", {panel(100, 60, kSide, kPicture), panel(124, 104, kSide, kLinear)}},
+        {"stretched by a fraction, nearest texels", {panel(97.5f, 58.25f, 101.5f, kPicture)}},
+        {"stretched by a fraction, filtered", {panel(97.5f, 58.25f, 101.5f, kLinear)}},
+        {"shrunk, filtered", {panel(99.25f, 61.5f, 41.5f, kLinear)}},
+        {"two overlapping tiles, filtered", {panel(100, 60, 56, kLinear), panel(100, 114, 56, kLinear)}},
+    };
+    // What changes reaches across the panels' rims and beyond them.
+    const Quad under{80, 40, 140, 200, 0xFFFF0000u};
+    Quad underMoved = under;
+    underMoved.x0 += 11;
+    underMoved.x1 += 11;
+    const Quad over{96, 50, 112, 190, 0x80FFFFFFu};
+    Quad overMoved = over;
+    overMoved.x0 += 7;
+    overMoved.x1 += 7;
+    const Area changed{84, 44, 60, 150};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.panel);
+        auto scene = [&](const Quad& below, const Quad& above) {
+            std::vector<Quad> quads = {kBackground, below};
+            quads.insert(quads.end(), c.panels.begin(), c.panels.end());
+            quads.push_back(above);
+            return quads;
+        };
+        present(scene(under, over));
+        mark(changed);
+        const std::vector<Quad> after = scene(underMoved, overMoved);
+        const kevtest::Frame shown = present(after);
+        EXPECT_EQ(marked(shown, changed), 0);
+        EXPECT_EQ(differences(shown, drawnWhole(after), Area{0, 0, 0, 0}), 0);
+    }
+    renderer->deleteTexture(panelPicture);
 }
 
 TEST_F(KeptPicture, MovingSpritesAndATextureUploadedAgainAreRedrawn)
