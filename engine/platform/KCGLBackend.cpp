@@ -900,11 +900,23 @@ private:
 
     uint64_t contentHash(const RecordedFrame& frame, const Span& span) const
     {
+        // Only a hint for the pairing (paired runs are compared in full):
+        // eight bytes a step, folded so that every bit reaches every other.
         uint64_t hash = 1469598103934665603ull;
         auto mix = [&hash](const void* data, size_t bytes) {
             const auto* p = static_cast<const unsigned char*>(data);
-            for (size_t i = 0; i < bytes; ++i)
-                hash = (hash ^ p[i]) * 1099511628211ull;
+            auto step = [&hash](uint64_t word) {
+                hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
+                hash ^= hash >> 29;
+            };
+            size_t i = 0;
+            for (; i + 8 <= bytes; i += 8) {
+                uint64_t word;
+                std::memcpy(&word, p + i, 8);
+                step(word);
+            }
+            for (; i < bytes; ++i)
+                step(p[i]);
         };
         const Item& item = frame.items[span.item];
         mix(&span.count, sizeof span.count);
