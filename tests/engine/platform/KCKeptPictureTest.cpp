@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/KCRenderer.h"
@@ -145,6 +146,21 @@ protected:
             for (int x = a.x; x < a.x + a.width; ++x)
                 count += f.argb(x, y) == kMarkColour;
         return count;
+    }
+
+    // A scene of a quad under a cover and one over it, both moved: the
+    // frame that moves them leaves no mark where the change is and the
+    // picture a whole redraw gives.
+    void expectChangeDrawnAsWhole(const std::function<std::vector<Quad>(const Quad&, const Quad&)>& scene,
+                                  const std::pair<Quad, Quad>& before, const std::pair<Quad, Quad>& moved,
+                                  const Area& changed)
+    {
+        present(scene(before.first, before.second));
+        mark(changed);
+        const std::vector<Quad> after = scene(moved.first, moved.second);
+        const kevtest::Frame shown = present(after);
+        EXPECT_EQ(marked(shown, changed), 0);
+        EXPECT_EQ(differences(shown, drawnWhole(after), Area{0, 0, 0, 0}), 0);
     }
 
     // Pixels that differ between two pictures, outside an area.
@@ -355,12 +371,7 @@ TEST_F(KeptPicture, WhatAnOpaqueRectangleCoversIsNotDrawnUnderItAndThePictureSta
             quads.push_back(above);
             return quads;
         };
-        present(scene(under, over));
-        mark(changed);
-        const std::vector<Quad> after = scene(underMoved, overMoved);
-        const kevtest::Frame shown = present(after);
-        EXPECT_EQ(marked(shown, changed), 0);
-        EXPECT_EQ(differences(shown, drawnWhole(after), Area{0, 0, 0, 0}), 0);
+        expectChangeDrawnAsWhole(scene, {under, over}, {underMoved, overMoved}, changed);
     }
 }
 
@@ -417,12 +428,7 @@ TEST_F(KeptPicture, WhatAPictureOpaqueOnlyInsideCoversIsNotDrawnUnderItAndThePic
             quads.push_back(above);
             return quads;
         };
-        present(scene(under, over));
-        mark(changed);
-        const std::vector<Quad> after = scene(underMoved, overMoved);
-        const kevtest::Frame shown = present(after);
-        EXPECT_EQ(marked(shown, changed), 0);
-        EXPECT_EQ(differences(shown, drawnWhole(after), Area{0, 0, 0, 0}), 0);
+        expectChangeDrawnAsWhole(scene, {under, over}, {underMoved, overMoved}, changed);
     }
     renderer->deleteTexture(panelPicture);
 }
