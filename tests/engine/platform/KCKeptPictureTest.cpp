@@ -41,6 +41,16 @@ struct Quad {
     KCTexture* picture = nullptr;
 };
 
+// The quad moved by (dx, dy).
+Quad moved(Quad q, float dx, float dy)
+{
+    q.x0 += dx;
+    q.x1 += dx;
+    q.y0 += dy;
+    q.y1 += dy;
+    return q;
+}
+
 struct Sprite {
     float x, y, z, size;
     uint32_t color;
@@ -148,16 +158,22 @@ protected:
         return count;
     }
 
-    // A scene of a quad under a cover and one over it, both moved: the
-    // frame that moves them leaves no mark where the change is and the
-    // picture a whole redraw gives.
-    void expectChangeDrawnAsWhole(const std::function<std::vector<Quad>(const Quad&, const Quad&)>& scene,
+    // A quad under covers and one over them, both moved: the frame that
+    // moves them leaves no mark where the change is and the picture a whole
+    // redraw gives.
+    void expectChangeDrawnAsWhole(const Quad& background, const std::vector<Quad>& covers,
                                   const std::pair<Quad, Quad>& before, const std::pair<Quad, Quad>& moved,
                                   const Area& changed)
     {
-        present(scene(before.first, before.second));
+        auto scene = [&](const std::pair<Quad, Quad>& underAndOver) {
+            std::vector<Quad> quads = {background, underAndOver.first};
+            quads.insert(quads.end(), covers.begin(), covers.end());
+            quads.push_back(underAndOver.second);
+            return quads;
+        };
+        present(scene(before));
         mark(changed);
-        const std::vector<Quad> after = scene(moved.first, moved.second);
+        const std::vector<Quad> after = scene(moved);
         const kevtest::Frame shown = present(after);
         EXPECT_EQ(marked(shown, changed), 0);
         EXPECT_EQ(differences(shown, drawnWhole(after), Area{0, 0, 0, 0}), 0);
@@ -343,13 +359,7 @@ TEST_F(KeptPicture, WhatAnOpaqueRectangleCoversIsNotDrawnUnderItAndThePictureSta
     Quad shortPanel = panel;
     shortPanel.x1 = 170;
     const Quad under{150, 120, 190, 160, 0xFFFF0000u};
-    Quad underMoved = under;
-    underMoved.x0 += 9;
-    underMoved.x1 += 9;
     const Quad over{160, 130, 175, 145, 0x80FFFFFFu};
-    Quad overMoved = over;
-    overMoved.y0 += 5;
-    overMoved.y1 += 5;
     struct Case {
         const char* cover;
         Quad background;
@@ -364,14 +374,8 @@ TEST_F(KeptPicture, WhatAnOpaqueRectangleCoversIsNotDrawnUnderItAndThePictureSta
     const Area changed{165, 125, 30, 30};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cover);
-        auto scene = [&](const Quad& below, const Quad& above) {
-            std::vector<Quad> quads = {c.background, below};
-            if (c.panel)
-                quads.push_back(*c.panel);
-            quads.push_back(above);
-            return quads;
-        };
-        expectChangeDrawnAsWhole(scene, {under, over}, {underMoved, overMoved}, changed);
+        expectChangeDrawnAsWhole(c.background, c.panel ? std::vector<Quad>{*c.panel} : std::vector<Quad>{},
+                                 {under, over}, {moved(under, 9, 0), moved(over, 0, 5)}, changed);
     }
 }
 
@@ -412,23 +416,12 @@ TEST_F(KeptPicture, WhatAPictureOpaqueOnlyInsideCoversIsNotDrawnUnderItAndThePic
     };
     // What changes reaches across the panels' rims and beyond them.
     const Quad under{80, 40, 140, 200, 0xFFFF0000u};
-    Quad underMoved = under;
-    underMoved.x0 += 11;
-    underMoved.x1 += 11;
     const Quad over{96, 50, 112, 190, 0x80FFFFFFu};
-    Quad overMoved = over;
-    overMoved.x0 += 7;
-    overMoved.x1 += 7;
     const Area changed{84, 44, 60, 150};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.panel);
-        auto scene = [&](const Quad& below, const Quad& above) {
-            std::vector<Quad> quads = {kBackground, below};
-            quads.insert(quads.end(), c.panels.begin(), c.panels.end());
-            quads.push_back(above);
-            return quads;
-        };
-        expectChangeDrawnAsWhole(scene, {under, over}, {underMoved, overMoved}, changed);
+        expectChangeDrawnAsWhole(kBackground, c.panels, {under, over}, {moved(under, 11, 0), moved(over, 7, 0)},
+                                 changed);
     }
     renderer->deleteTexture(panelPicture);
 }
