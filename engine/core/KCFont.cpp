@@ -227,16 +227,29 @@ int KCFont::layout(std::wstring_view text)
     const int column = alignment % 3;
     const int row = alignment / 3;
     const float blockHeight = static_cast<float>(lineHeight) * static_cast<float>(lineCount(text));
-    float penX = alignOffset(column, static_cast<float>(lineWidth(text)));
+    // Each line is laid from 0 and moved by its alignment once its width is
+    // known, so that its glyphs are looked up once, not once more to
+    // measure it (text is laid out again every frame it is drawn). Whole
+    // pixel metrics make the sums exact in either order.
+    float penX = 0.0f;
     float penY = alignOffset(row, blockHeight);
     int quads = 0;
+    int lineStart = 0;
+    auto alignLine = [&] {
+        const float shift = alignOffset(column, penX);
+        if (shift != 0.0f)
+            for (size_t k = static_cast<size_t>(lineStart) * 4; k < static_cast<size_t>(quads) * 4; ++k)
+                m_vertices[k].x += shift;
+        lineStart = quads;
+    };
     uint32_t previous = 0;
     bool hasPrevious = false;
     for (size_t i = 0; i < text.size(); ++i) {
         const auto code = static_cast<uint32_t>(text[i]);
         if (code == L'\n') {
+            alignLine();
             penY += static_cast<float>(lineHeight);
-            penX = alignOffset(column, static_cast<float>(lineWidth(text.substr(i + 1))));
+            penX = 0.0f;
             // Kerning pairs never reach across lines.
             hasPrevious = false;
             continue;
@@ -273,6 +286,7 @@ int KCFont::layout(std::wstring_view text)
         hasPrevious = true;
         ++quads;
     }
+    alignLine();
     return quads;
 }
 

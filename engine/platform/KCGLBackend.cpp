@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cmath>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -580,6 +581,7 @@ public:
         GLuint name = id;
         glDeleteTextures(1, &name);
         m_opaqueTextures.erase(id);
+        m_textureCores.erase(id);
         m_textureSizes.erase(id);
         m_textureVersions.erase(id);
         if (m_state.texture == id)
@@ -898,11 +900,23 @@ private:
 
     uint64_t contentHash(const RecordedFrame& frame, const Span& span) const
     {
+        // Only a hint for the pairing (paired runs are compared in full):
+        // eight bytes a step, folded so that every bit reaches every other.
         uint64_t hash = 1469598103934665603ull;
         auto mix = [&hash](const void* data, size_t bytes) {
             const auto* p = static_cast<const unsigned char*>(data);
-            for (size_t i = 0; i < bytes; ++i)
-                hash = (hash ^ p[i]) * 1099511628211ull;
+            auto step = [&hash](uint64_t word) {
+                hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
+                hash ^= hash >> 29;
+            };
+            size_t i = 0;
+            for (; i + 8 <= bytes; i += 8) {
+                uint64_t word;
+                std::memcpy(&word, p + i, 8);
+                step(word);
+            }
+            for (; i < bytes; ++i)
+                step(p[i]);
         };
         const Item& item = frame.items[span.item];
         mix(&span.count, sizeof span.count);
@@ -1031,12 +1045,17 @@ private:
     // Draws the frame's draws, clipped to the damage when there is one: a
     // pass for each of its rectangles, with the draws that reach into it
     // from the last one that covers it opaquely on (what lies under such a
-    // draw, the clear too, cannot show through it).
+    // draw, the clear too, cannot show through it). A rectangle that a cover
+    // holds only in part is drawn in pieces, each from its own cover: of a
+    // column changed across a panel and the page around it, the panel's part
+    // from the panel, the rest from the background.
     void replay(const RecordedFrame& frame, const Damage* clip)
     {
         m_itemBoxes.clear();
         for (const Item& item : frame.items)
             m_itemBoxes.push_back(boxOf(frame, item, 0, item.primitiveCount));
+        m_coversAt.assign(frame.items.size(), {-1, 0});
+        m_covers.clear();
         // A frame that tests depth keeps every draw: the depth each draw
         // leaves matters to those after it.
         m_testsDepth = std::any_of(frame.items.begin(), frame.items.end(),
@@ -1053,39 +1072,157 @@ private:
         m_triangleBoxes.clear();
         m_triangleBoxesAt.assign(frame.items.size(), -1);
         glEnable(GL_SCISSOR_TEST);
+        m_scissor = {};
         for (const Box& box : clip->boxes) {
-            glScissor(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
-            for (size_t i = coveredFrom(frame, box); i < frame.items.size(); ++i) {
+            piecesOf(frame, box, m_pieces);
+            size_t first = frame.items.size();
+            for (const Piece& piece : m_pieces)
+                first = std::min(first, piece.from);
+            // Draw by draw over the pieces: each pixel gets the draws of its
+            // piece in order, and a draw above every piece's cover is one
+            // draw over the whole rectangle, not one per piece.
+            for (size_t i = first; i < frame.items.size(); ++i) {
                 const Box& reach = m_itemBoxes[i];
                 if (!overlaps(reach, box))
                     continue;
-                const Item& item = frame.items[i];
-                if (splitsByTriangle(item))
-                    executeInside(frame, i, box);
-                else
-                    execute(frame, item);
+                const bool everywhere = std::none_of(m_pieces.begin(), m_pieces.end(), [&](const Piece& piece) {
+                    return piece.from > i && overlaps(reach, piece.box);
+                });
+                if (everywhere) {
+                    executeIn(frame, i, box);
+                    continue;
+                }
+                for (const Piece& piece : m_pieces)
+                    if (piece.from <= i && overlaps(reach, piece.box))
+                        executeIn(frame, i, piece.box);
             }
         }
         glDisable(GL_SCISSOR_TEST);
     }
 
+    // Draws a draw clipped to a rectangle it reaches into.
+    void executeIn(const RecordedFrame& frame, size_t itemIndex, const Box& box)
+    {
+        const Item& item = frame.items[itemIndex];
+        // A batch of a few triangles none of which reaches into the
+        // rectangle (a row of separators beside a lit column) lays nothing
+        // there: a draw saved.
+        if (item.kind == Item::Quads && item.primitive == KCRenderBackend::PrimTriangles && item.primitiveCount > 1 &&
+            !splitsByTriangle(item)) {
+            const Box* triangles = triangleBoxes(frame, itemIndex);
+            if (std::none_of(triangles, triangles + item.primitiveCount,
+                             [&box](const Box& t) { return overlaps(t, box); }))
+                return;
+        }
+        if (!(m_scissor == box)) {
+            glScissor(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+            m_scissor = box;
+        }
+        if (splitsByTriangle(item))
+            executeInside(frame, itemIndex, box);
+        else
+            execute(frame, item);
+    }
+
+    // Each triangle's box, worked out once a frame for the draw; the store
+    // keeps its room from frame to frame.
+    const Box* triangleBoxes(const RecordedFrame& frame, size_t itemIndex)
+    {
+        const Item& item = frame.items[itemIndex];
+        long& at = m_triangleBoxesAt[itemIndex];
+        if (at < 0) {
+            at = static_cast<long>(m_triangleBoxes.size());
+            for (int t = 0; t < item.primitiveCount; ++t)
+                m_triangleBoxes.push_back(boxOf(frame, item, t, 1));
+        }
+        return m_triangleBoxes.data() + at;
+    }
+
+    // A part of a changed rectangle and the draw it is drawn from.
+    struct Piece {
+        Box box;
+        size_t from = 0;
+    };
+    // A rectangle is cut into at most this many pieces: each costs a pass.
+    static constexpr size_t kMostPieces = 6;
+    // A cover cuts a piece off only when the piece is at least this large.
+    static constexpr long long kLeastPiece = 32 * 32;
+
+    // The pieces of a changed rectangle, each with the last draw that lays
+    // an opaque rectangle over the whole of it (0 when none does, or when
+    // the frame tests depth).
+    void piecesOf(const RecordedFrame& frame, const Box& box, std::vector<Piece>& pieces)
+    {
+        pieces.clear();
+        if (m_testsDepth) {
+            pieces.push_back({box, 0});
+            return;
+        }
+        m_uncovered.assign(1, box);
+        while (!m_uncovered.empty()) {
+            const Box part = m_uncovered.back();
+            m_uncovered.pop_back();
+            Piece piece{part, 0};
+            for (size_t i = frame.items.size(); i-- > 0 && piece.from == 0;) {
+                if (!overlaps(m_itemBoxes[i], part))
+                    continue;
+                for (const Box& cover : coversOf(frame, i)) {
+                    if (contains(cover, part)) {
+                        piece.from = i;
+                        break;
+                    }
+                    const Box inside = intersection(cover, part);
+                    if (inside.area() < kLeastPiece)
+                        continue;
+                    // The part the cover holds, and the bands around it.
+                    const Box around[4] = {{part.x0, part.y0, part.x1, inside.y0},
+                                           {part.x0, inside.y1, part.x1, part.y1},
+                                           {part.x0, inside.y0, inside.x0, inside.y1},
+                                           {inside.x1, inside.y0, part.x1, inside.y1}};
+                    const auto bands = static_cast<size_t>(
+                        std::count_if(around, around + 4, [](const Box& band) { return !band.empty(); }));
+                    if (pieces.size() + m_uncovered.size() + 1 + bands > kMostPieces)
+                        continue;
+                    piece = {inside, i};
+                    for (const Box& band : around)
+                        if (!band.empty())
+                            m_uncovered.push_back(band);
+                    break;
+                }
+            }
+            pieces.push_back(piece);
+        }
+        // Pieces drawn from the same draw that together make a rectangle
+        // (the halves of a board laid in tiles) are one pass.
+        for (bool joined = true; joined;) {
+            joined = false;
+            for (size_t a = 0; a < pieces.size() && !joined; ++a)
+                for (size_t b = a + 1; b < pieces.size() && !joined; ++b) {
+                    const Box& p = pieces[a].box;
+                    const Box& q = pieces[b].box;
+                    const bool sideBySide = p.y0 == q.y0 && p.y1 == q.y1 && (p.x1 == q.x0 || q.x1 == p.x0);
+                    const bool stacked = p.x0 == q.x0 && p.x1 == q.x1 && (p.y1 == q.y0 || q.y1 == p.y0);
+                    if (pieces[a].from != pieces[b].from || !(sideBySide || stacked))
+                        continue;
+                    pieces[a].box.add(q);
+                    pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(b));
+                    joined = true;
+                }
+        }
+    }
+
     // The last draw that lays an opaque rectangle over the whole box (0 when
     // none does, or when the frame tests depth): a frame drawn from there on
     // gives the box the same pixels.
-    size_t coveredFrom(const RecordedFrame& frame, const Box& box) const
+    size_t coveredFrom(const RecordedFrame& frame, const Box& box)
     {
         if (box.empty() || m_testsDepth)
             return 0;
         for (size_t i = frame.items.size(); i-- > 0;) {
-            const Item& item = frame.items[i];
-            if (item.kind != Item::Quads || item.primitive != KCRenderBackend::PrimTriangles ||
-                item.state.antialias || !contains(m_itemBoxes[i], box))
+            if (!contains(m_itemBoxes[i], box))
                 continue;
-            const bool blends = item.state.blending;
-            if (blends && (item.state.additive || item.state.texture == 0 || !m_opaqueTextures.count(item.state.texture)))
-                continue;
-            for (int t = item.primitiveCount - 2; t >= 0; --t)
-                if (quadCovers(frame, item, t, blends, box))
+            for (const Box& cover : coversOf(frame, i))
+                if (contains(cover, box))
                     return i;
         }
         return 0;
@@ -1096,13 +1233,124 @@ private:
         return outer.x0 <= inner.x0 && outer.y0 <= inner.y0 && outer.x1 >= inner.x1 && outer.y1 >= inner.y1;
     }
 
+    static Box intersection(const Box& a, const Box& b)
+    {
+        return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+    }
+
+    // The rectangles of pixels a draw sets opaquely, whatever lies under
+    // them; worked out once a frame for the draw.
+    std::span<const Box> coversOf(const RecordedFrame& frame, size_t itemIndex)
+    {
+        auto& at = m_coversAt[itemIndex];
+        if (at.first < 0) {
+            at.first = static_cast<int>(m_covers.size());
+            addCovers(frame, frame.items[itemIndex]);
+            at.second = static_cast<int>(m_covers.size()) - at.first;
+        }
+        return {m_covers.data() + at.first, static_cast<size_t>(at.second)};
+    }
+
+    // Its quads' pixels for a draw without blending or of an opaque
+    // picture; for a picture opaque only inside (rounded corners, a soft
+    // rim), the pixels its opaque core lands on.
+    void addCovers(const RecordedFrame& frame, const Item& item)
+    {
+        if (item.kind != Item::Quads || item.primitive != KCRenderBackend::PrimTriangles || item.state.antialias)
+            return;
+        const bool blends = item.state.blending;
+        const TextureCores* cores = nullptr;
+        if (blends) {
+            if (item.state.additive || item.state.texture == 0)
+                return;
+            if (!m_opaqueTextures.count(item.state.texture)) {
+                const auto found = m_textureCores.find(item.state.texture);
+                // A card's anisotropic filter may reach further than the
+                // linear one's texel and its neighbour.
+                if (found == m_textureCores.end() ||
+                    (item.state.filter == FilterAnisotropic && m_maxAnisotropy > 0.0f))
+                    return;
+                cores = &found->second;
+            }
+        }
+        for (int t = 0; t + 1 < item.primitiveCount; ++t) {
+            QuadShape quad;
+            if (!quadAt(frame, item, t, blends, quad))
+                continue;
+            if (!cores) {
+                addCover(Box{static_cast<int>(std::ceil(quad.x0)), static_cast<int>(std::ceil(quad.y0)),
+                             static_cast<int>(std::floor(quad.x1)), static_cast<int>(std::floor(quad.y1))},
+                         frame);
+            } else if (quad.affine) {
+                for (int c = 0; c < cores->count; ++c) {
+                    const Box& core = cores->rects[c];
+                    const bool nearest = item.state.filter == FilterPoint;
+                    int x0, x1, y0, y1;
+                    axisCover(quad.x0, quad.x1, quad.uLeft * cores->width, quad.uRight * cores->width, core.x0,
+                              core.x1, nearest, x0, x1);
+                    axisCover(quad.y0, quad.y1, quad.vBottom * cores->height, quad.vTop * cores->height, core.y0,
+                              core.y1, nearest, y0, y1);
+                    addCover(Box{x0, y0, x1, y1}, frame);
+                }
+            }
+            ++t;
+        }
+    }
+
+    void addCover(Box cover, const RecordedFrame& frame)
+    {
+        cover = intersection(cover, Box{0, 0, frame.width, frame.height});
+        if (!cover.empty())
+            m_covers.push_back(cover);
+    }
+
+    // The pixels (from first to last, not included) along one axis whose
+    // centres lie on the quad (from s0 to s1) and sample only texels of the
+    // core (a0 to a1, not included), the quad laying texel t0 at s0 and t1
+    // at s1: the linear filter reads the texel a sample falls in and its
+    // nearest neighbour. A hundredth of a texel keeps the rasteriser's
+    // rounding on the safe side.
+    static void axisCover(double s0, double s1, double t0, double t1, int a0, int a1, bool nearest, int& first,
+                          int& last)
+    {
+        const double reach = nearest ? 0.01 : 0.51;
+        const double lo = a0 + reach, hi = a1 - reach;
+        first = static_cast<int>(std::ceil(s0));
+        last = static_cast<int>(std::floor(s1));
+        if (hi < lo || s1 - s0 < 1.0) {
+            last = first;
+            return;
+        }
+        const double slope = (t1 - t0) / (s1 - s0);
+        if (std::fabs(slope) < 1e-12) {
+            if (t0 < lo || t0 > hi)
+                last = first;
+            return;
+        }
+        // The sample centres (pixel + 0.5) that read inside the core.
+        double c0 = s0 + (lo - t0) / slope, c1 = s0 + (hi - t0) / slope;
+        if (c0 > c1)
+            std::swap(c0, c1);
+        first = std::max(first, static_cast<int>(std::ceil(c0 - 0.5)));
+        last = std::min(last, static_cast<int>(std::floor(c1 - 0.5)) + 1);
+    }
+
+    // Two triangles laid as an axis-aligned rectangle on the screen, and
+    // the texture coordinates at its sides when each runs along one axis.
+    struct QuadShape {
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        // The texture's columns follow x and its rows y, linearly.
+        bool affine = false;
+        double uLeft = 0, uRight = 0, vBottom = 0, vTop = 0;
+    };
+
     // Whether triangles t and t + 1 of a draw are the two halves of an
-    // axis-aligned rectangle that holds the box's every pixel, at full alpha
-    // where the draw blends.
-    bool quadCovers(const RecordedFrame& frame, const Item& item, int t, bool blends, const Box& box) const
+    // axis-aligned rectangle, at full alpha where the draw blends.
+    bool quadAt(const RecordedFrame& frame, const Item& item, int t, bool blends, QuadShape& quad) const
     {
         const auto& m = item.viewProjection.m;
-        double xs[6], ys[6];
+        double xs[6], ys[6], ws[6];
+        const KCVertex* vs[6];
         for (int k = 0; k < 6; ++k) {
             const KCVertex* v = vertexAt(frame, item, 3 * t + k);
             if (!v || (blends && (v->color >> 24) != 0xFFu))
@@ -1114,11 +1362,11 @@ private:
                 return false;
             xs[k] = (cx / cw + 1.0) * 0.5 * frame.width;
             ys[k] = (cy / cw + 1.0) * 0.5 * frame.height;
+            ws[k] = cw;
+            vs[k] = v;
         }
         const double x0 = *std::min_element(xs, xs + 6), x1 = *std::max_element(xs, xs + 6);
         const double y0 = *std::min_element(ys, ys + 6), y1 = *std::max_element(ys, ys + 6);
-        if (!(x0 <= box.x0 && x1 >= box.x1 && y0 <= box.y0 && y1 >= box.y1))
-            return false;
         // Each corner is one of the rectangle's four (0 to 3); a triangle
         // leaves one of them out, and the two halves leave out opposite ones.
         int missing[2] = {6, 6};
@@ -1135,7 +1383,26 @@ private:
             if (std::popcount(static_cast<unsigned>(seen)) != 3)
                 return false;
         }
-        return missing[0] + missing[1] == 3;
+        if (missing[0] + missing[1] != 3)
+            return false;
+        quad = {x0, y0, x1, y1};
+        // Corners at one depth interpolate linearly across the screen.
+        quad.affine = true;
+        bool seenSide[4] = {};
+        double* sides[4] = {&quad.uLeft, &quad.uRight, &quad.vBottom, &quad.vTop};
+        auto side = [&](int which, double value) {
+            if (!seenSide[which])
+                *sides[which] = value, seenSide[which] = true;
+            else if (*sides[which] != value)
+                quad.affine = false;
+        };
+        for (int k = 0; k < 6; ++k) {
+            if (ws[k] != ws[0])
+                quad.affine = false;
+            side(xs[k] == x1 ? 1 : 0, vs[k]->u);
+            side(ys[k] == y1 ? 3 : 2, vs[k]->v);
+        }
+        return true;
     }
 
     static bool overlaps(const Box& a, const Box& b)
@@ -1158,15 +1425,7 @@ private:
     void executeInside(const RecordedFrame& frame, size_t itemIndex, const Box& box)
     {
         const Item& item = frame.items[itemIndex];
-        // Each triangle's box, worked out once a frame for the item; the
-        // store keeps its room from frame to frame.
-        long& at = m_triangleBoxesAt[itemIndex];
-        if (at < 0) {
-            at = static_cast<long>(m_triangleBoxes.size());
-            for (int t = 0; t < item.primitiveCount; ++t)
-                m_triangleBoxes.push_back(boxOf(frame, item, t, 1));
-        }
-        const Box* triangleBoxes = m_triangleBoxes.data() + at;
+        const Box* triangleBoxes = this->triangleBoxes(frame, itemIndex);
         // The triangles inside, with just the corners they use: the whole
         // batch's corners would be copied to the driver for each rectangle.
         m_inside.clear();
@@ -1324,7 +1583,8 @@ private:
         if (batch.indices) {
             glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(batch.indexCount * sizeof(uint16_t)),
                             batch.indices);
-            glDrawElements(modes[batch.primitive], count, GL_UNSIGNED_SHORT, nullptr);
+            glDrawRangeElements(modes[batch.primitive], 0, static_cast<GLuint>(batch.vertexCount - 1), count,
+                                GL_UNSIGNED_SHORT, nullptr);
         } else {
             glDrawArrays(modes[batch.primitive], 0, count);
         }
@@ -1359,6 +1619,63 @@ private:
             m_opaqueTextures.insert(id);
         else
             m_opaqueTextures.erase(id);
+        m_textureCores.erase(id);
+        if (!opaque && rgba) {
+            const TextureCores cores = opaqueCores(width, height, rgba);
+            if (cores.count > 0)
+                m_textureCores[id] = cores;
+        }
+    }
+
+    // Up to two rectangles of opaque texels through a picture's middle:
+    // the widest and the tallest. A panel with rounded corners is opaque
+    // but for its corners, one with a soft rim inside it.
+    struct TextureCores {
+        int width = 0, height = 0;
+        int count = 0;
+        Box rects[2];
+    };
+    static TextureCores opaqueCores(int width, int height, const uint8_t* rgba)
+    {
+        TextureCores cores;
+        cores.width = width;
+        cores.height = height;
+        auto opaque = [&](int x, int y) { return rgba[(static_cast<size_t>(y) * width + x) * 4 + 3] == 0xFF; };
+        const int cx = width / 2, cy = height / 2;
+        if (width <= 0 || height <= 0 || !opaque(cx, cy))
+            return cores;
+        // The run through the middle along one axis, then as far along the
+        // other as the whole run stays opaque.
+        auto grow = [&](bool wide) {
+            Box r{cx, cy, cx + 1, cy + 1};
+            auto at = [&](int along, int across) { return wide ? opaque(along, across) : opaque(across, along); };
+            int& a0 = wide ? r.x0 : r.y0;
+            int& a1 = wide ? r.x1 : r.y1;
+            int& b0 = wide ? r.y0 : r.x0;
+            int& b1 = wide ? r.y1 : r.x1;
+            const int alongEnd = wide ? width : height, acrossEnd = wide ? height : width;
+            while (a0 > 0 && at(a0 - 1, b0))
+                --a0;
+            while (a1 < alongEnd && at(a1, b0))
+                ++a1;
+            auto line = [&](int across) {
+                for (int along = a0; along < a1; ++along)
+                    if (!at(along, across))
+                        return false;
+                return true;
+            };
+            while (b0 > 0 && line(b0 - 1))
+                --b0;
+            while (b1 < acrossEnd && line(b1))
+                ++b1;
+            return r;
+        };
+        // Smaller than this, a core saves too few pixels to be worth a look.
+        constexpr long long kLeastCore = 8 * 8;
+        for (const Box& r : {grow(true), grow(false)})
+            if (r.area() >= kLeastCore && (cores.count == 0 || !(r == cores.rects[0])))
+                cores.rects[cores.count++] = r;
+        return cores;
     }
 
     // Whether every pixel the batch writes comes out at full alpha under
@@ -1577,6 +1894,8 @@ private:
     bool m_glKnown = false;
     // Textures whose every pixel has full alpha.
     std::unordered_set<uint32_t> m_opaqueTextures;
+    // The opaque cores of the others that have one.
+    std::unordered_map<uint32_t, TextureCores> m_textureCores;
     std::unordered_map<uint32_t, std::pair<int, int>> m_textureSizes;
     std::unordered_map<uint32_t, uint64_t> m_textureVersions;
     uint64_t m_lastVersion = 0;
@@ -1592,6 +1911,14 @@ private:
     std::vector<Box> m_shown;
     Damage m_damage;
     std::vector<Box> m_itemBoxes;
+    // Each draw's opaque rectangles in m_covers (first, count), first -1
+    // before they are worked out.
+    std::vector<std::pair<int, int>> m_coversAt;
+    std::vector<Box> m_covers;
+    std::vector<Piece> m_pieces;
+    std::vector<Box> m_uncovered;
+    // The scissor rectangle OpenGL has while a frame is replayed.
+    Box m_scissor;
     std::vector<Box> m_triangleBoxes;
     // Where each draw's triangle boxes start in m_triangleBoxes, -1 before.
     std::vector<long> m_triangleBoxesAt;

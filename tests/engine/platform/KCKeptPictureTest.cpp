@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/KCRenderer.h"
@@ -36,7 +37,19 @@ struct Quad {
     uint32_t color;
     uint32_t state = kFlat;
     bool textured = false;
+    // A picture of the test's own, drawn with `state`.
+    KCTexture* picture = nullptr;
 };
+
+// The quad moved by (dx, dy).
+Quad moved(Quad q, float dx, float dy)
+{
+    q.x0 += dx;
+    q.x1 += dx;
+    q.y0 += dy;
+    q.y1 += dy;
+    return q;
+}
 
 struct Sprite {
     float x, y, z, size;
@@ -93,7 +106,10 @@ protected:
                 v[i].color = q.color;
             }
             static const uint16_t idx[6] = {0, 1, 2, 0, 2, 3};
-            renderer->drawQuads(v, q.textured ? checker : nullptr, q.textured ? kTextured : q.state, 4, idx, 6);
+            if (q.picture)
+                renderer->drawQuads(v, q.picture, q.state, 4, idx, 6);
+            else
+                renderer->drawQuads(v, q.textured ? checker : nullptr, q.textured ? kTextured : q.state, 4, idx, 6);
         }
         if (sprites) {
             renderer->flush();
@@ -140,6 +156,27 @@ protected:
             for (int x = a.x; x < a.x + a.width; ++x)
                 count += f.argb(x, y) == kMarkColour;
         return count;
+    }
+
+    // A quad under covers and one over them, both moved: the frame that
+    // moves them leaves no mark where the change is and the picture a whole
+    // redraw gives.
+    void expectChangeDrawnAsWhole(const Quad& background, const std::vector<Quad>& covers,
+                                  const std::pair<Quad, Quad>& before, const std::pair<Quad, Quad>& moved,
+                                  const Area& changed)
+    {
+        auto scene = [&](const std::pair<Quad, Quad>& underAndOver) {
+            std::vector<Quad> quads = {background, underAndOver.first};
+            quads.insert(quads.end(), covers.begin(), covers.end());
+            quads.push_back(underAndOver.second);
+            return quads;
+        };
+        present(scene(before));
+        mark(changed);
+        const std::vector<Quad> after = scene(moved);
+        const kevtest::Frame shown = present(after);
+        EXPECT_EQ(marked(shown, changed), 0);
+        EXPECT_EQ(differences(shown, drawnWhole(after), Area{0, 0, 0, 0}), 0);
     }
 
     // Pixels that differ between two pictures, outside an area.
@@ -322,13 +359,7 @@ TEST_F(KeptPicture, WhatAnOpaqueRectangleCoversIsNotDrawnUnderItAndThePictureSta
     Quad shortPanel = panel;
     shortPanel.x1 = 170;
     const Quad under{150, 120, 190, 160, 0xFFFF0000u};
-    Quad underMoved = under;
-    underMoved.x0 += 9;
-    underMoved.x1 += 9;
     const Quad over{160, 130, 175, 145, 0x80FFFFFFu};
-    Quad overMoved = over;
-    overMoved.y0 += 5;
-    overMoved.y1 += 5;
     struct Case {
         const char* cover;
         Quad background;
@@ -343,20 +374,56 @@ TEST_F(KeptPicture, WhatAnOpaqueRectangleCoversIsNotDrawnUnderItAndThePictureSta
     const Area changed{165, 125, 30, 30};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cover);
-        auto scene = [&](const Quad& below, const Quad& above) {
-            std::vector<Quad> quads = {c.background, below};
-            if (c.panel)
-                quads.push_back(*c.panel);
-            quads.push_back(above);
-            return quads;
-        };
-        present(scene(under, over));
-        mark(changed);
-        const std::vector<Quad> after = scene(underMoved, overMoved);
-        const kevtest::Frame shown = present(after);
-        EXPECT_EQ(marked(shown, changed), 0);
-        EXPECT_EQ(differences(shown, drawnWhole(after), Area{0, 0, 0, 0}), 0);
+        expectChangeDrawnAsWhole(c.background, c.panel ? std::vector<Quad>{*c.panel} : std::vector<Quad>{},
+                                 {under, over}, {moved(under, 9, 0), moved(over, 0, 5)}, changed);
     }
+}
+
+TEST_F(KeptPicture, WhatAPictureOpaqueOnlyInsideCoversIsNotDrawnUnderItAndThePictureStaysTheSame)
+{
+    // A panel picture with a see-through rim (rounded corners, a soft
+    // edge) covers opaquely only where its opaque inside lands. A change
+    // that reaches across its rim is drawn in pieces: where the inside
+    // covers it from the panel on, elsewhere from what lies under. The
+    // picture must be the whole redraw's wherever the panel lies, however
+    // it is scaled and filtered, and a mark where the change is must go.
+    constexpr int kSide = 48, kRim = 3;
+    KCTexture* panelPicture = renderer->createTexture(kSide, kSide);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const bool rim = x < kRim || y < kRim || x >= kSide - kRim || y >= kSide - kRim;
+            // Texels that differ from their neighbours: a core read one
+            // texel off shows.
+            const uint32_t rgb = ((x * 37 + y * 11) % 256) << 16 | ((x * 5 + y * 53) % 256) << 8 | (x ^ y) * 9;
+            renderer->setTexturePixel(panelPicture, x, y, (rim ? 0x60000000u : 0xFF000000u) | rgb);
+        }
+    constexpr uint32_t kPicture = kFlat | RS::Textured;
+    constexpr uint32_t kLinear = kPicture | (2u << RS::FilterShift);
+    auto panel = [&](float x0, float y0, float size, uint32_t state) {
+        return Quad{x0, y0, x0 + size, y0 + size, 0xFFFFFFFFu, state, false, panelPicture};
+    };
+    struct Case {
+        const char* panel;
+        std::vector<Quad> panels;
+    };
+    const Case cases[] = {
+        {"magnified three times, nearest texels", {panel(100, 60, kSide * 3, kPicture)}},
+        {"laid texel on pixel", {panel(100, 60, kSide, kPicture), panel(124, 104, kSide, kLinear)}},
+        {"stretched by a fraction, nearest texels", {panel(97.5f, 58.25f, 101.5f, kPicture)}},
+        {"stretched by a fraction, filtered", {panel(97.5f, 58.25f, 101.5f, kLinear)}},
+        {"shrunk, filtered", {panel(99.25f, 61.5f, 41.5f, kLinear)}},
+        {"two overlapping tiles, filtered", {panel(100, 60, 56, kLinear), panel(100, 114, 56, kLinear)}},
+    };
+    // What changes reaches across the panels' rims and beyond them.
+    const Quad under{80, 40, 140, 200, 0xFFFF0000u};
+    const Quad over{96, 50, 112, 190, 0x80FFFFFFu};
+    const Area changed{84, 44, 60, 150};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.panel);
+        expectChangeDrawnAsWhole(kBackground, c.panels, {under, over}, {moved(under, 11, 0), moved(over, 7, 0)},
+                                 changed);
+    }
+    renderer->deleteTexture(panelPicture);
 }
 
 TEST_F(KeptPicture, MovingSpritesAndATextureUploadedAgainAreRedrawn)
