@@ -733,25 +733,42 @@ private:
 
     // ---- what changed --------------------------------------------------------------
 
+    // A corner's place on the screen, in pixels; not `ok` behind the eye (the
+    // clipped shape is not its corners' hull) or out of reach.
+    struct Corner {
+        double x = 0.0, y = 0.0;
+        bool ok = false;
+    };
+
+    static Corner cornerOf(const RecordedFrame& frame, const KCMatrix& viewProjection, float x, float y, float z)
+    {
+        const auto& m = viewProjection.m;
+        const double cx = x * m[0][0] + y * m[1][0] + z * m[2][0] + m[3][0];
+        const double cy = x * m[0][1] + y * m[1][1] + z * m[2][1] + m[3][1];
+        const double cw = x * m[0][3] + y * m[1][3] + z * m[2][3] + m[3][3];
+        if (!(cw > 1e-9))
+            return {};
+        const double px = (cx / cw + 1.0) * 0.5 * frame.width, py = (cy / cw + 1.0) * 0.5 * frame.height;
+        if (!std::isfinite(px) || !std::isfinite(py))
+            return {};
+        return {px, py, true};
+    }
+
     // Where a primitive (or a whole draw, from `firstPrimitive` on) lands.
-    Box boxOf(const RecordedFrame& frame, const Item& item, int firstPrimitive, int primitives) const
+    // With `corners` (the screen places of the draw's vertices, by index) a
+    // draw's corners are looked up rather than worked out again.
+    Box boxOf(const RecordedFrame& frame, const Item& item, int firstPrimitive, int primitives,
+              const Corner* corners = nullptr) const
     {
         const Box all{0, 0, frame.width, frame.height};
-        const auto& m = item.viewProjection.m;
         double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-        auto point = [&](float x, float y, float z, double pad) {
-            const double cx = x * m[0][0] + y * m[1][0] + z * m[2][0] + m[3][0];
-            const double cy = x * m[0][1] + y * m[1][1] + z * m[2][1] + m[3][1];
-            const double cw = x * m[0][3] + y * m[1][3] + z * m[2][3] + m[3][3];
-            if (!(cw > 1e-9))
-                return false; // behind the eye: the clipped shape is not its corners' hull
-            const double px = (cx / cw + 1.0) * 0.5 * frame.width, py = (cy / cw + 1.0) * 0.5 * frame.height;
-            if (!std::isfinite(px) || !std::isfinite(py))
+        auto add = [&](const Corner& c, double pad) {
+            if (!c.ok)
                 return false;
-            x0 = std::min(x0, px - pad);
-            x1 = std::max(x1, px + pad);
-            y0 = std::min(y0, py - pad);
-            y1 = std::max(y1, py + pad);
+            x0 = std::min(x0, c.x - pad);
+            x1 = std::max(x1, c.x + pad);
+            y0 = std::min(y0, c.y - pad);
+            y1 = std::max(y1, c.y + pad);
             return true;
         };
         const int end = std::min(item.primitiveCount, firstPrimitive + primitives);
@@ -760,14 +777,18 @@ private:
         if (item.kind == Item::Points) {
             for (int i = firstPrimitive; i < end; ++i) {
                 const KCPointVertex& p = frame.points[static_cast<size_t>(item.first + i)];
-                if (!point(p.x, p.y, p.z, std::fabs(p.size) * 0.5))
+                if (!add(cornerOf(frame, item.viewProjection, p.x, p.y, p.z), std::fabs(p.size) * 0.5))
                     return all;
             }
         } else {
             const int per = kPerPrimitive[item.primitive];
             for (int i = firstPrimitive * per; i < end * per; ++i) {
-                const KCVertex* v = vertexAt(frame, item, i);
-                if (!v || !point(v->x, v->y, v->z, 0.5))
+                const int index = vertexIndex(item, frame, i);
+                if (index < 0)
+                    return all;
+                const KCVertex& v = frame.vertices[static_cast<size_t>(item.first + index)];
+                const Corner c = corners ? corners[index] : cornerOf(frame, item.viewProjection, v.x, v.y, v.z);
+                if (!add(c, 0.5))
                     return all;
             }
         }
@@ -784,17 +805,39 @@ private:
         return box;
     }
 
-    static const KCVertex* vertexAt(const RecordedFrame& frame, const Item& item, int corner)
+    // The screen places of a quad draw's vertices, worked out once a frame
+    // for the draw: a board's thousands of cells are boxed as a whole and
+    // triangle by triangle, and each vertex serves up to two triangles.
+    const Corner* cornersOf(const RecordedFrame& frame, size_t itemIndex)
+    {
+        const Item& item = frame.items[itemIndex];
+        long& at = m_cornersAt[itemIndex];
+        if (at < 0) {
+            at = static_cast<long>(m_corners.size());
+            for (int i = 0; i < item.count; ++i) {
+                const KCVertex& v = frame.vertices[static_cast<size_t>(item.first + i)];
+                m_corners.push_back(cornerOf(frame, item.viewProjection, v.x, v.y, v.z));
+            }
+        }
+        return m_corners.data() + at;
+    }
+
+    // The vertex a corner of a draw uses, or -1 where the draw has none.
+    static int vertexIndex(const Item& item, const RecordedFrame& frame, int corner)
     {
         int index = corner;
         if (item.indexCount > 0) {
             if (corner >= item.indexCount)
-                return nullptr;
+                return -1;
             index = frame.indices[static_cast<size_t>(item.firstIndex + corner)];
         }
-        if (index < 0 || index >= item.count)
-            return nullptr;
-        return &frame.vertices[static_cast<size_t>(item.first + index)];
+        return index < 0 || index >= item.count ? -1 : index;
+    }
+
+    static const KCVertex* vertexAt(const RecordedFrame& frame, const Item& item, int corner)
+    {
+        const int index = vertexIndex(item, frame, corner);
+        return index < 0 ? nullptr : &frame.vertices[static_cast<size_t>(item.first + index)];
     }
 
     static bool sameSetting(const Item& a, const Item& b)
@@ -1051,9 +1094,14 @@ private:
     // from the panel, the rest from the background.
     void replay(const RecordedFrame& frame, const Damage* clip)
     {
+        m_corners.clear();
+        m_cornersAt.assign(frame.items.size(), -1);
         m_itemBoxes.clear();
-        for (const Item& item : frame.items)
-            m_itemBoxes.push_back(boxOf(frame, item, 0, item.primitiveCount));
+        for (size_t i = 0; i < frame.items.size(); ++i) {
+            const Item& item = frame.items[i];
+            m_itemBoxes.push_back(boxOf(frame, item, 0, item.primitiveCount,
+                                        item.kind == Item::Quads ? cornersOf(frame, i) : nullptr));
+        }
         m_coversAt.assign(frame.items.size(), {-1, 0});
         m_covers.clear();
         // A frame that tests depth keeps every draw: the depth each draw
@@ -1132,8 +1180,9 @@ private:
         long& at = m_triangleBoxesAt[itemIndex];
         if (at < 0) {
             at = static_cast<long>(m_triangleBoxes.size());
+            const Corner* corners = item.kind == Item::Quads ? cornersOf(frame, itemIndex) : nullptr;
             for (int t = 0; t < item.primitiveCount; ++t)
-                m_triangleBoxes.push_back(boxOf(frame, item, t, 1));
+                m_triangleBoxes.push_back(boxOf(frame, item, t, 1, corners));
         }
         return m_triangleBoxes.data() + at;
     }
@@ -1911,6 +1960,10 @@ private:
     std::vector<Box> m_shown;
     Damage m_damage;
     std::vector<Box> m_itemBoxes;
+    // The screen places of the replayed frame's quad vertices, and where each
+    // draw's begin in it (-1 before they are worked out).
+    std::vector<Corner> m_corners;
+    std::vector<long> m_cornersAt;
     // Each draw's opaque rectangles in m_covers (first, count), first -1
     // before they are worked out.
     std::vector<std::pair<int, int>> m_coversAt;
