@@ -1632,8 +1632,7 @@ private:
         if (batch.indices) {
             glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(batch.indexCount * sizeof(uint16_t)),
                             batch.indices);
-            glDrawRangeElements(modes[batch.primitive], 0, static_cast<GLuint>(batch.vertexCount - 1), count,
-                                GL_UNSIGNED_SHORT, nullptr);
+            glDrawElements(modes[batch.primitive], count, GL_UNSIGNED_SHORT, nullptr);
         } else {
             glDrawArrays(modes[batch.primitive], 0, count);
         }
