@@ -388,9 +388,9 @@ void gcGameplay::openNextLevels()
             first->setBool("is_open", true);
         return;
     }
-    // The main packs' stars open main packs, whichever pack was won: a
-    // tutorial win offers them the rule as well.
-    const std::vector<gcIPack*> group = packs->findGroup(0);
+    // A pack's stars open packs of its own kind only: the tutorial's stars
+    // count for no main pack, and a tutorial win adds no main pack's star.
+    const std::vector<gcIPack*> group = packs->findGroup(chosen.pack->kind());
     int32_t stars = 0;
     for (gcIPack* each : group)
         stars += each->getStars();

@@ -161,20 +161,41 @@ TEST(GameplayWin, TheLastLevelOpensTheNextPack)
     }
 }
 
-TEST(GameplayWin, ATutorialWinOffersTheStarRuleToTheMainPacks)
+TEST(GameplayWin, StarsOpenOnlyPacksOfTheWonPacksKind)
 {
-    // The main packs hold 3 stars, enough for the second main pack; a win
-    // in the tutorial pack is what offers them the rule.
+    // The main packs hold 3 stars, enough for the second main pack (which
+    // was never offered them), and the tutorial pack is closed: a win in
+    // the tutorial offers its stars to the tutorial pack alone.
     Rig rig;
     rig.game.edition.setString("pack_logic_stars", "1");
     rig.game.packList.packs[0]->levels[0].setUInt("stars", 3);
+    playtest::TestPack& tutorial = *rig.game.packList.packs[2];
+    tutorial.props.setBool("is_open", false);
+    tutorial.props.setBool("is_lock", true);
     rig.game.packList.pack = 2;
     rig.game.packList.level = 0;
     ASSERT_TRUE(rig.start(Rig::level(5, 1, "###..")));
     rig.stroke(L, 0, 0, 2, 0);
+    ASSERT_TRUE(rig.gameplay->ended);
     playtest::TestPack& main = *rig.game.packList.packs[1];
-    EXPECT_TRUE(main.props.getBool("is_open"));
-    EXPECT_FALSE(main.props.getBool("is_lock"));
+    EXPECT_FALSE(main.props.getBool("is_open"));
+    EXPECT_FALSE(main.levels[0].getBool("is_open"));
+    EXPECT_TRUE(tutorial.props.getBool("is_open"));
+    EXPECT_FALSE(tutorial.props.getBool("is_lock"));
+
+    // The tutorial's stars count for no main pack: a main win with one
+    // mistake (2 stars) beside 6 tutorial stars leaves the pack of
+    // condition 3 closed.
+    Rig other;
+    other.game.edition.setString("pack_logic_stars", "1");
+    other.game.packList.packs[2]->levels[0].setUInt("stars", 3);
+    other.game.packList.packs[2]->levels[1].setUInt("stars", 3);
+    ASSERT_TRUE(other.start(Rig::level(5, 1, "###..")));
+    other.stroke(L, 3, 0, 3, 0);
+    other.stroke(L, 0, 0, 2, 0);
+    ASSERT_TRUE(other.gameplay->ended);
+    EXPECT_EQ(other.game.packList.packs[0]->levels[0].getUInt("stars"), 2u);
+    EXPECT_FALSE(other.game.packList.packs[1]->props.getBool("is_open"));
 }
 
 TEST(GameplayWin, TutorialCountsNoWrongCellAndWinsOnlyByARightStroke)
