@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -17,6 +18,7 @@
 #include "engine/core/KCEventList.h"
 #include "engine/core/KCFileLayer.h"
 #include "engine/core/KCResourceManager.h"
+#include "engine/core/KCLocalization.h"
 #include "engine/core/KCPropertyMap.h"
 #include "engine/core/TextSplit.h"
 #include "engine/core/ValueParsers.h"
@@ -518,3 +520,56 @@ TEST(LevelSolver, FindsTheSecondSolutionOfAnAmbiguousPicture)
 }
 
 } // namespace
+
+namespace {
+
+// The whole numbers a text names, in its order.
+std::vector<int> numbersIn(const std::string& text)
+{
+    std::vector<int> numbers;
+    for (size_t i = 0; i < text.size();) {
+        if (!std::isdigit(static_cast<unsigned char>(text[i]))) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])))
+            ++end;
+        numbers.push_back(std::stoi(text.substr(i, end - i)));
+        i = end;
+    }
+    return numbers;
+}
+
+} // namespace
+
+TEST_F(Levels, EveryTipNamesOnlyWhatEveryBoardCanShow)
+{
+    // The start banner draws its tip at random for any level, tutorial
+    // lessons included: a line length or a clue it names must fit the
+    // smallest board shipped.
+    int smallestSide = 1 << 30;
+    std::string smallestBoard;
+    for (const std::string& pack : folder.packFolders())
+        for (const LevelPicture& p : pictures(pack))
+            if (std::min(p.cols, p.rows) < smallestSide) {
+                smallestSide = std::min(p.cols, p.rows);
+                smallestBoard = pack + "/" + p.file;
+            }
+    ASSERT_FALSE(smallestBoard.empty());
+    ASSERT_EQ(smallestSide, 5) << smallestBoard;
+
+    pugi::xml_document* banner = folder.xml("data/share/main/windows GP_Start.xml");
+    ASSERT_NE(banner, nullptr);
+    KCPropertyMap tips;
+    tips.load(banner->document_element().child("settings"));
+    ASSERT_GT(tips.entries().size(), 1u);
+    std::unique_ptr<KCLocalization> texts = folder.englishTexts();
+    for (size_t i = 0; i < tips.entries().size(); ++i) {
+        const std::string key = tips.getString(std::to_string(i));
+        const std::string text = texts->find(key);
+        ASSERT_NE(text, key);
+        for (int n : numbersIn(text))
+            EXPECT_LE(n, smallestSide) << key << " (\"" << text << "\") on " << smallestBoard;
+    }
+}
