@@ -17,6 +17,8 @@ namespace {
 
 const char* const kFadeWindow = "Fade_Transition";
 const char* const kUndoCommand = "gameplay::process::undo";
+const char* const kBlockBoard = "gameplay::process::is_block::true";
+const char* const kFreeBoard = "gameplay::process::is_block::false";
 const char* const kLevelWon = "level_did_complete";
 const char* const kBuyPrefix = "buy::";
 
@@ -162,6 +164,7 @@ void gcWindow_TutorialStep::onShow()
 
 void gcWindow_TutorialStep::restart()
 {
+    takeBackMistake();
     messageBots.clear();
     sendMessages(endMessages, false);
     begin();
@@ -174,6 +177,9 @@ void gcWindow_TutorialStep::onHide()
     // time it is shown.
     messageBots.clear();
     m_wrongMovePending = false;
+    // A mistake still shown goes with its step: the next one starts on the
+    // board as it was.
+    takeBackMistake();
     sendMessages(endMessages, false);
 }
 
@@ -236,7 +242,7 @@ void gcWindow_TutorialStep::onOpenAllRight(gcElementList* cells)
         return;
     if (!actions.empty()) {
         if (!hintOpening)
-            m_wrongMovePending = true;
+            wrongMove(cells);
         return;
     }
     if (!elementsFlag || !cells)
@@ -249,11 +255,17 @@ void gcWindow_TutorialStep::onOpenAllRight(gcElementList* cells)
         nextStep();
 }
 
-void gcWindow_TutorialStep::onOpenWithErrors(gcElementList*)
+void gcWindow_TutorialStep::onOpenWithErrors(gcElementList* cells)
 {
     if (!isCurrent() || (actions.empty() && !elementsFlag))
         return;
+    wrongMove(cells);
+}
+
+void gcWindow_TutorialStep::wrongMove(const gcElementList* cells)
+{
     m_wrongMovePending = true;
+    m_playersMistake = cells && !cells->empty() && !cells->front()->blocked;
 }
 
 void gcWindow_TutorialStep::onPurchase(const std::string& product)
@@ -270,15 +282,33 @@ void gcWindow_TutorialStep::onResumed() { messageBots.setLocked(false); }
 
 void gcWindow_TutorialStep::onWrongMove()
 {
-    gcSendGameCommand(kUndoCommand);
-    if (!hintElement)
+    // Another stroke while one is held can only come from the game itself
+    // (the board is blocked): it goes at once, the held one keeps its time.
+    if (!hintElement || m_mistakeHeld) {
+        gcSendGameCommand(kUndoCommand);
         return;
+    }
+    m_mistakeHeld = true;
+    m_boardBlockedForMistake = m_playersMistake;
+    if (m_boardBlockedForMistake)
+        gcSendGameCommand(kBlockBoard);
     hintElement->setVisible(true);
     paintHint(this, &blinkStartColor);
     auto* blink = new KCBot_LerpTick<KEV::KS_COLORf>(blinkStartColor, blinkEndColor, blinkTime, 0.0f,
                                                      this, &paintHint);
     blink->endCallback = {this, &blinkBack};
     scriptedBots.add(blink);
+}
+
+void gcWindow_TutorialStep::takeBackMistake()
+{
+    if (!m_mistakeHeld)
+        return;
+    m_mistakeHeld = false;
+    gcSendGameCommand(kUndoCommand);
+    if (m_boardBlockedForMistake)
+        gcSendGameCommand(kFreeBoard);
+    m_boardBlockedForMistake = false;
 }
 
 void gcWindow_TutorialStep::paintHint(void* self, const KEV::KS_COLORf* color)
@@ -292,8 +322,15 @@ void gcWindow_TutorialStep::paintHint(void* self, const KEV::KS_COLORf* color)
 void gcWindow_TutorialStep::blinkBack(void* self)
 {
     auto* step = static_cast<gcWindow_TutorialStep*>(self);
-    step->scriptedBots.add(new KCBot_LerpTick<KEV::KS_COLORf>(
-        step->blinkEndColor, step->blinkStartColor, step->blinkTime, 0.0f, step, &paintHint));
+    auto* back = new KCBot_LerpTick<KEV::KS_COLORf>(step->blinkEndColor, step->blinkStartColor,
+                                                    step->blinkTime, 0.0f, step, &paintHint);
+    back->endCallback = {step, &blinkOver};
+    step->scriptedBots.add(back);
+}
+
+void gcWindow_TutorialStep::blinkOver(void* self)
+{
+    static_cast<gcWindow_TutorialStep*>(self)->takeBackMistake();
 }
 
 // ---- buttons ------------------------------------------------------------------------

@@ -50,7 +50,10 @@ public:
     // The same step shown again: end messages, then a fresh start.
     void restart();
     bool isInStack() const;
-    // Undoes the stroke just made and blinks the hint.
+    // Blinks the hint and undoes the stroke just made once the blink is
+    // over: until then the board shows the mistake as any level does (the
+    // opened cell, the error panel's mark) and takes no stroke. Without a
+    // hint the stroke is undone at once.
     void onWrongMove();
     // The follow-up of the fade that leaves the tutorial.
     void startFirstLevel();
@@ -87,6 +90,10 @@ private:
     static void onFadeShown(void* self);
     static void paintHint(void* self, const KEV::KS_COLORf* color);
     static void blinkBack(void* self);
+    static void blinkOver(void* self);
+    // Undoes the stroke held on the board for the player to see, and gives
+    // the board back; nothing when none is held.
+    void takeBackMistake();
 
     // Fresh expectations and the start messages, as every show has them.
     void begin();
@@ -95,6 +102,8 @@ private:
     void nextStep();
     // A hint landed: its cell's opening is still to come.
     void expectHintOpening();
+    // A stroke the step does not take: it is undone at the next update.
+    void wrongMove(const gcElementList* cells);
 
     KCEventList* m_hub = nullptr;  // where the step is registered, or null
     // A wrong stroke is undone once the delivery that reported it is over:
@@ -102,4 +111,11 @@ private:
     bool m_wrongMovePending = false;
     // The next one-cell opening is the hint's, not the player's move.
     bool m_hintOpeningDue = false;
+    // A wrong stroke stands until its blink is over.
+    bool m_mistakeHeld = false;
+    // The wrong stroke was the player's, on a free board: the board is
+    // blocked while it stands and freed with it. A stroke the step drew
+    // itself leaves the board's blocking to the step's messages.
+    bool m_playersMistake = false;
+    bool m_boardBlockedForMistake = false;
 };

@@ -154,6 +154,37 @@ int brightness(const kevtest::Frame& frame, int x, int y)
     return int((argb >> 16) & 0xFF) + int((argb >> 8) & 0xFF) + int(argb & 0xFF);
 }
 
+// How many pixels of the box around (x, y), `half` on each side, differ
+// clearly between two frames.
+int changedAround(const kevtest::Frame& a, const kevtest::Frame& b, float x, float y, int half)
+{
+    int changed = 0;
+    for (int py = int(y) - half; py <= int(y) + half; ++py)
+        for (int px = int(x) - half; px <= int(x) + half; ++px)
+            changed += std::abs(brightness(a, px, py) - brightness(b, px, py)) > 60;
+    return changed;
+}
+
+// A mistake of the lesson's, shown on the board as any level shows one: the
+// cell open on its cross, the error panel's mark, the board taking no press.
+struct MistakeWatch {
+    int column, row;
+    std::string shot;  // taken while the mistake shows
+    int markedFrames = 0;
+    bool onBlockedBoard = true;
+
+    void look(Player& p)
+    {
+        const gcElement* cell = cellOf(p, column, row);
+        const gcBoardView::ErrorPanel& panel = p.game()->boardView.errors;
+        if (!cell->opened || cell->correct || panel.marks.size() != 1 || panel.marksCount != 1)
+            return;
+        onBlockedBoard = onBlockedBoard && cellOf(p, 2, 3)->blocked;
+        if (++markedFrames == 6)
+            p.shoot(shot);
+    }
+};
+
 class PlaythroughTutorial : public Playthrough {
 protected:
     // Plays the script to its end; true when it ran whole. The shots are
@@ -330,49 +361,72 @@ TEST_F(PlaythroughTutorial, LastLessonsShowAMistakeAndLeadIntoTheGameWhoseMenuHa
     }
     Player p;
     BlinkWatch blink{"Tutorial_house_2"};
+    MistakeWatch shown{0, 3, "mistake"}, own{0, 4, "own mistake"};
     bool crossesDrawn = false, mistakeShown = false, mistakesTakenBack = false;
     bool fadeSeen = false, lastStepSeen = false, resultSeen = false;
     std::string firstLevel, startedLevel, tutorialAfter = "(not read)";
     gcWindow_Help* help = nullptr;
     size_t helpPages = 0;
     std::string houseText;
+    float slotX = 0.0f, slotY = 0.0f;
+    Point demoCell{}, ownCell{};
     p.watch = [&] {
         blink.look();
+        if (isStep("Tutorial_house_2") && p.game()->gameplay.isRunning()) {
+            shown.look(p);
+            own.look(p);
+        }
         fadeSeen = fadeSeen || p.windows().findShown("Fade_Transition");
         // The last lesson's result, once its last step is up.
         lastStepSeen = lastStepSeen || isStep("Tutorial_mushroom_2");
         resultSeen = resultSeen || (lastStepSeen && p.windows().findShown("Tutorial_Finish"));
     };
+    // The mistake is gone from the board and from the error panel, and the
+    // board takes presses again.
+    auto takenBack = [&p](int column, int row) {
+        return closedAndIdle(p, column, row) && p.game()->boardView.errors.marksCount == 0 &&
+               p.game()->boardView.errors.marks.empty() && !cellOf(p, 2, 3)->blocked;
+    };
     openLesson(p, 2);
     p.then("crosses are drawn on the top row", [&] {
         if (!settledStep(p, "Tutorial_house_1"))
             return false;
-        for (int column : {3, 4}) {
+        // Every empty cell of the row, and its filled one left closed.
+        for (int column : {0, 1, 3, 4}) {
             const gcElement* cell = cellOf(p, column, 0);
             if (!cell->opened || !cell->correct || cell->type != GEElement::CROSS)
                 return false;
         }
+        if (!closedAndIdle(p, 2, 0) || cellOf(p, 2, 3)->blocked)
+            return false;
         crossesDrawn = true;
         p.click(p.widget("Tutorial_house_1", 3));
         return true;
     });
     p.then("a mistake is shown", [&] {
-        if (!settledStep(p, "Tutorial_house_2") || blink.blinks < 1 || !closedAndIdle(p, 0, 3))
+        if (!settledStep(p, "Tutorial_house_2") || blink.blinks < 1 || !takenBack(0, 3))
             return false;
-        // The board takes presses again once the mistake is shown.
-        if (cellOf(p, 1, 0)->blocked)
-            return false;
-        mistakeShown = true;
+        mistakeShown = shown.markedFrames > 0;
+        p.game()->boardView.errors.slotPosition(0, slotX, slotY);
+        demoCell = p.cell(0, 3);
+        ownCell = p.cell(0, 4);
         houseText = labelText(p, "Tutorial_house_2", 2);
-        p.shoot("mistake");
-        // The player's own mistake, twice: the empty cell of the top row.
-        p.click(p.cell(1, 0));
-        p.idle(60);
-        p.click(p.cell(1, 0));
+        p.shoot("taken back");
+        // The player's own mistake: an empty cell of the bottom row.
+        p.click(p.cell(0, 4));
+        return true;
+    });
+    p.then("it is shown and taken back with a blink", [&] {
+        if (blink.blinks < 2 || !takenBack(0, 4))
+            return false;
+        // Once more: each mistake is shown alike.
+        own.markedFrames = 0;
+        own.shot = "own mistake again";
+        p.click(p.cell(0, 4));
         return true;
     });
     p.then("each is taken back with a blink", [&] {
-        if (blink.blinks < 3 || !closedAndIdle(p, 1, 0))
+        if (blink.blinks < 3 || own.markedFrames == 0 || !takenBack(0, 4))
             return false;
         mistakesTakenBack = true;
         return true;
@@ -440,13 +494,33 @@ TEST_F(PlaythroughTutorial, LastLessonsShowAMistakeAndLeadIntoTheGameWhoseMenuHa
     if (!playWhole(p, "tutorial_last_"))
         return;
 
-    // Crosses are drawn for the player on cells that stay empty.
+    // Crosses are drawn for the player on every cell of the top row that
+    // stays empty.
     EXPECT_TRUE(crossesDrawn);
-    // A mistake is made for the player to see: taken back, with its sign
-    // blinking; each of the player's own is taken back with the same sign.
+    // A mistake is made for the player to see as any level shows it (the
+    // cell open on its cross, a mark on the error panel, the board taking no
+    // press meanwhile), then taken back, with its sign blinking; each of the
+    // player's own is shown and taken back alike.
     EXPECT_TRUE(mistakeShown);
+    EXPECT_TRUE(shown.onBlockedBoard);
     EXPECT_TRUE(mistakesTakenBack);
+    EXPECT_TRUE(own.onBlockedBoard);
     EXPECT_EQ(blink.blinks, 3);
+    // On the screen: the cell and the error panel's first slot change while
+    // the mistake shows, and are as before once it is taken back.
+    for (const char* name : {"mistake", "own mistake", "own mistake again"})
+        ASSERT_TRUE(p.shots.count(name)) << name;
+    ASSERT_TRUE(p.shots.count("taken back"));
+    const struct {
+        const char* shot;
+        Point at;
+    } mistakes[] = {{"mistake", demoCell}, {"own mistake", ownCell}, {"own mistake again", ownCell}};
+    for (const auto& m : mistakes) {
+        SCOPED_TRACE(m.shot);
+        const Point at = m.at;
+        EXPECT_GT(changedAround(p.shots[m.shot], p.shots["taken back"], at.x, at.y, 10), 20);
+        EXPECT_GT(changedAround(p.shots[m.shot], p.shots["taken back"], slotX, slotY, 10), 20);
+    }
     EXPECT_EQ(houseText.find("undo"), std::string::npos) << houseText;
     // The last step leads through the fade into the first picture of the
     // first main pack: no lesson result, no tutorial left running.

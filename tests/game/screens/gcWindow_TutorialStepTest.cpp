@@ -175,7 +175,7 @@ TEST(TutorialStep, AHintsOwnOpeningIsNeverUndone)
     }
 }
 
-TEST(TutorialStep, WrongStrokeIsUndoneAfterItsReportAndTheHintBlinks)
+TEST(TutorialStep, WrongStrokeStandsOnABlockedBoardWhileTheHintBlinksThenIsUndone)
 {
     TutorialRig t;
     const std::string hint = R"(<IMAGE ID="9"><POSITION>50 50</POSITION></IMAGE>)";
@@ -188,6 +188,7 @@ TEST(TutorialStep, WrongStrokeIsUndoneAfterItsReportAndTheHintBlinks)
     ASSERT_NE(image, nullptr);
     EXPECT_FALSE(image->visible);
     t.show(0);
+    const auto blocked = [&](int c) { return t.rig.gameplay->process.cellAt(c, 0)->blocked; };
 
     // A listener after the step still hears of a stroke that stands.
     struct Late : KEV::gListener {
@@ -209,24 +210,88 @@ TEST(TutorialStep, WrongStrokeIsUndoneAfterItsReportAndTheHintBlinks)
     for (int i = 0; i < 12 && late.openDuringReport.empty(); ++i)
         t.frames(1, 0.0f);
     EXPECT_EQ(late.openDuringReport, std::vector<bool>{true});
-    EXPECT_FALSE(t.opened(0));
-    EXPECT_TRUE(undone(t.rig.take()));
     t.rig.hub.remove(&late);
+    t.frames(1, 0.0f);
+
+    // The stroke stands for the player to see, on a board that takes no
+    // other stroke meanwhile.
+    EXPECT_TRUE(t.opened(0));
+    EXPECT_FALSE(undone(t.rig.take()));
+    EXPECT_TRUE(blocked(0) && blocked(1));
+    t.rig.pointAt(1, 0);
+    t.rig.press(KCKey::LeftButton);
+    t.rig.release(KCKey::LeftButton);
+    t.frames(2, 0.0f);
+    EXPECT_FALSE(t.opened(1));
 
     // The hint shows in the start colour, goes to the end colour and back.
     const auto color = [&] { return image->animation.vertices[0].color; };
     EXPECT_TRUE(image->visible);
     EXPECT_EQ(color(), 0xFFFF0000u);
-    t.frames(1, 0.0f);  // the blink's own start
     t.frames(1, 0.25f);
     EXPECT_EQ(color(), packColorFloat({0.5f, 0.0f, 0.5f, (1.0f + 128.0f / 255.0f) / 2.0f}));
     t.frames(1, 0.25f);
     EXPECT_EQ(color(), 0x800000FFu);
+    EXPECT_TRUE(t.opened(0));
+    // Back at the start colour the stroke is taken back and the board freed.
     t.frames(3, 0.25f);
     EXPECT_EQ(color(), 0xFFFF0000u);
+    EXPECT_FALSE(t.opened(0));
+    EXPECT_TRUE(undone(t.rig.take()));
+    EXPECT_FALSE(blocked(0) || blocked(1));
     // Shown again, the hint starts hidden.
     t.tutorial.showStep(TutorialRig::kLevel, 0);
     EXPECT_FALSE(image->visible);
+}
+
+TEST(TutorialStep, AHeldMistakeGoesWithItsStepAndAStrokeOfTheStepsOwnLeavesTheBlocking)
+{
+    const std::string hint = R"(<IMAGE ID="9"><POSITION>50 50</POSITION></IMAGE>)";
+    const std::string blink = param("error_time", "0.5") + param("error_id", "9") +
+                              param("error_color_start", "FFFF0000") +
+                              param("error_color_end", "800000FF");
+    struct Case {
+        const char* name;
+        bool again;  // shown again rather than followed by the next step
+    };
+    for (const Case& c : {Case{"next step", false}, Case{"shown again", true}}) {
+        SCOPED_TRACE(c.name);
+        TutorialRig t;
+        ASSERT_TRUE(t.load({{"S0", finish("", {"use_hint"}), blink, "", hint}, {"S1", "", "", "", ""}}));
+        t.show(0);
+        t.fill(0, 0);
+        t.frames(3, 0.0f);
+        ASSERT_TRUE(t.opened(0));
+        t.rig.take();
+        t.tutorial.showStep(TutorialRig::kLevel, c.again ? 0 : 1);
+        // Taken back at once, the board free for what comes next.
+        EXPECT_FALSE(t.opened(0));
+        EXPECT_TRUE(undone(t.rig.take()));
+        EXPECT_FALSE(t.rig.gameplay->process.cellAt(0, 0)->blocked);
+        // The blink's end later takes nothing more back.
+        t.fill(1, 1);
+        t.frames(3, 0.0f);
+        t.frames(6, 0.25f);
+        EXPECT_TRUE(t.opened(1) || c.again);
+    }
+
+    // A wrong stroke the step draws itself (as its scripted strokes do,
+    // forced over the board it blocked): the board stays blocked until the
+    // step's own message frees it.
+    TutorialRig t;
+    const std::string blocking = messages("messages_start", {{"gameplay::process::is_block::true", 0.0f}});
+    ASSERT_TRUE(t.load({{"S0", finish("", {"use_hint"}), blink, blocking, hint}}));
+    t.show(0);
+    gcProcess& process = t.rig.gameplay->process;
+    ASSERT_TRUE(process.cellAt(0, 0)->blocked);
+    ASSERT_TRUE(process.beginSelection(GEElement::FILL, 0, 0, true));
+    ASSERT_TRUE(process.openSelection(GEElement::FILL, true));
+    t.frames(3, 0.0f);
+    EXPECT_TRUE(t.opened(0));
+    t.frames(6, 0.25f);
+    EXPECT_FALSE(t.opened(0));
+    EXPECT_TRUE(undone(t.rig.take()));
+    EXPECT_TRUE(process.cellAt(1, 0)->blocked);
 }
 
 TEST(TutorialStep, MessagesAtOnceInOrderThenDelayedWhileNotPaused)
