@@ -495,6 +495,81 @@ void release(Player& p, int32_t button)
     p.input([button] { g_input->onKeyUp(button); });
 }
 
+// From the title to the designed picture `index`, past its banner; the
+// board is read once the level runs.
+void toThePicture(Player& p, int index, Board& b)
+{
+    fromTheTitleToThePacks(p);
+    p.then("the first pack", [&p] {
+        p.click(p.card("Packs", 0));
+        return true;
+    });
+    p.then("the picture", [&p, index] {
+        if (!p.settled("Levels"))
+            return false;
+        p.idle(10);
+        p.input([&p, index] { p.click(p.card("Levels", index)); });
+        return true;
+    });
+    p.then("banner", [&p] {
+        if (!p.settled("GP_Start"))
+            return false;
+        p.click(p.widget("GP_Start", 1));
+        return true;
+    });
+    p.then("playing", [&p, &b] {
+        gcGameplay& play = p.game()->gameplay;
+        if (!play.isRunning() || play.isPaused() || p.windows().findShown("GP_Start"))
+            return false;
+        b = readBoard(p);
+        return true;
+    });
+}
+
+// The panel (GUI id 91) of a shown window, where it stands on the screen;
+// false (and a failure) when the window has none.
+bool panelOf(Player& p, const std::string& window, Rect& panel)
+{
+    KCWindow* shown = p.windows().findShown(window);
+    const auto* frame =
+        shown ? dynamic_cast<const KEV::KC_GUI_PANEL9*>(shown->gui->root->findChild(91)) : nullptr;
+    if (!frame) {
+        p.fail("no panel in " + window);
+        return false;
+    }
+    const KEV::KS_TRANSFORM3_AUTO at = frame->transform->getAbsolute();
+    panel = {at.position[0] - frame->panelWidth / 2, at.position[1] - frame->panelHeight / 2,
+             at.position[0] + frame->panelWidth / 2, at.position[1] + frame->panelHeight / 2};
+    return true;
+}
+
+// What a window over the level leaves to be seen of the board beside its
+// panel: the pixels there (`beside`), those darker than the background
+// beside the board is at its darkest (`shown`: the frame, the clues, the
+// filled cells), and those that were dark in the board's own frame
+// (`atRest`).
+struct BoardBeside {
+    int beside = 0, shown = 0, atRest = 0;
+    int darkest = 255;
+};
+BoardBeside boardBeside(const kevtest::Frame& covered, const kevtest::Frame& board, const Board& b, const Rect& panel)
+{
+    BoardBeside seen;
+    const Rect around{b.leftEar.left, b.upEar.top, b.board.right + b.margin, b.board.bottom + b.margin};
+    for (int y = int(b.board.top); y < int(std::min(b.board.bottom, 640.0f)); ++y)
+        for (int x = int(around.right) + 10; x < int(around.right) + 60; ++x)
+            seen.darkest = std::min(seen.darkest, lightness(covered.argb(x, y)));
+    for (int y = int(around.top); y < int(around.bottom); ++y)
+        for (int x = int(around.left); x < int(around.right); ++x) {
+            if (panel.holds(x, y))
+                continue;
+            ++seen.beside;
+            seen.shown += lightness(covered.argb(x, y)) < seen.darkest - 12;
+            seen.atRest += lightness(board.argb(x, y)) < 170;
+        }
+    return seen;
+}
+
 TEST_P(BoardSizes, ReadableAndInLineWithTheBoardHiddenWhilePaused)
 {
     const int index = GetParam();
@@ -508,29 +583,9 @@ TEST_P(BoardSizes, ReadableAndInLineWithTheBoardHiddenWhilePaused)
     bool zeroRowCrossed = false, zeroColumnCrossed = false;
     Rect panel;
 
-    fromTheTitleToThePacks(p);
-    p.then("the first pack", [&] {
-        p.click(p.card("Packs", 0));
-        return true;
-    });
-    p.then("the picture", [&] {
-        if (!p.settled("Levels"))
-            return false;
-        p.idle(10);
-        p.input([&] { p.click(p.card("Levels", index)); });
-        return true;
-    });
-    p.then("banner", [&] {
-        if (!p.settled("GP_Start"))
-            return false;
-        p.click(p.widget("GP_Start", 1));
-        return true;
-    });
-    p.then("playing", [&] {
+    toThePicture(p, index, b);
+    p.then("the tools", [&] {
         gcGameplay& play = p.game()->gameplay;
-        if (!play.isRunning() || play.isPaused() || p.windows().findShown("GP_Start"))
-            return false;
-        b = readBoard(p);
         if (play.toolForButton(KCKey::LeftButton) != GEElement::FILL)
             std::swap(fillButton, crossButton);
         // The pointer away from the board: nothing lit up.
@@ -602,15 +657,8 @@ TEST_P(BoardSizes, ReadableAndInLineWithTheBoardHiddenWhilePaused)
         if (!p.settled("GP_Menu"))
             return false;
         // The menu's panel, centred on its place.
-        KCWindow* menu = p.windows().findShown("GP_Menu");
-        const auto* frame = dynamic_cast<const KEV::KC_GUI_PANEL9*>(menu->gui->root->findChild(91));
-        if (!frame) {
-            p.fail("no panel in the menu");
+        if (!panelOf(p, "GP_Menu", panel))
             return true;
-        }
-        const KEV::KS_TRANSFORM3_AUTO at = frame->transform->getAbsolute();
-        panel = {at.position[0] - frame->panelWidth / 2, at.position[1] - frame->panelHeight / 2,
-                 at.position[0] + frame->panelWidth / 2, at.position[1] + frame->panelHeight / 2};
         EXPECT_TRUE(p.game()->gameplay.isPaused());
         return true;
     });
@@ -690,27 +738,127 @@ TEST_P(BoardSizes, ReadableAndInLineWithTheBoardHiddenWhilePaused)
 
     // Paused: nothing of the board, its strips or its frame shows beside the
     // menu; only the dimmed background, no darker than it is elsewhere.
-    const Rect around{b.leftEar.left, b.upEar.top, b.board.right + b.margin, b.board.bottom + b.margin};
-    int darkest = 255;
-    for (int y = int(b.board.top); y < int(std::min(b.board.bottom, 640.0f)); ++y)
-        for (int x = int(around.right) + 10; x < int(around.right) + 60; ++x)
-            darkest = std::min(darkest, lightness(paused.argb(x, y)));
-    int beside = 0, boardShown = 0, boardAtRest = 0;
-    for (int y = int(around.top); y < int(around.bottom); ++y)
-        for (int x = int(around.left); x < int(around.right); ++x) {
-            if (panel.holds(x, y))
-                continue;
-            ++beside;
-            boardShown += lightness(paused.argb(x, y)) < darkest - 12;
-            // Unpaused there: the frame's edges, the clue numbers.
-            boardAtRest += lightness(board.argb(x, y)) < 170;
-        }
+    const BoardBeside seen = boardBeside(paused, board, b, panel);
     // (The menu covers all of the smallest board.)
-    if (beside > 0) {
-        EXPECT_GT(boardAtRest, 100) << "the board beside where the menu stands";
+    if (seen.beside > 0) {
+        EXPECT_GT(seen.atRest, 100) << "the board beside where the menu stands";
     }
-    EXPECT_EQ(boardShown, 0) << "pixels of the board beside the pause menu (background at its darkest " << darkest
-                             << ")";
+    EXPECT_EQ(seen.shown, 0) << "pixels of the board beside the pause menu (background at its darkest "
+                             << seen.darkest << ")";
+}
+
+// A level that has ended has nothing to hide: its solved (or lost) picture
+// stays drawn behind the trophy, the finish and the restart windows, under
+// their shade, wherever their panel leaves it to be seen.
+TEST_P(BoardSizes, TheSolvedOrLostBoardStaysDrawnBehindTheWindowsOverIt)
+{
+    const int index = GetParam();
+    ASSERT_EQ(levels.size(), designedPictures().size());
+    struct Seen {
+        std::string window;
+        BoardBeside board;
+        kevtest::Frame frame;
+    };
+    std::vector<Seen> seen;
+    Player p;
+    Board b;
+    kevtest::Frame atRest, covered;
+    Rect panel;
+    std::string window;
+
+    toThePicture(p, index, b);
+    p.then("at rest", stillFrame(atRest));
+    // Each window of the ended level, settled: the board beside its panel.
+    const auto look = [&](const std::vector<std::string>& windows, bool& found) {
+        found = false;
+        for (const std::string& name : windows)
+            if (p.settled(name) && p.windows().shownWindows().front()->getName() == name) {
+                window = name;
+                found = panelOf(p, name, panel);
+                return;
+            }
+    };
+    const auto record = [&] {
+        seen.push_back({window, boardBeside(covered, atRest, b, panel), covered});
+        return true;
+    };
+    // Won: the first win's trophy, then the finish window.
+    p.then("solve", [&] {
+        gcGameplay& play = p.game()->gameplay;
+        if (play.ended)
+            return true;
+        if (!play.isPaused()) {
+            std::deque<Player::Run> runs = closedRuns(p);
+            if (!runs.empty())
+                p.stroke(runs.front());
+        }
+        return false;
+    });
+    for (const char* name : {"Trophy_Get", "GP_Finish"}) {
+        p.then(std::string("the won board under ") + name, [&, name] {
+            bool found = false;
+            look({name}, found);
+            if (!found && std::string(name) == "Trophy_Get" && p.settled("GP_Finish"))
+                return true;  // no trophy this time
+            return found;
+        });
+        p.then(std::string("still ") + name, [&, name, still = stillFrame(covered)] {
+            if (window != name)
+                return true;
+            return still() && record();
+        });
+        if (std::string(name) == "Trophy_Get")
+            p.then("trophy taken", [&] {
+                if (p.windows().findShown("Trophy_Get"))
+                    p.click(p.widget("Trophy_Get", 1));
+                return true;
+            });
+    }
+    // Again, and lost: the second chance offer or the restart window.
+    p.then("again", [&] {
+        p.click(p.widget("GP_Finish", 2));
+        return true;
+    });
+    p.then("yes", [&] {
+        if (!p.settled("Confirm_Restart_In_Finish"))
+            return false;
+        p.click(p.widget("Confirm_Restart_In_Finish", 3));
+        return true;
+    });
+    p.then("playing again", [&] {
+        gcGameplay& play = p.game()->gameplay;
+        if (!play.isRunning() || play.ended || play.isPaused() || !p.windows().shownWindows().empty())
+            return false;
+        makeMistakes(p);
+        return true;
+    });
+    p.then("the lost board under its window", [&] {
+        bool found = false;
+        look({"Confirm_SecondChance", "Confirm_Restart_Finish"}, found);
+        return found;
+    });
+    p.then("still lost", [&, still = stillFrame(covered)] { return still() && record(); });
+    p.then("quit", [&] {
+        onAppQuit(0);
+        return true;
+    });
+    EXPECT_EQ(run(p), 100500);
+    ASSERT_EQ(p.failure, "");
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    for (const Seen& s : seen)
+        kevtest::saveFrame(s.frame, "board_" + std::to_string(designedPictures()[size_t(index)].size) + "_under_" + s.window);
+
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen.back().window.rfind("Confirm_", 0), 0u) << seen.back().window;
+    for (const Seen& s : seen) {
+        SCOPED_TRACE(s.window);
+        // Where the panel leaves some of the board to be seen, its frame,
+        // clues and cells show through the shade.
+        if (s.board.atRest > 100) {
+            EXPECT_GT(s.board.shown, s.board.atRest / 4)
+                << "pixels of the board beside the panel (background at its darkest " << s.board.darkest << ")";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryShippedSize, BoardSizes, ::testing::Range(0, 4),
