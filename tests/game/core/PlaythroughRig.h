@@ -525,6 +525,17 @@ inline std::string labelText(Player& p, const std::string& window, int32_t id)
     return label ? wideToUtf8(label->text()) : std::string();
 }
 
+// A step of the script: once the window has settled, a click on its widget.
+inline void clickOnceSettled(Player& p, const std::string& step, const std::string& window, int32_t id)
+{
+    p.then(step, [&p, window, id] {
+        if (!p.settled(window))
+            return false;
+        p.click(p.widget(window, id));
+        return true;
+    });
+}
+
 // The middle of the board's pause button.
 inline Point pauseButton(Player& p)
 {

@@ -483,6 +483,19 @@ protected:
         std::ofstream(folder / "players.xml") << profileWith(levels);
     }
     std::vector<std::string> levels;
+
+    // Quits once the script has run, and plays it; true when it ran whole.
+    bool playToTheEnd(Player& p)
+    {
+        p.then("quit", [] {
+            onAppQuit(0);
+            return true;
+        });
+        EXPECT_EQ(run(p), 100500);
+        EXPECT_EQ(p.failure, "");
+        EXPECT_TRUE(boxes.empty()) << boxes.front();
+        return p.failure.empty();
+    }
 };
 
 // Presses and lets go of a mouse button through the message pump.
@@ -663,13 +676,8 @@ TEST_P(BoardSizes, ReadableAndInLineWithTheBoardHiddenWhilePaused)
         return true;
     });
     p.then("still paused", stillFrame(paused));
-    p.then("quit", [&] {
-        onAppQuit(0);
-        return true;
-    });
-    EXPECT_EQ(run(p), 100500);
-    ASSERT_EQ(p.failure, "");
-    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    if (!playToTheEnd(p))
+        return;
     const std::string name = "board_" + std::to_string(size) + "_";
     kevtest::saveFrame(board, name + "at_rest");
     kevtest::saveFrame(held, name + "stroke");
@@ -819,12 +827,7 @@ TEST_P(BoardSizes, TheSolvedOrLostBoardStaysDrawnBehindTheWindowsOverIt)
         p.click(p.widget("GP_Finish", 2));
         return true;
     });
-    p.then("yes", [&] {
-        if (!p.settled("Confirm_Restart_In_Finish"))
-            return false;
-        p.click(p.widget("Confirm_Restart_In_Finish", 3));
-        return true;
-    });
+    clickOnceSettled(p, "yes", "Confirm_Restart_In_Finish", 3);
     p.then("playing again", [&] {
         gcGameplay& play = p.game()->gameplay;
         if (!play.isRunning() || play.ended || play.isPaused() || !p.windows().shownWindows().empty())
@@ -838,13 +841,8 @@ TEST_P(BoardSizes, TheSolvedOrLostBoardStaysDrawnBehindTheWindowsOverIt)
         return found;
     });
     p.then("still lost", [&, still = stillFrame(covered)] { return still() && record(); });
-    p.then("quit", [&] {
-        onAppQuit(0);
-        return true;
-    });
-    EXPECT_EQ(run(p), 100500);
-    ASSERT_EQ(p.failure, "");
-    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    if (!playToTheEnd(p))
+        return;
     for (const Seen& s : seen)
         kevtest::saveFrame(s.frame, "board_" + std::to_string(designedPictures()[size_t(index)].size) + "_under_" + s.window);
 

@@ -136,17 +136,6 @@ bool nextFromTheFinish(Player& p)
     return true;
 }
 
-// A step of the script: once the window has settled, a click on its widget.
-void clickOnceSettled(Player& p, const std::string& step, const std::string& window, int32_t id)
-{
-    p.then(step, [&p, window, id] {
-        if (!p.settled(window))
-            return false;
-        p.click(p.widget(window, id));
-        return true;
-    });
-}
-
 // The sum of red, green and blue of one pixel.
 int brightness(const kevtest::Frame& frame, int x, int y)
 {
