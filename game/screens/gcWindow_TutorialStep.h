@@ -52,8 +52,8 @@ public:
     bool isInStack() const;
     // Blinks the hint and undoes the stroke just made once the blink is
     // over: until then the board shows the mistake as any level does (the
-    // opened cell, the error panel's mark) and takes no stroke. Without a
-    // hint the stroke is undone at once.
+    // opened cell, the error panel's mark) and, when the stroke was the
+    // player's, takes no other. Without a hint the stroke is undone at once.
     void onWrongMove();
     // The follow-up of the fade that leaves the tutorial.
     void startFirstLevel();
