@@ -297,6 +297,9 @@ void engineDrawStep()
         timerUpdate(*g_frameTimer);
     setFrameIsDrawn(drawn);
     setFrameIsOverlayOnly(overlayOnly);
+    // The text boxes this frame updates claim the typed text anew.
+    if (g_input)
+        g_input->newFrame();
     callHook(g_appHooks.hookFrame);
     setFrameIsDrawn(true);
     setFrameIsOverlayOnly(false);
