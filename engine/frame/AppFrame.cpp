@@ -181,6 +181,7 @@ int32_t engineInit(const std::string& title)
         return -1; // already said on standard error
     // An idle loop sleeps on the window's events rather than the clock.
     settings.waitForInput = &KCMainWindow::waitForEvent;
+    settings.sleepReadingInput = &KCMainWindow::sleepReadingInput;
 
     g_renderer = new KCRenderer(createGLRenderBackend());
     g_renderer->onDeviceReset = [] { callHook(g_appHooks.hookDeviceReset); };

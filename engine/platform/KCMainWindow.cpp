@@ -5,6 +5,7 @@
 #include "engine/base/KCAppHooks.h"
 #include "engine/platform/KCDisplayWatch.h"
 #include "engine/platform/KCGLBackend.h"
+#include "engine/base/KCClock.h"
 #include "engine/base/KCInput.h"
 #include "engine/base/KCMessageBox.h"
 #include "engine/base/KCRedraw.h"
@@ -591,6 +592,24 @@ bool KCMainWindow::waitForEvent(uint64_t microseconds)
     // Whole milliseconds, rounded up: a wait that ends early would only spin.
     const int ms = static_cast<int>(std::min<uint64_t>((microseconds + 999) / 1000, 1000));
     return SDL_WaitEventTimeout(nullptr, ms) == 1;
+}
+
+void KCMainWindow::sleepReadingInput(uint64_t microseconds)
+{
+    constexpr uint64_t kReadEveryUs = 1000;
+    const uint64_t until = clockMicroseconds() + microseconds;
+    for (;;) {
+        const bool reading = SDL_WasInit(SDL_INIT_VIDEO) && SDL_IsTextInputActive() && !KCDisplayWatch::lost();
+        if (reading) {
+            // A display lost in here is taken in order by the next pump.
+            KCDisplayWatch::PumpScope pump;
+            SDL_PumpEvents();
+        }
+        const uint64_t now = clockMicroseconds();
+        if (now >= until)
+            return;
+        sleepMicroseconds(reading ? std::min(until - now, kReadEveryUs) : until - now);
+    }
 }
 
 bool KCMainWindow::nextMessage(KCWindowMessage& message, int waitMs)

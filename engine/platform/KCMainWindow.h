@@ -63,6 +63,12 @@ public:
     // Waits until an event is queued for the pump (true) or the time ran
     // out (false); the event stays queued.
     static bool waitForEvent(uint64_t microseconds);
+    // Sleeps the time; while text input is on, the window system's events
+    // are read all the while (they stay queued for the pump). A window
+    // system may type a character through a key it maps for that character
+    // only for a moment (an on-screen keyboard, a typing tool): the key's
+    // text is known only to a reader quick enough to read it in that moment.
+    static void sleepReadingInput(uint64_t microseconds);
     // For a loop of the engine's own that keeps the window to itself (the
     // message box): the next window event, translated, the pointer in game
     // pixels, waiting for one at most `waitMs`. Nothing reaches the input
