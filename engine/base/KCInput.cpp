@@ -12,55 +12,6 @@ namespace {
 
 constexpr int kCapsSlot = 20;
 
-// What an unshifted key types when its layout gave no character of its own:
-// the US layout, the numeric keypad and the two blank keys.
-char32_t characterOfKey(int32_t key)
-{
-    if (key >= 'A' && key <= 'Z')
-        return static_cast<char32_t>(key - 'A' + 'a');
-    if ((key >= '0' && key <= '9') || key == KCKey::Space || key == KCKey::Tab)
-        return static_cast<char32_t>(key);
-    if (key >= 96 && key <= 105)
-        return static_cast<char32_t>('0' + key - 96);
-    switch (key) {
-    case 106: return U'*';
-    case 107: return U'+';
-    case 109: return U'-';
-    case 110: return U'.';
-    case 111: return U'/';
-    case 186: return U';';
-    case 187: return U'=';
-    case 188: return U',';
-    case 189: return U'-';
-    case 190: return U'.';
-    case 191: return U'/';
-    case 192: return U'`';
-    case 219: return U'[';
-    case 220: return U'\\';
-    case 221: return U']';
-    case 222: return U'\'';
-    default: return 0;
-    }
-}
-
-// Letter case from the caps flag, for Latin and Cyrillic letters.
-char32_t applyCase(char32_t c, bool upper)
-{
-    if (c >= U'a' && c <= U'z')
-        return upper ? c - 0x20 : c;
-    if (c >= U'A' && c <= U'Z')
-        return upper ? c : c + 0x20;
-    if (c >= 0x430 && c <= 0x44F)
-        return upper ? c - 0x20 : c;
-    if (c >= 0x410 && c <= 0x42F)
-        return upper ? c : c + 0x20;
-    if (c >= 0x450 && c <= 0x45F)
-        return upper ? c - 0x50 : c;
-    if (c >= 0x400 && c <= 0x40F)
-        return upper ? c : c + 0x50;
-    return c;
-}
-
 } // namespace
 
 bool isControlKey(int32_t key)
@@ -93,12 +44,20 @@ void KCInput::update()
 
 void KCInput::setText(char32_t character)
 {
-    // A key types at most one character here; the buffer keeps room for the
-    // longest text a key can produce and its terminator.
-    if (character == 0)
-        return;
-    text[0] = static_cast<wchar_t>(character);
-    text[1] = 0;
+    // One character at a time; the buffer keeps room for the longest text a
+    // key can produce and its terminator. Where a wide character has 16 bits,
+    // one beyond them is written as its surrogate pair.
+    size_t length = 0;
+    if constexpr (sizeof(wchar_t) == 2) {
+        if (character > 0xFFFF) {
+            const char32_t rest = character - 0x10000;
+            text[length++] = static_cast<wchar_t>(0xD800 + (rest >> 10));
+            character = 0xDC00 + (rest & 0x3FF);
+        }
+    }
+    if (character != 0)
+        text[length++] = static_cast<wchar_t>(character);
+    text[length] = 0;
 }
 
 void KCInput::onKeyDown(int32_t key, char32_t character)
@@ -111,12 +70,16 @@ void KCInput::onKeyDown(int32_t key, char32_t character)
         const int8_t value = static_cast<int8_t>(keys[slot]);
         keys[slot] = value < 121 ? static_cast<uint8_t>(value + 1) : 2;
     }
-    if (!isControlKey(key)) {
-        if (character == 0)
-            character = characterOfKey(key);
-        setText(applyCase(character, capsFlag()));
-    }
+    // Only the last press of the update stands in the text: a key typed
+    // after a character does not type it again.
+    setText(isControlKey(key) ? 0 : character);
     callHookWith(g_appHooks.hookKeyDown, key);
+}
+
+void KCInput::onCharacter(char32_t character)
+{
+    onKeyDown(KCKey::Packet, character);
+    onKeyUp(KCKey::Packet);
 }
 
 void KCInput::onKeyUp(int32_t key)

@@ -10,6 +10,10 @@ constexpr int32_t Backspace = 8, Tab = 9, Enter = 13, Shift = 16, Control = 17, 
 constexpr int32_t CapsLock = 20, Escape = 27, Space = 32, PageUp = 33, PageDown = 34;
 constexpr int32_t End = 35, Home = 36, Left = 37, Up = 38, Right = 39, Down = 40;
 constexpr int32_t Insert = 45, Delete = 46, F1 = 112;
+// A typed character that stands for no key of its own: text the window
+// system composed (a layout, Shift, a dead key, an input method) comes as
+// this key's press and release with the character as its text.
+constexpr int32_t Packet = 231;
 } // namespace KCKey
 
 // Keys whose press produces no typed text (the line-edit widget handles them).
@@ -42,10 +46,15 @@ public:
     // Once per executed update step, before the message pump.
     void update();
 
-    // A key or mouse button went down. `character` is what the key types on
-    // the current layout without Shift (0: derive it from the virtual key);
-    // letters take their case from the caps flag.
+    // A key or mouse button went down. `character` is the text it typed (0:
+    // none); a key's own press types nothing, as its text comes from the
+    // window system on its own (`onCharacter`).
     void onKeyDown(int32_t key, char32_t character = 0);
+
+    // The window system typed a character: a press and release of
+    // KCKey::Packet with it as the text, so that whatever edits text on a
+    // key press takes it, and whatever checks text on a release sees it.
+    void onCharacter(char32_t character);
 
     // A key or mouse button went up: the counter shows the release.
     void onKeyUp(int32_t key);
@@ -61,8 +70,19 @@ public:
     int8_t counter(int32_t key) const { return static_cast<int8_t>(keys[key & 0xFF]); }
     std::wstring typedText() const { return text; }
 
+    // Typed text goes to a text box only while one has the focus, so that
+    // an input method composes nothing over the rest of the game: a focused
+    // box claims the text in every frame that updates it. The claims start
+    // afresh with each frame; the window side asks whether the last frame
+    // made one.
+    void claimText() { m_textClaimed = true; }
+    void newFrame() { m_textClaimed = false; }
+    bool textWanted() const { return m_textClaimed; }
+
 private:
     void setText(char32_t character);
+
+    bool m_textClaimed = false;
 };
 
 // The one input state; null before engine init and after the tear-down.

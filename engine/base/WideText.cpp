@@ -77,15 +77,21 @@ std::string wideToUtf8(const std::wstring& text)
     return out;
 }
 
-std::wstring utf8ToWide(const std::string& text)
+std::u32string utf8ToCodePoints(const std::string& text)
 {
-    std::wstring out;
+    std::u32string out;
     out.reserve(text.size());
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const auto* end = p + text.size();
     while (p < end)
-        out.push_back(static_cast<wchar_t>(decodeOne(p, end)));
+        out.push_back(decodeOne(p, end));
     return out;
+}
+
+std::wstring utf8ToWide(const std::string& text)
+{
+    const std::u32string codes = utf8ToCodePoints(text);
+    return std::wstring(codes.begin(), codes.end());
 }
 
 bool isXmlText(const std::string& text)

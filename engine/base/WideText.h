@@ -10,6 +10,8 @@
 // written as U+FFFD.
 std::wstring utf8ToWide(const std::string& text);
 std::string wideToUtf8(const std::wstring& text);
+// The code points of UTF-8 text, malformed sequences as utf8ToWide takes them.
+std::u32string utf8ToCodePoints(const std::string& text);
 
 // Text an XML document may hold, as every strict reader takes it: valid
 // UTF-8 without the control characters XML does not allow (all below U+0020

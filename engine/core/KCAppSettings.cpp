@@ -11,6 +11,14 @@ KCAppSettings& appSettings()
     return settings;
 }
 
+void KCAppSettings::sleep(uint64_t microseconds) const
+{
+    if (sleepReadingInput)
+        sleepReadingInput(microseconds);
+    else
+        sleepMicroseconds(microseconds);
+}
+
 bool KCAppSettings::limitFrameRate()
 {
     updateAccumulator += timerUpdate(loopTimer);
@@ -47,10 +55,10 @@ bool KCAppSettings::limitFrameRate()
             const uint64_t waited = clockMicroseconds() - now;
             if (waited >= restUs)
                 return true;
-            sleepMicroseconds(restUs - waited);
+            sleep(restUs - waited);
             return true;
         }
-        sleepMicroseconds(restUs);
+        sleep(restUs);
         return true;
     }
     return false;

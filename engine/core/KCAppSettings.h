@@ -36,6 +36,9 @@ struct KCAppSettings {
     // Waits up to the time for input (true as soon as some is there, false
     // when the time ran out); installed with the window. None: only sleeps.
     bool (*waitForInput)(uint64_t microseconds) = nullptr;
+    // Sleeps the time while the window system's events go on being read;
+    // installed with the window. None: the clock's own sleep.
+    void (*sleepReadingInput)(uint64_t microseconds) = nullptr;
 
     // The update limiter: ticks the loop timer and adds its real step to the
     // update accumulator. When the next update slot has not come, sleeps for
@@ -48,6 +51,9 @@ struct KCAppSettings {
     bool limitFrameRate();
     // An idle loop passes once every kIdleSlots + 1 slots (10 a second at 60).
     static constexpr int kIdleSlots = 5;
+
+private:
+    void sleep(uint64_t microseconds) const;
 };
 
 // The settings record, created on first use.

@@ -147,6 +147,8 @@ public:
     int lineWidth(std::wstring_view text, size_t from = 0) const;
     // The glyph drawn for a character: its own, else "?", else none.
     const KCFontGlyph* glyphFor(uint32_t code) const;
+    // Whether the character has a glyph of its own (not the stand-in "?").
+    bool hasGlyph(uint32_t code) const { return glyphs.count(code) != 0; }
 
     KCQuad quad;
     int glyphCount = 0;

@@ -181,6 +181,7 @@ int32_t engineInit(const std::string& title)
         return -1; // already said on standard error
     // An idle loop sleeps on the window's events rather than the clock.
     settings.waitForInput = &KCMainWindow::waitForEvent;
+    settings.sleepReadingInput = &KCMainWindow::sleepReadingInput;
 
     g_renderer = new KCRenderer(createGLRenderBackend());
     g_renderer->onDeviceReset = [] { callHook(g_appHooks.hookDeviceReset); };
@@ -297,6 +298,9 @@ void engineDrawStep()
         timerUpdate(*g_frameTimer);
     setFrameIsDrawn(drawn);
     setFrameIsOverlayOnly(overlayOnly);
+    // The text boxes this frame updates claim the typed text anew.
+    if (g_input)
+        g_input->newFrame();
     callHook(g_appHooks.hookFrame);
     setFrameIsDrawn(true);
     setFrameIsOverlayOnly(false);

@@ -5,6 +5,7 @@
 #include "engine/base/KCAppHooks.h"
 #include "engine/platform/KCDisplayWatch.h"
 #include "engine/platform/KCGLBackend.h"
+#include "engine/base/KCClock.h"
 #include "engine/base/KCInput.h"
 #include "engine/base/KCMessageBox.h"
 #include "engine/base/KCRedraw.h"
@@ -225,17 +226,6 @@ int32_t virtualKeyOf(const SDL_Keysym& keysym)
     return punctuationKey(sc);
 }
 
-// What the key types on the current layout without Shift, when SDL knows it.
-char32_t characterOf(const SDL_Keysym& keysym)
-{
-    const SDL_Keycode sym = keysym.sym;
-    if (sym & SDLK_SCANCODE_MASK)
-        return 0;
-    if (sym == SDLK_TAB || (sym >= 32 && sym != SDLK_DELETE))
-        return static_cast<char32_t>(sym);
-    return 0;
-}
-
 int32_t buttonOf(uint8_t button)
 {
     switch (button) {
@@ -256,7 +246,6 @@ bool translateEvent(const SDL_Event& event, KCWindowMessage& message)
         if (message.key == 0)
             return false;
         message.type = event.type == SDL_KEYDOWN ? KCWindowMessage::KeyDown : KCWindowMessage::KeyUp;
-        message.character = characterOf(event.key.keysym);
         message.shift = (event.key.keysym.mod & KMOD_SHIFT) != 0;
         message.capsLock = (event.key.keysym.mod & KMOD_CAPS) != 0;
         return true;
@@ -325,6 +314,9 @@ KCMainWindow::KCMainWindow() : m_thread(std::this_thread::get_id())
         m_videoReady = false;
         m_noDisplay = true;
     }
+    // SDL starts with text input on; it is on only while a text box wants it.
+    if (m_videoReady)
+        SDL_StopTextInput();
     SDL_DisplayMode mode;
     if (m_videoReady && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
         g_desktopWidth = mode.w;
@@ -539,6 +531,7 @@ void KCMainWindow::pumpMessages()
     KCDisplayWatch::PumpScope pump;
     // Boxes other threads asked for are shown here, on the window's thread.
     showPendingMessageBoxes();
+    followTextWanted();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         // A window moved, resized, shown or covered may have a pointer over
@@ -547,6 +540,10 @@ void KCMainWindow::pumpMessages()
             pointerMayHaveMoved();
         if (KCDisplayWatch::isDestroyEvent(event))
             windowLost();
+        if (event.type == SDL_TEXTINPUT) {
+            handleText(event.text.text);
+            continue;
+        }
         KCWindowMessage message;
         if (translateEvent(event, message))
             handleMessage(message);
@@ -565,11 +562,54 @@ void KCMainWindow::pumpMessages()
     }
 }
 
+void KCMainWindow::followTextWanted()
+{
+    if (!m_videoReady)
+        return;
+    const bool wanted = g_input && g_input->textWanted();
+    if (wanted == (SDL_IsTextInputActive() == SDL_TRUE))
+        return;
+    if (wanted)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
+}
+
+void KCMainWindow::handleText(const char* utf8)
+{
+    // Text that was typed for a box that has lost the focus since goes nowhere.
+    if (!SDL_IsTextInputActive())
+        return;
+    KCWindowMessage message{KCWindowMessage::Character};
+    for (const char32_t c : utf8ToCodePoints(utf8)) {
+        message.character = c;
+        handleMessage(message);
+    }
+}
+
 bool KCMainWindow::waitForEvent(uint64_t microseconds)
 {
     // Whole milliseconds, rounded up: a wait that ends early would only spin.
     const int ms = static_cast<int>(std::min<uint64_t>((microseconds + 999) / 1000, 1000));
     return SDL_WaitEventTimeout(nullptr, ms) == 1;
+}
+
+void KCMainWindow::sleepReadingInput(uint64_t microseconds)
+{
+    constexpr uint64_t kReadEveryUs = 1000;
+    const uint64_t until = clockMicroseconds() + microseconds;
+    for (;;) {
+        const bool reading = SDL_WasInit(SDL_INIT_VIDEO) && SDL_IsTextInputActive() && !KCDisplayWatch::lost();
+        if (reading) {
+            // A display lost in here is taken in order by the next pump.
+            KCDisplayWatch::PumpScope pump;
+            SDL_PumpEvents();
+        }
+        const uint64_t now = clockMicroseconds();
+        if (now >= until)
+            return;
+        sleepMicroseconds(reading ? std::min(until - now, kReadEveryUs) : until - now);
+    }
 }
 
 bool KCMainWindow::nextMessage(KCWindowMessage& message, int waitMs)
@@ -626,12 +666,16 @@ void KCMainWindow::handleMessage(const KCWindowMessage& message)
     case KCWindowMessage::KeyDown:
         if (g_input) {
             g_input->setCapsFlag(message.shift != message.capsLock);
-            g_input->onKeyDown(message.key, message.character);
+            g_input->onKeyDown(message.key);
         }
         break;
     case KCWindowMessage::ButtonDown:
         if (g_input)
             g_input->onKeyDown(message.key);
+        break;
+    case KCWindowMessage::Character:
+        if (g_input)
+            g_input->onCharacter(message.character);
         break;
     case KCWindowMessage::KeyUp:
     case KCWindowMessage::ButtonUp:

@@ -9,10 +9,10 @@ struct SDL_Cursor;
 
 // A window event after translation: the messages the window side handles.
 struct KCWindowMessage {
-    enum Type { KeyDown, KeyUp, MouseMove, ButtonDown, ButtonUp, FocusGained, FocusLost, Close, Exposed };
+    enum Type { KeyDown, KeyUp, MouseMove, ButtonDown, ButtonUp, FocusGained, FocusLost, Close, Exposed, Character };
     Type type = KeyDown;
     int32_t key = 0;           // virtual key, or mouse button 1, 2, 4
-    char32_t character = 0;    // what the key types on the layout without Shift (0: none known)
+    char32_t character = 0;    // character: the one code point the window system typed
     bool shift = false;        // key down: Shift held
     bool capsLock = false;     // key down: Caps Lock on
     int32_t x = 0, y = 0;      // mouse move and buttons: client coordinates
@@ -55,11 +55,20 @@ public:
     // fullscreen with the native-resolution flag).
     void toGamePixels(int32_t& x, int32_t& y) const;
 
-    // Translates and handles every pending window event, one at a time in order.
+    // Translates and handles every pending window event, one at a time in
+    // order. The window system's typed text comes as one character message
+    // per code point, and only while the input state wants text (a text box
+    // has the focus): the window system composes no text otherwise.
     void pumpMessages();
     // Waits until an event is queued for the pump (true) or the time ran
     // out (false); the event stays queued.
     static bool waitForEvent(uint64_t microseconds);
+    // Sleeps the time; while text input is on, the window system's events
+    // are read all the while (they stay queued for the pump). A window
+    // system may type a character through a key it maps for that character
+    // only for a moment (an on-screen keyboard, a typing tool): the key's
+    // text is known only to a reader quick enough to read it in that moment.
+    static void sleepReadingInput(uint64_t microseconds);
     // For a loop of the engine's own that keeps the window to itself (the
     // message box): the next window event, translated, the pointer in game
     // pixels, waiting for one at most `waitMs`. Nothing reaches the input
@@ -117,6 +126,10 @@ private:
     void followPointer();
     void pointerMayHaveMoved();
     void applyPointer();
+    // Turns the window system's text input on or off as the input wants it.
+    void followTextWanted();
+    // Typed text, one character message per code point.
+    void handleText(const char* utf8);
 
     SDL_Window* m_window = nullptr;
     std::thread::id m_thread;

@@ -178,6 +178,10 @@ void KC_GUI_LINEBOX::insert(wchar_t character)
         return;
     if (rejected.find(character) != std::wstring::npos)
         return;
+    // A character the font cannot draw would show as another one, or as
+    // nothing at all.
+    if (!font || !font->hasGlyph(static_cast<uint32_t>(character)))
+        return;
     // A character that may be typed takes the selection's place.
     if (selected) {
         text.clear();
@@ -217,6 +221,9 @@ KC_GUI_EVENT* KC_GUI_LINEBOX::update()
         caretShown = false;
         return nullptr;
     }
+    // The window system types for the line while it has the focus.
+    if (g_input)
+        g_input->claimText();
     if (blinkTimer > 0.0f)
         blinkTimer -= g_frameDt.load();
     if (blinkTimer <= 0.0f) {

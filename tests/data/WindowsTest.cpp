@@ -304,6 +304,44 @@ TEST_F(Windows, EveryWidgetElementBuildsAndEveryFontIsListed)
     EXPECT_GT(layouts, 70);
 }
 
+// Names are typed in many alphabets: every font a text box or a list of
+// names draws with, and every font of the list (the greeting, the
+// confirmations), has a glyph of its own for the letters of the Latin-1
+// Supplement, Latin Extended-A and Russian.
+TEST_F(Windows, TextBoxesAndTheFontsOfTheListDrawAccentedAndCyrillicLetters)
+{
+    std::set<std::string> descriptions;
+    for (const WindowFile& f : files)
+        for (pugi::xpath_node n : f.root.select_nodes("GUI//LINEBOX[@FONT] | GUI//LISTBOX[@FONT]"))
+            descriptions.insert(n.node().attribute("FONT").value());
+    EXPECT_TRUE(descriptions.count("font_medium.xml"));
+    pugi::xml_document* list = folder.xml("data/share/font fonts.xml");
+    ASSERT_NE(list, nullptr);
+    for (pugi::xml_node font : list->document_element().child("fonts").children("font"))
+        descriptions.insert(font.attribute("xml").value());
+    std::vector<uint32_t> letters;
+    for (uint32_t c = 0xC0; c <= 0x17F; ++c)
+        if (c != 0xD7 && c != 0xF7) // the multiplication and division signs
+            letters.push_back(c);
+    for (uint32_t c = 0x410; c <= 0x44F; ++c)
+        letters.push_back(c);
+    letters.insert(letters.end(), {0x401, 0x451});
+    for (const std::string& name : descriptions) {
+        SCOPED_TRACE(name);
+        pugi::xml_document* description = folder.xml(name);
+        ASSERT_NE(description, nullptr);
+        std::set<uint32_t> glyphs;
+        for (pugi::xml_node c : description->document_element().child("chars").children("char"))
+            glyphs.insert(c.attribute("id").as_uint());
+        std::string missing;
+        for (uint32_t c : letters)
+            if (!glyphs.count(c))
+                missing += " U+" + std::to_string(c);
+        EXPECT_EQ(missing, "");
+    }
+    EXPECT_GE(descriptions.size(), 9u);
+}
+
 TEST_F(Windows, SettingsNameWidgetsOfTheirWindow)
 {
     auto widgets = [](const WindowFile& f) {

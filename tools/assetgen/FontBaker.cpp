@@ -18,7 +18,9 @@ std::vector<int> fontCharacters()
     std::vector<int> codes;
     for (int c = 32; c <= 126; ++c)
         codes.push_back(c);
-    for (int c : {0xA0, 0xA9, 0xAB, 0xB7, 0xBB, 0xD7})
+    // The Latin-1 Supplement and Latin Extended-A: the letters of the
+    // names players type (José, Zoë, Łukasz, Žofie), and the signs beside them.
+    for (int c = 0xA0; c <= 0x17F; ++c)
         codes.push_back(c);
     codes.push_back(0x401);
     for (int c = 0x410; c <= 0x44F; ++c)

@@ -64,6 +64,10 @@ TEST(EngineInit, CreatesEverySingletonRunsTheLoopAndTearsDown)
     EXPECT_NE(g_appHooks.hookStep, nullptr);
     EXPECT_NE(g_appHooks.hookReleaseResource, nullptr);
     EXPECT_EQ(appSettings().desktopWidth, g_desktopWidth);
+    // The loop waits on the window's events, and its sleeps go on reading
+    // them while a text box takes typed text.
+    EXPECT_EQ(appSettings().waitForInput, &KCMainWindow::waitForEvent);
+    EXPECT_EQ(appSettings().sleepReadingInput, &KCMainWindow::sleepReadingInput);
     EXPECT_TRUE(boxes.empty()); // the null device opens: no warning
 
     // The layers above the platform reach the window through the frame.

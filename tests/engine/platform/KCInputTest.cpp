@@ -2,6 +2,7 @@
 
 #include "engine/base/KCAppHooks.h"
 #include "engine/base/KCInput.h"
+#include "engine/base/WideText.h"
 #include "engine/platform/KCMainWindow.h"
 
 #include <SDL.h>
@@ -44,15 +45,13 @@ protected:
         g_mainWindow = nullptr;
     }
 
-    static KCWindowMessage key(KCWindowMessage::Type type, int32_t vk, bool shift = false, bool caps = false,
-                               char32_t character = 0)
+    static KCWindowMessage key(KCWindowMessage::Type type, int32_t vk, bool shift = false, bool caps = false)
     {
         KCWindowMessage m;
         m.type = type;
         m.key = vk;
         m.shift = shift;
         m.capsLock = caps;
-        m.character = character;
         return m;
     }
     static KCWindowMessage move(int32_t x, int32_t y)
@@ -139,35 +138,53 @@ TEST_F(InputFixture, HooksFollowMessagesInOrder)
     EXPECT_EQ(input.lastKey, 2);
 }
 
-TEST_F(InputFixture, TypedTextAndCapsFlag)
+TEST_F(InputFixture, KeysSetTheCapsFlagAndTypeNothingOfTheirOwn)
 {
     struct Case {
         int32_t vk;
         bool shift, caps;
-        char32_t character;
-        std::wstring text;
     } cases[] = {
-        {'A', false, false, U'a', L"a"},
-        {'A', true, false, U'a', L"A"},
-        {'A', false, true, 0, L"A"},
-        {'A', true, true, U'a', L"a"},  // Shift with Caps Lock on: lower case
-        {'5', true, false, U'5', L"5"}, // Shift changes letter case only
-        {32, false, false, U' ', L" "},
-        {96 + 7, false, false, 0, L"7"}, // keypad
-        {189, false, false, 0, L"-"},
-        {0x46, false, true, 0x430, L"\x0410"}, // a Cyrillic layout letter
-        {13, false, false, U'\r', L""}, // control keys type nothing
-        {112, false, false, 0, L""},    // F1
+        {'A', false, false}, {'A', true, false}, {'A', false, true}, {'A', true, true},
+        {'5', true, false},  {32, false, false},  {96 + 7, false, false}, {189, false, false},
+        {13, false, false},  {112, false, false},
     };
     for (const Case& c : cases) {
         input.update();
-        window.handleMessage(key(KCWindowMessage::KeyDown, c.vk, c.shift, c.caps, c.character));
-        EXPECT_EQ(input.typedText(), c.text) << c.vk;
+        window.handleMessage(key(KCWindowMessage::KeyDown, c.vk, c.shift, c.caps));
+        // The window system types the text on its own (character messages).
+        EXPECT_EQ(input.typedText(), L"") << c.vk;
         EXPECT_EQ(input.capsFlag(), c.shift != c.caps) << c.vk;
         EXPECT_EQ(input.counter(20), c.shift != c.caps ? 1 : 0);
     }
-    input.update();
+}
+
+TEST_F(InputFixture, ACharacterIsAPressAndReleaseOfItsOwnWithTheText)
+{
+    KCWindowMessage typed;
+    typed.type = KCWindowMessage::Character;
+    const struct {
+        char32_t character;
+        std::wstring text;
+    } cases[] = {
+        {U'a', L"a"}, {U'A', L"A"}, {U'"', L"\""}, {0xE9, L"\u00E9"}, {0x17D, L"\u017D"},
+        {0x44E, L"\u044E"}, {0x1F600, sizeof(wchar_t) == 2 ? L"\xD83D\xDE00" : L"\U0001F600"},
+    };
+    for (const auto& c : cases) {
+        g_log.clear();
+        input.update();
+        typed.character = c.character;
+        window.handleMessage(typed);
+        EXPECT_EQ(input.typedText(), c.text) << uint32_t(c.character);
+        EXPECT_EQ(input.lastKey, KCKey::Packet);
+        EXPECT_EQ(input.counter(KCKey::Packet), -1);
+        EXPECT_EQ(g_log, (std::vector<std::string>{"down231", "up231"}));
+    }
+    // A key pressed after a character in the same update types it no more.
+    window.handleMessage(key(KCWindowMessage::KeyDown, 'B'));
     EXPECT_EQ(input.typedText(), L"");
+    EXPECT_EQ(input.lastKey, 'B');
+    input.update();
+    EXPECT_EQ(input.counter(KCKey::Packet), 0);
 }
 
 TEST_F(InputFixture, CapsLockSlotIsAFlagNotACounter)
@@ -185,7 +202,11 @@ TEST_F(InputFixture, CapsLockSlotIsAFlagNotACounter)
 TEST_F(InputFixture, TextBufferKeepsItsTerminator)
 {
     EXPECT_EQ(sizeof(input.text) / sizeof(input.text[0]), 7u);
-    window.handleMessage(key(KCWindowMessage::KeyDown, 'B', false, false, U'b'));
+    KCWindowMessage typed;
+    typed.type = KCWindowMessage::Character;
+    typed.character = U'b';
+    window.handleMessage(typed);
+    EXPECT_EQ(input.text[0], L'b');
     EXPECT_EQ(input.text[1], L'\0');
 }
 
@@ -273,6 +294,13 @@ protected:
         e.key.keysym.mod = mod;
         push(e);
     }
+    static void pushText(const char* utf8)
+    {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        SDL_strlcpy(e.text.text, utf8, sizeof(e.text.text));
+        push(e);
+    }
     static void pushWindow(uint8_t what)
     {
         SDL_Event e{};
@@ -327,15 +355,106 @@ TEST_F(SdlPumpFixture, KeysMapToVirtualKeysInOrder)
 
 TEST_F(SdlPumpFixture, PressAndReleaseWithinOneUpdateAndTypedText)
 {
+    input.claimText();
+    window.pumpMessages();
     input.update();
     pushKey(SDL_KEYDOWN, SDLK_b, SDL_SCANCODE_B, KMOD_LSHIFT);
+    pushText("B");
     pushKey(SDL_KEYUP, SDLK_b, SDL_SCANCODE_B, KMOD_LSHIFT);
     window.pumpMessages();
     EXPECT_EQ(input.counter('B'), -1);
     EXPECT_EQ(input.typedText(), L"B");
-    EXPECT_EQ(g_log, (std::vector<std::string>{"down66", "up66"}));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"down66", "down231", "up231", "up66"}));
     input.update();
     EXPECT_EQ(input.counter('B'), 0);
+}
+
+// What each key-down hook saw: the key and the text typed with it.
+std::vector<std::string> g_typed;
+int32_t logTyped(int32_t key)
+{
+    g_typed.push_back(std::to_string(key) + ":" + wideToUtf8(g_input->typedText()));
+    return 1;
+}
+
+TEST_F(SdlPumpFixture, TextInputBecomesOneCharacterPerCodePointAndEditingKeysKeepTheirCodes)
+{
+    setHook(g_appHooks.hookKeyDown, logTyped);
+    g_typed.clear();
+    input.claimText();
+    window.pumpMessages();
+    ASSERT_TRUE(SDL_IsTextInputActive());
+    struct Case {
+        SDL_Keycode sym; // SDLK_UNKNOWN: no key press, only the text
+        SDL_Scancode sc;
+        uint16_t mod;
+        const char* text; // nullptr: the key types nothing
+        std::vector<std::string> seen;
+    } cases[] = {
+        // Shift+' types a quotation mark, Shift+7 an ampersand, Shift+, and
+        // Shift+. the angle brackets: the text, not the key's own character.
+        {SDLK_QUOTE, SDL_SCANCODE_APOSTROPHE, KMOD_LSHIFT, "\"", {"222:", "231:\""}},
+        {SDLK_7, SDL_SCANCODE_7, KMOD_LSHIFT, "&", {"55:", "231:&"}},
+        {SDLK_COMMA, SDL_SCANCODE_COMMA, KMOD_LSHIFT, "<", {"188:", "231:<"}},
+        {SDLK_PERIOD, SDL_SCANCODE_PERIOD, KMOD_LSHIFT, ">", {"190:", "231:>"}},
+        {SDLK_SPACE, SDL_SCANCODE_SPACE, 0, " ", {"32:", "231: "}},
+        {SDLK_MINUS, SDL_SCANCODE_MINUS, 0, "-", {"189:", "231:-"}},
+        // The key after a dead key types the letter the two composed.
+        {SDLK_e, SDL_SCANCODE_E, 0, "é", {"69:", "231:é"}},
+        // A key mapped for a letter the layout lacks: unknown to the game,
+        // the letter comes all the same.
+        {0x17E, SDL_SCANCODE_UNKNOWN, 0, "ž", {"231:ž"}},
+        // An input method commits a whole word at once, and a character
+        // beyond the 16-bit range is one character.
+        {SDLK_UNKNOWN, SDL_SCANCODE_UNKNOWN, 0, "Юля", {"231:Ю", "231:л", "231:я"}},
+        {SDLK_UNKNOWN, SDL_SCANCODE_UNKNOWN, 0, "😀", {"231:😀"}},
+        // The editing keys keep their codes and type nothing.
+        {SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, 0, nullptr, {"8:"}},
+        {SDLK_DELETE, SDL_SCANCODE_DELETE, 0, nullptr, {"46:"}},
+        {SDLK_LEFT, SDL_SCANCODE_LEFT, 0, nullptr, {"37:"}},
+        {SDLK_RIGHT, SDL_SCANCODE_RIGHT, 0, nullptr, {"39:"}},
+        {SDLK_HOME, SDL_SCANCODE_HOME, 0, nullptr, {"36:"}},
+        {SDLK_END, SDL_SCANCODE_END, 0, nullptr, {"35:"}},
+        {SDLK_RETURN, SDL_SCANCODE_RETURN, 0, nullptr, {"13:"}},
+        {SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, 0, nullptr, {"27:"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text ? c.text : std::to_string(c.sym));
+        g_typed.clear();
+        if (c.sym != SDLK_UNKNOWN)
+            pushKey(SDL_KEYDOWN, c.sym, c.sc, c.mod);
+        if (c.text)
+            pushText(c.text);
+        window.pumpMessages();
+        EXPECT_EQ(g_typed, c.seen);
+    }
+}
+
+TEST_F(SdlPumpFixture, TextInputIsOnOnlyWhileSomethingClaimsIt)
+{
+    setHook(g_appHooks.hookKeyDown, logTyped);
+    g_typed.clear();
+    // Nothing claimed the text: it stays off, and text that comes anyway
+    // (typed before it went off) goes nowhere.
+    input.newFrame();
+    window.pumpMessages();
+    EXPECT_FALSE(SDL_IsTextInputActive());
+    pushText("x");
+    window.pumpMessages();
+    EXPECT_TRUE(g_typed.empty());
+    // A frame's claim turns it on for the pumps after that frame ...
+    input.claimText();
+    window.pumpMessages();
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    window.pumpMessages();
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    pushText("y");
+    window.pumpMessages();
+    EXPECT_EQ(g_typed, (std::vector<std::string>{"231:y"}));
+    // ... until a frame passes without one.
+    input.newFrame();
+    window.pumpMessages();
+    EXPECT_FALSE(SDL_IsTextInputActive());
 }
 
 TEST_F(SdlPumpFixture, MouseButtonsWindowEventsAndQuit)

@@ -9,14 +9,13 @@
 #include <SDL.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "engine/platform/KCMainWindow.h"
-#include "support/PrivateXServer.h"
+#include "support/OnOwnDisplay.h"
 
 namespace {
 
@@ -55,17 +54,8 @@ TEST(PointerPicture, WithoutADisplayTheGameKeepsDrawingItsPointer)
 
 TEST(PointerPicture, OnAnXDisplayTheSystemPointerIsTheGamesPicture)
 {
-    if (std::getenv(kOnDisplay))
-        GTEST_SKIP() << "this is the run on the display";
-    if (!kevtest::PrivateXServer::installed())
-        GTEST_SKIP() << "no Xvfb to start an X display on";
     // Larger than the game: full screen letterboxes and scales the picture.
-    kevtest::PrivateXServer display("1280x1024x24");
-    ASSERT_TRUE(display.running()) << "Xvfb did not start";
-    const int status = display.runTestsOnDisplay("PointerPictureOnDisplay.*", kOnDisplay);
-    ASSERT_NE(status, -1) << "the test program could not run again";
-    ASSERT_TRUE(WIFEXITED(status)) << "the run on the display died";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the run on the display failed (its output is above)";
+    kevtest::runOnOwnDisplay(kOnDisplay, "PointerPictureOnDisplay.*", "1280x1024x24");
 }
 
 // What the display shows as the pointer now.

@@ -9,7 +9,6 @@
 #include <GL/gl.h>
 #include <GL/glx.h>
 #include <SDL.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <memory>
@@ -20,7 +19,7 @@
 #include "engine/platform/KCGLBackend.h"
 #include "engine/platform/KCWindowCopy.h"
 #include "support/FrameCapture.h"
-#include "support/PrivateXServer.h"
+#include "support/OnOwnDisplay.h"
 
 namespace {
 
@@ -32,16 +31,7 @@ constexpr uint32_t kFlat = RS::BlendOn | (RS::PrimTriangles << RS::PrimitiveShif
 
 TEST(WindowCopy, OnAnXDisplayAFrameShowsOnlyWhatChanged)
 {
-    if (std::getenv(kOnDisplay))
-        GTEST_SKIP() << "this is the run on the display";
-    if (!kevtest::PrivateXServer::installed())
-        GTEST_SKIP() << "no Xvfb to start an X display on";
-    kevtest::PrivateXServer display("640x480x24");
-    ASSERT_TRUE(display.running()) << "Xvfb did not start";
-    const int status = display.runTestsOnDisplay("WindowCopyOnDisplay.*", kOnDisplay);
-    ASSERT_NE(status, -1) << "the test program could not run again";
-    ASSERT_TRUE(WIFEXITED(status)) << "the run on the display died";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the run on the display failed (its output is above)";
+    kevtest::runOnOwnDisplay(kOnDisplay, "WindowCopyOnDisplay.*", "640x480x24");
 }
 
 // What the window shows, as the X server has it.

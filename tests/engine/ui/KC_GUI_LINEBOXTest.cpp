@@ -146,6 +146,52 @@ TEST_F(LineBoxTest, RejectedCharactersAndTheBlank)
     EXPECT_EQ(line->text, L"ab");
 }
 
+// The font draws a-z, the blank, "|" and "?", and stands "?" in for any
+// other character: a character without a glyph of its own is refused, as
+// it would show as another one.
+TEST_F(LineBoxTest, CharactersTheFontCannotDrawAreRefused)
+{
+    clickAt(300, 100);
+    const struct {
+        char32_t character;
+        int code;
+        const wchar_t* text;
+    } cases[] = {
+        {U'a', 10, L"a"},
+        {0xE9, 0, L"a"},    // é
+        {0x44E, 0, L"a"},   // ю
+        {U'!', 0, L"a"},
+        {0x1F600, 0, L"a"}, // beyond 16 bits
+        {U'?', 10, L"a?"},  // the stand-in has a glyph of its own
+        {U'b', 10, L"a?b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(uint32_t(c.character));
+        EXPECT_EQ(rig.type(*root, KCKey::Packet, c.character), c.code);
+        EXPECT_EQ(line->text, c.text);
+        EXPECT_EQ(line->caret, int(line->text.size()));
+    }
+}
+
+// The window system types text only while a line has the focus: a focused
+// line claims it whenever it is updated.
+TEST_F(LineBoxTest, OnlyAFocusedLineClaimsTheTypedText)
+{
+    rig.input.newFrame();
+    root->updateTree();
+    EXPECT_FALSE(rig.input.textWanted());
+    clickAt(300, 100);
+    root->updateTree();
+    EXPECT_TRUE(rig.input.textWanted());
+    clickAt(300, 200); // the focus leaves
+    rig.input.newFrame();
+    root->updateTree();
+    EXPECT_FALSE(rig.input.textWanted());
+    line->keepFocus = true;
+    root->updateTree();
+    EXPECT_TRUE(rig.input.textWanted());
+}
+
 TEST_F(LineBoxTest, KeepFocusSurvivesAClickOutside)
 {
     line->keepFocus = true;
@@ -236,6 +282,7 @@ TEST_F(LineBoxTest, ASelectedTextGivesWayToWhatIsTyped)
         {"a press in the line keeps it", -1, 0, L"abc", 3, false},
         {"shift types nothing", KCKey::Shift, 0, L"abc", 3, true},
         {"a refused character types nothing", 189, L'_', L"abc", 3, true},
+        {"a character the font lacks types nothing", KCKey::Packet, L'\u00E9', L"abc", 3, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -45,6 +45,7 @@
 #include "game/screens/gcPagedWindow.h"
 #include "game/screens/gcPagesItem_Shop.h"
 #include "game/screens/gcWindow_Level.h"
+#include "game/screens/gcWindow_TitleTop.h"
 #include "game/screens/gcTutorialController.h"
 #include "game/screens/gcStartup.h"
 #include "game/screens/gcWindowFactory.h"
@@ -77,6 +78,50 @@ inline const std::vector<Picture>& tutorialPictures()
 struct Point {
     float x = 0.0f, y = 0.0f;
 };
+
+// ---- the keyboard as SDL hands it on ----------------------------------------------------
+
+struct UsKey {
+    SDL_Keycode sym = SDLK_UNKNOWN;
+    bool shift = false;
+};
+
+// The key of the US layout that types a character, and whether with Shift;
+// SDLK_UNKNOWN for characters no key of it types.
+inline UsKey usKeyOf(char32_t c)
+{
+    static const std::string shifted = "~!@#$%^&*()_+{}|:\"<>?";
+    static const std::string plain = "`1234567890-=[]\\;',./";
+    if (c >= U'A' && c <= U'Z')
+        return {SDL_Keycode(c - U'A' + U'a'), true};
+    if (c < 0x80 && shifted.find(char(c)) != std::string::npos)
+        return {SDL_Keycode(plain[shifted.find(char(c))]), true};
+    if (c >= 0x20 && c < 0x7F)
+        return {SDL_Keycode(c), false};
+    return {};
+}
+
+inline void pushKey(uint32_t type, SDL_Keycode sym, uint16_t mod)
+{
+    SDL_Event e{};
+    e.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = sym;
+    e.key.keysym.scancode = sym == SDLK_UNKNOWN ? SDL_SCANCODE_UNKNOWN : SDL_GetScancodeFromKey(sym);
+    e.key.keysym.mod = mod;
+    EXPECT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+inline void pushText(char32_t c)
+{
+    if (!SDL_IsTextInputActive())
+        return;
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    const std::string utf8 = wideToUtf8(std::wstring(1, wchar_t(c)));
+    std::copy(utf8.begin(), utf8.end(), e.text.text);
+    EXPECT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
 
 // Runs a script frame by frame inside the game's own frame: one input a
 // frame, and each step polled until it says it is done.
@@ -173,12 +218,29 @@ public:
         release();
         idle(2);
     }
+    // Types UTF-8 text as a keyboard and the window system hand it to the
+    // game, as SDL events through the message pump: for each character its
+    // key's press (Shift held around it where the US layout needs Shift),
+    // the text the window system composed for the press, then the release.
+    // A character no key of the layout types (an accented or a Cyrillic
+    // letter: a key mapped for it, or an input method) comes with a press
+    // and release of a key the game does not know. As a window system does,
+    // no text comes while the game has its text input off.
     void type(const std::string& text)
     {
-        for (char c : text) {
-            const int32_t key = (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
-            input([key, c] { g_input->onKeyDown(key, char32_t(c)); });
-            input([key] { g_input->onKeyUp(key); });
+        for (const char32_t c : utf8ToCodePoints(text)) {
+            const UsKey key = usKeyOf(c);
+            input([key, c] {
+                if (key.shift)
+                    pushKey(SDL_KEYDOWN, SDLK_LSHIFT, KMOD_NONE);
+                pushKey(SDL_KEYDOWN, key.sym, key.shift ? KMOD_LSHIFT : KMOD_NONE);
+                pushText(c);
+            });
+            input([key] {
+                pushKey(SDL_KEYUP, key.sym, key.shift ? KMOD_LSHIFT : KMOD_NONE);
+                if (key.shift)
+                    pushKey(SDL_KEYUP, SDLK_LSHIFT, KMOD_NONE);
+            });
         }
     }
     void key(int32_t code)
@@ -287,6 +349,7 @@ private:
 };
 
 inline Player* g_player = nullptr;
+
 
 // The game's own frame as the engine runs it, drawn only when something
 // asked, with the player's step.
@@ -577,6 +640,24 @@ inline void fromTheTitleToThePacks(Player& p)
         if (!p.settled("Packs"))
             return false;
         p.idle(10);
+        return true;
+    });
+}
+
+// From the title, through its profile link, to the profile list.
+inline void toTheProfiles(Player& p)
+{
+    p.then("profile link", [&p] {
+        if (!p.settled("Title") || !p.settled("Title_Top"))
+            return false;
+        auto* top = dynamic_cast<gcWindow_TitleTop*>(p.windows().findShown("Title_Top"));
+        for (int y = 0; y < 768; y += 2)
+            for (int x = 0; x < 1024; x += 8)
+                if (top->overLink(float(x), float(y))) {
+                    p.click({float(x + 4), float(y + 1)});
+                    return true;
+                }
+        p.fail("no profile link");
         return true;
     });
 }

@@ -419,19 +419,7 @@ TEST_F(PlaythroughMenus, HeartsShopAndProfilesShowWhatIsSavedAndAreKeptAcrossARe
     std::string deleteName;
     bool deleteFont = false;
     SavedPlayers withBob;
-    again.then("profiles", [&] {
-        if (!again.settled("Title") || !again.settled("Title_Top"))
-            return false;
-        auto* top = dynamic_cast<gcWindow_TitleTop*>(again.windows().findShown("Title_Top"));
-        for (int y = 0; y < 768; y += 2)
-            for (int x = 0; x < 1024; x += 8)
-                if (top->overLink(float(x), float(y))) {
-                    again.click({float(x + 4), float(y + 1)});
-                    return true;
-                }
-        again.fail("no profile link");
-        return false;
-    });
+    toTheProfiles(again);
     again.then("add bob", [&] {
         if (!again.settled("Players"))
             return false;

@@ -422,24 +422,6 @@ TEST_F(PlaythroughShop, ASecondChanceForTooFewCoinsSaysSoAndTheOfferComesBackAtO
     EXPECT_LE(framesWithoutAnOffer, 40);
 }
 
-// From the title, through its profile link, to the profile list.
-void toTheProfiles(Player& p)
-{
-    p.then("profile link", [&p] {
-        if (!p.settled("Title") || !p.settled("Title_Top"))
-            return false;
-        auto* top = dynamic_cast<gcWindow_TitleTop*>(p.windows().findShown("Title_Top"));
-        for (int y = 0; y < 768; y += 2)
-            for (int x = 0; x < 1024; x += 8)
-                if (top->overLink(float(x), float(y))) {
-                    p.click({float(x + 4), float(y + 1)});
-                    return true;
-                }
-        p.fail("no profile link");
-        return true;
-    });
-}
-
 TEST_F(PlaythroughShop, TheFirstStartAsksANameAndATypedNameReplacesTheOfferedOne)
 {
     Player p;
