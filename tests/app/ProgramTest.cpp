@@ -113,6 +113,17 @@ public:
 
     bool started() const { return m_pid > 0; }
 
+    // Whether the running program ignores the signal (as its status in
+    // /proc tells).
+    bool ignores(int signal) const
+    {
+        std::ifstream status("/proc/" + std::to_string(m_pid) + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("SigIgn:", 0) == 0)
+                return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1u;
+        return false;
+    }
+
     // Waits for the end, at most `limit`.
     Outcome end(std::chrono::milliseconds limit)
     {
@@ -397,6 +408,9 @@ TEST(Program, ItsConnectionKilledAtAndJustAfterTheWindowsCreationEndsItWithOneLi
         Program program({"DISPLAY=" + server.name});
         ASSERT_TRUE(program.started());
         ASSERT_TRUE(watcher.waitFor(Moment::Created, std::chrono::seconds(30))) << "no window came";
+        // A request written to the killed connection fails, and the game
+        // ends as for any other loss, instead of dying by the signal.
+        EXPECT_TRUE(program.ignores(SIGPIPE)) << "SIGPIPE would end the game without a word";
         const auto at = Clock::now() + std::chrono::microseconds(delay);
         while (Clock::now() < at) {
         }
