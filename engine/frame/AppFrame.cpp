@@ -166,12 +166,16 @@ int32_t engineInit(const std::string& title)
     KCAppSettings& settings = appSettings();
     settings.title = title;
     setMessageBoxDialog(showEngineMessageBox);
-    // Opened while the window and the graphics driver start; taken below.
-    openSoundDeviceAhead();
 
     g_input = new KCInput;
 
     g_mainWindow = new KCMainWindow;
+    // Opened while the window and the graphics driver start; taken below.
+    // Only once a display answered: without one the game ends with its one
+    // line, and the audio system would add its own about a device nobody
+    // hears.
+    if (g_mainWindow->hasDisplay())
+        openSoundDeviceAhead();
     g_mainWindow->width = settings.width;
     g_mainWindow->height = settings.height;
     const int32_t windowResult = g_mainWindow->create(title);

@@ -205,7 +205,10 @@ KCMessageLayout layoutMessageBox(const KCFont& font, const std::string& text)
 
 KCDialogAnswer showEngineMessageBox(const std::string& caption, const std::string& text, bool fatal)
 {
-    if (!dialogDisplayAvailable())
+    // Once the connection is gone (the process ends right after what it is
+    // saving) a box of the window system's would open a connection of its
+    // own and hold the end back until someone answers it: the line says it.
+    if (!dialogDisplayAvailable() || KCDisplayWatch::connectionLost())
         return KCDialogAnswer::NotShown;
     if (windowCanShowBox() && !g_boxShown) {
         if (g_renderer->inFrame()) {

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <signal.h>
 #include <unistd.h>
 
 namespace {
@@ -24,9 +25,10 @@ constexpr int kBadWindow = 3;
 constexpr int kBadDrawable = 9;
 constexpr int kFirstExtensionError = 128;
 
-// The process's exit code when the display goes away where the game cannot
-// close in order (what Xlib itself would end it with).
+// The process's exit code when the connection to the display goes away
+// (what Xlib itself would end it with), and the one line said then.
 constexpr int kLostExitCode = 1;
+constexpr const char* kLostLine = "The connection to the display is lost; the game closes.";
 
 struct Watch {
     std::atomic<bool> lost{false};
@@ -40,9 +42,8 @@ struct Watch {
     ErrorHandler previousError = nullptr;
     IOErrorHandler previousIOError = nullptr;
     bool otherErrorSaid = false;
-    // Where a loss is taken in order: the message pump while the main loop runs.
-    bool loopRunning = false;
-    int pumpDepth = 0;
+    // What the game saves before the process ends on a lost connection
+    // (while the main loop runs).
     void (*lastWords)() = nullptr;
 };
 
@@ -59,32 +60,43 @@ int onError(Display*, XErrorEvent* event)
     return 0;
 }
 
-// The connection is gone. Where the main loop can close in order (the
-// message pump), the loss is noted and the pump turns it into a close
-// request. Anywhere else the caller inside SDL or the GL driver would go on
-// against a dead connection: waiting forever for an answer, or using the
-// answers it never got. The process ends here instead, once the game has
-// saved what it can.
-int onIOError(Display*)
+// The connection is gone, wherever the X library met it: the message pump,
+// the middle of a frame, the start-up, the tear-down. The X library does not
+// support going on with a dead connection (with xcb it may abort on the
+// next request), so this never returns into it: the game saves what it can
+// (only on the main thread, where the game runs; a display call the save
+// makes comes back here and ends at once), says its one line and ends.
+// Another thread meeting the loss meanwhile waits for that end.
+[[noreturn]] void endOnLostConnection()
 {
+    static std::atomic<bool> ending{false};
+    static thread_local bool endingHere = false;
     Watch& w = watch();
-    if (w.loopRunning && w.pumpDepth > 0) {
-        w.connectionLost = true;
-        KCDisplayWatch::onConnectionLost();
-        return 0;
-    }
     w.connectionLost = true;
     w.lost = true;
-    // The game's save belongs to the main thread, where the game runs.
-    if (w.lastWords && isMainThread())
+    if (!endingHere && ending.exchange(true)) {
+        for (;;)
+            ::pause();
+    }
+    const bool first = !endingHere;
+    endingHere = true;
+    if (first && w.lastWords && isMainThread())
         w.lastWords();
-    logLine("The connection to the display is lost; the game ends.");
+    logLine("%s", kLostLine);
     ::_exit(kLostExitCode);
 }
 
-// Replaces Xlib's exit after a loss taken in order: the display stays
-// unusable (every later call on it returns at once) and the game ends in order.
-void onIOErrorExit(Display*, void*) {}
+int onIOError(Display*)
+{
+    endOnLostConnection();
+}
+
+// Xlib calls this when an I/O error handler returned (one put in place over
+// ours by a library): the end is the same.
+void onIOErrorExit(Display*, void*)
+{
+    endOnLostConnection();
+}
 
 } // namespace
 
@@ -95,6 +107,13 @@ void prepare()
     Watch& w = watch();
     if (w.prepared)
         return;
+    // A request written to a connection the display has closed would end
+    // the process by SIGPIPE, with no word and no save: ignored, the write
+    // fails and the X library reports the loss to the handler below.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGPIPE, &ignore, nullptr);
     // The handlers are global to the X library: in place before SDL opens
     // the display, so that a loss at any moment of the start-up is taken.
     w.previousError = XSetErrorHandler(&onError);
@@ -150,12 +169,8 @@ void settle()
 
 void setMainLoopRunning(bool running, void (*lastWords)())
 {
-    watch().loopRunning = running;
     watch().lastWords = running ? lastWords : nullptr;
 }
-
-PumpScope::PumpScope() { ++watch().pumpDepth; }
-PumpScope::~PumpScope() { --watch().pumpDepth; }
 
 bool connectionLost()
 {
@@ -214,7 +229,7 @@ void onConnectionLost()
     if (watch().installed)
         watch().connectionLost = true;
     if (!watch().lost.exchange(true))
-        logLine("The connection to the display is lost; the game closes.");
+        logLine("%s", kLostLine);
 }
 
 } // namespace KCDisplayWatch

@@ -527,8 +527,6 @@ void KCMainWindow::toGamePixels(int32_t& x, int32_t& y) const
 
 void KCMainWindow::pumpMessages()
 {
-    // A connection lost in here becomes a close request the loop ends on.
-    KCDisplayWatch::PumpScope pump;
     // Boxes other threads asked for are shown here, on the window's thread.
     showPendingMessageBoxes();
     followTextWanted();

@@ -43,6 +43,9 @@ public:
     // Opens the window with the title (UTF-8) in the stored mode. 1, or -1
     // (said on standard error) when no window can be opened.
     int32_t create(const std::string& title);
+    // Whether the video driver started on a display (known once the object
+    // is made): without one, create only says so.
+    bool hasDisplay() const { return m_videoReady && !m_noDisplay; }
 
     // Switches the mode. Afterwards `fullscreen` tells the mode the window
     // really has (false when the display refused full screen), and

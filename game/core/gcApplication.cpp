@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <utility>
 
+#include <signal.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -385,6 +386,9 @@ void openWithSystem(const std::string& target)
         return;
     if (child == 0) {
         if (fork() == 0) {
+            // The game ignores SIGPIPE for its display connection; the
+            // opener's own pipes work as usual.
+            ::signal(SIGPIPE, SIG_DFL);
             char* const argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(target.c_str()),
                                   nullptr};
             execvp("xdg-open", argv);

@@ -19,7 +19,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -51,26 +54,34 @@ struct Outcome {
     }
 };
 
+// Which sound the program finds: a silent device of the audio library's
+// own, or whatever the machine has (maybe none, and then its audio system
+// has things to say).
+enum class Sound { Silent, Machine };
+
 // The program, started from an install folder (the generated one unless
 // given) with the environment of the test minus the display variables, plus
 // `extra`.
 class Program {
 public:
-    explicit Program(const std::vector<std::string>& extra, const fs::path& folder = KEV_GAME_DIR)
+    explicit Program(const std::vector<std::string>& extra, const fs::path& folder = KEV_GAME_DIR,
+                     Sound sound = Sound::Silent)
     {
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             const std::string entry = *e;
             bool dropped = false;
             for (const char* name : {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "XDG_DATA_HOME=",
-                                     "LSAN_OPTIONS=", "ALSOFT_DRIVERS="})
+                                     "LSAN_OPTIONS="})
                 dropped = dropped || entry.rfind(name, 0) == 0;
+            dropped = dropped || (sound == Sound::Silent && entry.rfind("ALSOFT_DRIVERS=", 0) == 0);
             if (!dropped)
                 env.push_back(entry);
         }
-        // No sound device here: its box would stand in the way. Leaks are
-        // not this test's subject (the X driver keeps a buffer to the end).
-        env.push_back("ALSOFT_DRIVERS=null");
+        // Mostly no sound device here: its box would stand in the way. Leaks
+        // are not this test's subject (the X driver keeps a buffer to the end).
+        if (sound == Sound::Silent)
+            env.push_back("ALSOFT_DRIVERS=null");
         env.push_back("LSAN_OPTIONS=detect_leaks=0");
         env.push_back("XDG_DATA_HOME=" + userData.path().string());
         env.insert(env.end(), extra.begin(), extra.end());
@@ -101,6 +112,17 @@ public:
     Program& operator=(const Program&) = delete;
 
     bool started() const { return m_pid > 0; }
+
+    // Whether the running program ignores the signal (as its status in
+    // /proc tells).
+    bool ignores(int signal) const
+    {
+        std::ifstream status("/proc/" + std::to_string(m_pid) + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("SigIgn:", 0) == 0)
+                return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1u;
+        return false;
+    }
 
     // Waits for the end, at most `limit`.
     Outcome end(std::chrono::milliseconds limit)
@@ -134,15 +156,28 @@ private:
 
 } // namespace
 
+// Nothing else on standard error either: not the audio system's complaints
+// about a sound device (the machine's own, which may have none) that nobody
+// would hear.
 TEST(Program, WithoutADisplayItSaysSoInOneLineAndEnds)
 {
-    Program program({});
-    ASSERT_TRUE(program.started());
-    const Outcome outcome = program.end(std::chrono::seconds(20));
-    ASSERT_TRUE(outcome.exited) << outcome.what();
-    EXPECT_NE(outcome.code, 0) << outcome.what();
-    ASSERT_EQ(outcome.lines.size(), 1u) << outcome.what();
-    EXPECT_EQ(outcome.lines[0].rfind("no display: set DISPLAY", 0), 0u) << outcome.what();
+    const struct {
+        const char* what;
+        std::vector<std::string> environment;
+    } cases[] = {
+        {"no display named", {}},
+        {"a display that cannot be opened", {"DISPLAY=:4095"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Program program(c.environment, KEV_GAME_DIR, Sound::Machine);
+        ASSERT_TRUE(program.started());
+        const Outcome outcome = program.end(std::chrono::seconds(20));
+        ASSERT_TRUE(outcome.exited) << outcome.what();
+        EXPECT_EQ(outcome.code, 1) << outcome.what();
+        ASSERT_EQ(outcome.lines.size(), 1u) << outcome.what();
+        EXPECT_EQ(outcome.lines[0].rfind("no display: set DISPLAY", 0), 0u) << outcome.what();
+    }
 }
 
 namespace {
@@ -259,6 +294,17 @@ private:
 
 class DisplayLost : public ::testing::TestWithParam<LossCase> {};
 
+// How a lost display ends the program, whatever the moment: at once (not
+// hung at the time limit), exit code 1, and its one line.
+void expectTheEndOfALoss(const Outcome& outcome)
+{
+    ASSERT_FALSE(outcome.hung) << "still running long after the loss";
+    ASSERT_TRUE(outcome.exited) << outcome.what();
+    EXPECT_EQ(outcome.code, 1) << outcome.what();
+    ASSERT_EQ(outcome.lines.size(), 1u) << outcome.what();
+    EXPECT_EQ(outcome.lines[0], "The connection to the display is lost; the game closes.") << outcome.what();
+}
+
 } // namespace
 
 TEST_P(DisplayLost, TheProgramEndsWithinSecondsWithOneLineAndAFailure)
@@ -284,11 +330,7 @@ TEST_P(DisplayLost, TheProgramEndsWithinSecondsWithOneLineAndAFailure)
     }
 
     const Outcome outcome = program.end(std::chrono::seconds(5));
-    ASSERT_FALSE(outcome.hung) << "still running 5 s after the loss";
-    ASSERT_TRUE(outcome.exited) << outcome.what();
-    EXPECT_NE(outcome.code, 0) << outcome.what();
-    ASSERT_EQ(outcome.lines.size(), 1u) << outcome.what();
-    EXPECT_NE(outcome.lines[0].find("The connection to the display is lost"), std::string::npos) << outcome.what();
+    ASSERT_NO_FATAL_FAILURE(expectTheEndOfALoss(outcome));
     if (c.moment == Moment::Running) {
         // What the game had is kept.
         const fs::path folder = program.userData.path() / "KevGames" / "Nonogram";
@@ -304,6 +346,81 @@ INSTANTIATE_TEST_SUITE_P(
                       LossCase{Moment::Loading, Loss::ServerKilled}, LossCase{Moment::Loading, Loss::ClientKilled},
                       LossCase{Moment::Running, Loss::ServerKilled}, LossCase{Moment::Running, Loss::ClientKilled}),
     [](const ::testing::TestParamInfo<LossCase>& param) { return nameOf(param.param); });
+
+namespace {
+
+// Busy threads that keep the machine's cores loaded while they live, so
+// that the program's threads are held back at random moments as on a
+// loaded machine.
+class Load {
+public:
+    explicit Load(unsigned threads)
+    {
+        for (unsigned i = 0; i < threads; ++i)
+            m_threads.emplace_back([this] {
+                volatile uint64_t x = 1;
+                while (!m_stop.load(std::memory_order_relaxed))
+                    x = x * 6364136223846793005ull + 1442695040888963407ull;
+            });
+    }
+    ~Load()
+    {
+        m_stop = true;
+        for (std::thread& thread : m_threads)
+            thread.join();
+    }
+    Load(const Load&) = delete;
+    Load& operator=(const Load&) = delete;
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::vector<std::thread> m_threads;
+};
+
+} // namespace
+
+// The game's connection killed (as a window manager's "kill" does) at the
+// moment its window is created and in the moments right after (the window's
+// set-up, the drawing context, the first frames), many times, with the
+// machine loaded: every time the program ends with its one line and exit
+// code 1, never by a signal, never hanging.
+TEST(Program, ItsConnectionKilledAtAndJustAfterTheWindowsCreationEndsItWithOneLineEveryTime)
+{
+    if (!kevtest::PrivateXServer::installed())
+        GTEST_SKIP() << "no Xvfb";
+    kevtest::PrivateXServer server("1280x1024x24");
+    ASSERT_TRUE(server.running());
+    // A server whose last client goes resets itself and turns the next one
+    // away for a moment: one client stays the whole test.
+    Watcher keeper(server.name);
+    ASSERT_TRUE(keeper.open());
+    const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+    Load load(cores / 2);
+    // Microseconds after the creation: at once, within the window's set-up,
+    // and on through the drawing context's start and the first frames.
+    const int delays[] = {0, 0, 0, 0, 50, 100, 200, 300, 500, 700, 1000, 1500, 2000, 3000, 5000,
+                          8000, 12000, 20000, 30000, 45000, 62000, 80000, 120000, 200000};
+    const auto begun = Clock::now();
+    for (const int delay : delays) {
+        SCOPED_TRACE("killed " + std::to_string(delay) + " us after the window's creation");
+        Watcher watcher(server.name);
+        ASSERT_TRUE(watcher.open());
+        Program program({"DISPLAY=" + server.name});
+        ASSERT_TRUE(program.started());
+        ASSERT_TRUE(watcher.waitFor(Moment::Created, std::chrono::seconds(30))) << "no window came";
+        // A request written to the killed connection fails, and the game
+        // ends as for any other loss, instead of dying by the signal.
+        EXPECT_TRUE(program.ignores(SIGPIPE)) << "SIGPIPE would end the game without a word";
+        const auto at = Clock::now() + std::chrono::microseconds(delay);
+        while (Clock::now() < at) {
+        }
+        watcher.killClient();
+
+        ASSERT_NO_FATAL_FAILURE(expectTheEndOfALoss(program.end(std::chrono::seconds(10))));
+    }
+    std::printf("%zu kills in %.1f s\n", std::size(delays),
+                std::chrono::duration<double>(Clock::now() - begun).count());
+}
 
 namespace {
 
