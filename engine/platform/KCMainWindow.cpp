@@ -598,11 +598,8 @@ void KCMainWindow::sleepReadingInput(uint64_t microseconds)
     const uint64_t until = clockMicroseconds() + microseconds;
     for (;;) {
         const bool reading = SDL_WasInit(SDL_INIT_VIDEO) && SDL_IsTextInputActive() && !KCDisplayWatch::lost();
-        if (reading) {
-            // A display lost in here is taken in order by the next pump.
-            KCDisplayWatch::PumpScope pump;
+        if (reading)
             SDL_PumpEvents();
-        }
         const uint64_t now = clockMicroseconds();
         if (now >= until)
             return;
