@@ -319,6 +319,60 @@ protected:
         check(p.failure.empty(), p.failure);
         check(result == 100500, "the game ended with " + std::to_string(result));
     }
+
+    // The end of the run on the display: what failed, for the test that
+    // started it.
+    [[noreturn]] static void endTheRun()
+    {
+        g_screen = nullptr;
+        std::ofstream report(std::getenv(kReport));
+        for (const std::string& failure : g_failures)
+            report << failure << "\n";
+        report.close();
+        std::_Exit(g_failures.empty() ? 0 : 1);
+    }
+};
+
+// The test's side of a run on a private display: the child process the
+// death test starts plays on it; its failures come back in a report file.
+class DisplayRun {
+public:
+    explicit DisplayRun(const std::string& display)
+    {
+        ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
+        ::setenv(kChild, "1", 1);
+        ::setenv("DISPLAY", display.c_str(), 1);
+        ::setenv("SDL_VIDEODRIVER", "x11", 1);
+        // The X video driver keeps a buffer of its desktop bus connection to
+        // the end of the process, and the run on the display ends without
+        // the process's exit handlers: leaks are this process's to check.
+        const char* leaks = std::getenv("LSAN_OPTIONS");
+        m_leaksSet = leaks != nullptr;
+        m_leakOptions = leaks ? leaks : "";
+        ::setenv("LSAN_OPTIONS", "detect_leaks=0", 1);
+        ::setenv(kReport, m_report.c_str(), 1);
+    }
+    ~DisplayRun()
+    {
+        ::unsetenv(kChild);
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        ::unsetenv("DISPLAY");
+        if (m_leaksSet)
+            ::setenv("LSAN_OPTIONS", m_leakOptions.c_str(), 1);
+        else
+            ::unsetenv("LSAN_OPTIONS");
+    }
+    DisplayRun(const DisplayRun&) = delete;
+    DisplayRun& operator=(const DisplayRun&) = delete;
+
+    // What the run reported as failed.
+    std::string failures() const { return fileText(m_report); }
+
+private:
+    kevtest::TempDir m_folder;
+    fs::path m_report = m_folder / "failures.txt";
+    bool m_leaksSet = false;
+    std::string m_leakOptions;
 };
 
 class FullScreen : public OnTheDisplay, public ::testing::WithParamInterface<Manager> {
@@ -440,13 +494,7 @@ protected:
             });
             play(again);
         }
-        g_screen = nullptr;
-        // What failed, for the test that started this run.
-        std::ofstream report(std::getenv(kReport));
-        for (const std::string& failure : g_failures)
-            report << failure << "\n";
-        report.close();
-        std::_Exit(g_failures.empty() ? 0 : 1);
+        endTheRun();
     }
 };
 
@@ -491,12 +539,7 @@ protected:
             told += " [" + box + "]";
         check(shown == std::vector<std::string>{full}, "one box, shown in full screen:" + told);
         setMessageBoxSink(nullptr);
-        g_screen = nullptr;
-        std::ofstream report(std::getenv(kReport));
-        for (const std::string& failure : g_failures)
-            report << failure << "\n";
-        report.close();
-        std::_Exit(g_failures.empty() ? 0 : 1);
+        endTheRun();
     }
 };
 
@@ -519,30 +562,13 @@ TEST_P(FullScreen, SwitchesBackAndForthWithTheWholePictureAndKeepsTheChoice)
         helper = startRefusingManager(server.name);
         ASSERT_GT(helper, 0);
     }
-    ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
-    ::setenv(kChild, "1", 1);
-    ::setenv("DISPLAY", server.name.c_str(), 1);
-    ::setenv("SDL_VIDEODRIVER", "x11", 1);
-    // The X video driver keeps a buffer of its desktop bus connection to the
-    // end of the process, and the run on the display ends without the
-    // process's exit handlers: leaks are this process's to check.
-    const char* leaks = std::getenv("LSAN_OPTIONS");
-    const std::string leakOptions = leaks ? leaks : "";
-    ::setenv("LSAN_OPTIONS", "detect_leaks=0", 1);
     const char* said = manager == Manager::Refusing ? "The display refused full screen; the game stays in a window"
                                                     : "";
-    kevtest::TempDir reportFolder;
-    const fs::path report = reportFolder / "failures.txt";
-    ::setenv(kReport, report.c_str(), 1);
-    EXPECT_EXIT(onTheDisplay(manager), ::testing::ExitedWithCode(0), said) << nameOf(manager) << ":\n"
-                                                                          << fileText(report);
-    ::unsetenv(kChild);
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    ::unsetenv("DISPLAY");
-    if (leaks)
-        ::setenv("LSAN_OPTIONS", leakOptions.c_str(), 1);
-    else
-        ::unsetenv("LSAN_OPTIONS");
+    {
+        DisplayRun run(server.name);
+        EXPECT_EXIT(onTheDisplay(manager), ::testing::ExitedWithCode(0), said) << nameOf(manager) << ":\n"
+                                                                              << run.failures();
+    }
     if (helper > 0) {
         // The refusing manager is a fork of this process, whose SIGTERM the
         // video layer turns into a quit event.
@@ -569,22 +595,6 @@ TEST_F(FullScreenSaved, TheNoSoundBoxComesInFullScreen)
         GTEST_SKIP() << "no Xvfb";
     kevtest::PrivateXServer server(std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24");
     ASSERT_TRUE(server.running());
-    ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
-    ::setenv(kChild, "1", 1);
-    ::setenv("DISPLAY", server.name.c_str(), 1);
-    ::setenv("SDL_VIDEODRIVER", "x11", 1);
-    const char* leaks = std::getenv("LSAN_OPTIONS");
-    const std::string leakOptions = leaks ? leaks : "";
-    ::setenv("LSAN_OPTIONS", "detect_leaks=0", 1);
-    kevtest::TempDir reportFolder;
-    const fs::path report = reportFolder / "failures.txt";
-    ::setenv(kReport, report.c_str(), 1);
-    EXPECT_EXIT(onTheDisplay(), ::testing::ExitedWithCode(0), "") << fileText(report);
-    ::unsetenv(kChild);
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    ::unsetenv("DISPLAY");
-    if (leaks)
-        ::setenv("LSAN_OPTIONS", leakOptions.c_str(), 1);
-    else
-        ::unsetenv("LSAN_OPTIONS");
+    DisplayRun run(server.name);
+    EXPECT_EXIT(onTheDisplay(), ::testing::ExitedWithCode(0), "") << run.failures();
 }
