@@ -198,14 +198,21 @@ int32_t engineInit(const std::string& title)
     g_frameTimer->reset();
     g_frameTimer->output = &g_frameDt;
 
-    startSoundDevice(); // shows the "Warning" box itself when no device opens
+    // The box that no device opened waits for the game's start-up: that
+    // puts the window into the mode the player chose (full screen), and the
+    // box is to be shown in it, not in a window that changes under it.
+    const bool soundStarted = startSoundDevice(false) == 1;
 
     g_resourceManager = new KCResourceManager;
 
     setHook(g_appHooks.hookReleaseResource, KCResourceManager::onReleaseHook);
     setHook(g_appHooks.hookStep, stepHook);
 
-    return callHook(g_appHooks.hookInit);
+    const int32_t result = callHook(g_appHooks.hookInit);
+    // A start-up that failed has said so and ends: no sound is missed.
+    if (!soundStarted && result >= 0)
+        warnNoSoundDevice();
+    return result;
 }
 
 void runMainLoop()

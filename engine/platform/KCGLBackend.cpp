@@ -19,6 +19,11 @@
 #include <unordered_set>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 namespace {
 
 const char* kVertexShader = R"(#version 330 core
@@ -303,11 +308,9 @@ public:
             logLine("renderer: no window to draw in");
             return false;
         }
-        // The OpenGL library stays loaded for the rest of the process, even
-        // when the last window goes: unloading the driver leaves its
-        // allocations unreachable, and a later window would load it again.
-        static const bool libraryKept = SDL_GL_LoadLibrary(nullptr) == 0;
-        (void)libraryKept;
+        // The OpenGL library stays loaded while the video subsystem runs,
+        // even between windows: a later window would load it again.
+        keepGLLibrary();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -317,6 +320,7 @@ public:
             return false;
         }
         SDL_GL_MakeCurrent(m_window, m_context);
+        keepDriverToTheEnd();
         // The window's buffers are made for the size it has now.
         SDL_GL_GetDrawableSize(m_window, &m_drawableWidth, &m_drawableHeight);
         // Wait for the vertical retrace where the driver can.
@@ -1998,6 +2002,44 @@ private:
 };
 
 } // namespace
+
+namespace {
+// Whether the backend holds a reference of its own to the OpenGL library.
+bool g_libraryKept = false;
+} // namespace
+
+void keepDriverToTheEnd()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    // The leak scan runs at the very end of the process, after the end of
+    // the display has unloaded the OpenGL driver: what the driver keeps in
+    // its own globals to the end would then be taken for the game's leaks.
+    // Under the scan the driver stays loaded to the end of the process.
+    std::vector<std::string> drivers;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* found) {
+            if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
+                static_cast<std::vector<std::string>*>(found)->push_back(info->dlpi_name);
+            return 0;
+        },
+        &drivers);
+    for (const std::string& driver : drivers)
+        dlopen(driver.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+#endif
+}
+
+void keepGLLibrary()
+{
+    if (!g_libraryKept)
+        g_libraryKept = SDL_GL_LoadLibrary(nullptr) == 0;
+}
+
+void releaseGLLibrary()
+{
+    if (g_libraryKept)
+        SDL_GL_UnloadLibrary();
+    g_libraryKept = false;
+}
 
 std::unique_ptr<KCRenderBackend> createGLRenderBackend()
 {

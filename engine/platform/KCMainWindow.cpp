@@ -339,8 +339,10 @@ KCMainWindow::~KCMainWindow()
     if (m_window)
         SDL_DestroyWindow(m_window);
     KCDisplayWatch::settle();
-    if (m_videoReady)
+    if (m_videoReady) {
+        releaseGLLibrary();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
     if (!SDL_WasInit(SDL_INIT_VIDEO))
         KCDisplayWatch::stop();
 }

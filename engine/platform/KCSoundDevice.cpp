@@ -47,13 +47,13 @@ bool isPaused(ALCdevice* device)
     return std::find(g_pausedDevices.begin(), g_pausedDevices.end(), device) != g_pausedDevices.end();
 }
 
+} // namespace
+
 void warnNoSoundDevice()
 {
     showMessageBox("Warning",
                    "No sound device has been detected. The game will continue without audio.");
 }
-
-} // namespace
 
 KCAudioDevice::KCAudioDevice() = default;
 
@@ -241,7 +241,7 @@ void openSoundDeviceAhead()
     g_ahead.opening = std::thread([device = g_ahead.device.get()] { g_ahead.result = device->init(); });
 }
 
-int startSoundDevice()
+int startSoundDevice(bool warn)
 {
     int result = -1;
     if (auto ahead = g_ahead.take(); ahead && !g_soundDevice) {
@@ -253,7 +253,7 @@ int startSoundDevice()
         result = g_soundDevice->init();
     }
     g_soundBank = g_soundDevice;
-    if (result != 1)
+    if (result != 1 && warn)
         warnNoSoundDevice();
     return result;
 }

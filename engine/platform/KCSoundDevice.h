@@ -69,9 +69,12 @@ extern KCAudioDevice* g_soundDevice;
 void openSoundDeviceAhead();
 // Engine start-up: creates g_soundDevice (or takes the one opened ahead,
 // once it is open), installs it as g_soundBank and opens it. When no device
-// opens the "Warning" message is shown and the game goes on silent. Returns
-// the result of opening.
-int startSoundDevice();
+// opens the "Warning" message is shown (unless `warn` is false: the caller
+// shows it later with warnNoSoundDevice) and the game goes on silent.
+// Returns the result of opening.
+int startSoundDevice(bool warn = true);
+// The "Warning" message that no sound device opened.
+void warnNoSoundDevice();
 // Engine tear-down (after the streaming thread has ended): closes OpenAL and
 // deletes g_soundDevice (g_soundBank with it).
 void stopSoundDevice();

@@ -1,4 +1,5 @@
 #include "engine/ui/KCWindowManager.h"
+#include "engine/base/KCInput.h"
 #include "engine/base/KCRedraw.h"
 
 #include "engine/base/KCThreads.h"
@@ -307,6 +308,14 @@ bool KCWindowManager::keyWalk(Step step)
 
 bool KCWindowManager::onKeyDown(int32_t key)
 {
+    // A pointer move that leaves one widget and enters another is the left
+    // widget's alone: its report ends the move's pass before the entered one
+    // sees it. Where the pointer jumped (the window moved or changed size
+    // under it, a pointer driven by a script) the widget under it would not
+    // be hovered and would not take the press: a press of a pointer button
+    // first brings the hover states up to where the pointer is.
+    if (key == KCKey::LeftButton || key == KCKey::RightButton || key == KCKey::MiddleButton)
+        onMouseMove();
     return keyWalk([key](KCWindow& window) { return window.onKeyDown(key) != 0; });
 }
 

@@ -64,8 +64,10 @@ enum class Sound { Silent, Machine };
 // `extra`.
 class Program {
 public:
+    // Leaks found at the end fail the run where `checkLeaks` is set
+    // (builds with the leak scan).
     explicit Program(const std::vector<std::string>& extra, const fs::path& folder = KEV_GAME_DIR,
-                     Sound sound = Sound::Silent)
+                     Sound sound = Sound::Silent, bool checkLeaks = false)
     {
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
@@ -79,10 +81,12 @@ public:
                 env.push_back(entry);
         }
         // Mostly no sound device here: its box would stand in the way. Leaks
-        // are not this test's subject (the X driver keeps a buffer to the end).
+        // are not this test's subject unless asked (the X driver keeps a
+        // buffer to the end).
         if (sound == Sound::Silent)
             env.push_back("ALSOFT_DRIVERS=null");
-        env.push_back("LSAN_OPTIONS=detect_leaks=0");
+        if (!checkLeaks)
+            env.push_back("LSAN_OPTIONS=detect_leaks=0");
         env.push_back("XDG_DATA_HOME=" + userData.path().string());
         env.insert(env.end(), extra.begin(), extra.end());
         std::vector<char*> envp;
@@ -528,3 +532,103 @@ TEST(Program, AFileThatCannotBeLoadedIsToldInTheGamesOwnWindow)
     ASSERT_EQ(outcome.lines.size(), 1u) << outcome.what();
     EXPECT_NE(outcome.lines[0].find("Ошибка загрузки \"game.xml\""), std::string::npos) << outcome.what();
 }
+
+namespace {
+
+// The game's picture shows the colour at a place of the game's area.
+bool shows(Display* display, Window window, int gameX, int gameY, uint32_t rgb)
+{
+    const kevtest::ScreenArea area = kevtest::areaOf(display, window);
+    if (area.width <= 0)
+        return false;
+    XImage* image = XGetImage(display, DefaultRootWindow(display), area.x + gameX, area.y + gameY, 1, 1, AllPlanes,
+                              ZPixmap);
+    if (!image)
+        return false;
+    const bool alike = near(XGetPixel(image, 0, 0), rgb, 8);
+    XDestroyImage(image);
+    return alike;
+}
+
+// Waits until the picture shows the colour there (false: not within a minute).
+bool waitUntilShown(Watcher& watcher, int gameX, int gameY, uint32_t rgb)
+{
+    const auto until = Clock::now() + std::chrono::seconds(60);
+    while (!shows(watcher.display(), watcher.window(), gameX, gameY, rgb))
+        if (Clock::now() > until)
+            return false;
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return true;
+}
+
+// Waits until the picture shows the colour there, then clicks on the game's
+// point (the pointer first, so that the window sees it).
+bool clickWhenShown(Watcher& watcher, int sampleX, int sampleY, uint32_t rgb, int gameX, int gameY)
+{
+    Display* display = watcher.display();
+    if (!waitUntilShown(watcher, sampleX, sampleY, rgb))
+        return false;
+    const kevtest::ScreenArea area = kevtest::areaOf(display, watcher.window());
+    kevtest::movePointer(display, area.x + gameX - 4, area.y + gameY - 4);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    kevtest::movePointer(display, area.x + gameX, area.y + gameY);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    kevtest::clickButton(display, watcher.window());
+    return true;
+}
+
+// The window system's close request, as a window manager sends it.
+void askToClose(Display* display, Window window)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XSync(display, False);
+}
+
+enum class Quit { CloseTheWindow, ExitThenQuit };
+
+} // namespace
+
+// A player's quit, by closing the window or by Exit and Quit on the title:
+// the program ends with 0 and says nothing; in the builds with the leak
+// scan, the scan finds nothing the game took and did not give back.
+class QuitCleanly : public ::testing::TestWithParam<Quit> {};
+
+TEST_P(QuitCleanly, TheProgramEndsWithZeroAndNothingLeft)
+{
+    if (!kevtest::PrivateXServer::installed())
+        GTEST_SKIP() << "no Xvfb";
+    kevtest::PrivateXServer server("1280x1024x24");
+    ASSERT_TRUE(server.running());
+    Watcher watcher(server.name);
+    ASSERT_TRUE(watcher.open());
+    Program program({"DISPLAY=" + server.name}, KEV_GAME_DIR, Sound::Silent, true);
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(watcher.waitFor(Moment::Running, std::chrono::seconds(60))) << "the game never ran";
+    if (GetParam() == Quit::CloseTheWindow) {
+        ASSERT_TRUE(waitUntilShown(watcher, 417, 512, 0xE0574F)) << "no title";
+        askToClose(watcher.display(), watcher.window());
+    } else {
+        ASSERT_TRUE(clickWhenShown(watcher, 417, 512, 0xE0574F, 512, 499)) << "no Exit on the title";
+        ASSERT_TRUE(clickWhenShown(watcher, 292, 482, 0xE0574F, 391, 469)) << "no Quit in the question";
+    }
+    const Outcome outcome = program.end(std::chrono::seconds(60));
+    ASSERT_FALSE(outcome.hung) << "still running a minute after the quit";
+    EXPECT_TRUE(outcome.exited) << outcome.what();
+    EXPECT_EQ(outcome.code, 0) << outcome.what();
+    EXPECT_TRUE(outcome.lines.empty()) << outcome.what();
+    watcher.close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Player, QuitCleanly, ::testing::Values(Quit::CloseTheWindow, Quit::ExitThenQuit),
+                         [](const ::testing::TestParamInfo<Quit>& param) {
+                             return std::string(param.param == Quit::CloseTheWindow ? "ClosingTheWindow"
+                                                                                    : "ExitThenQuit");
+                         });

@@ -71,6 +71,47 @@ TEST_F(WindowTest, InputGoesFrontToBackAndAModalWindowStopsIt)
     }
 }
 
+// The pointer over one button, then in one move over another (as when the
+// window moved under the pointer, or a script drives it): the move ends at
+// the button it left, yet a press at once lands on the button under the
+// pointer, in the same window and in a window behind.
+TEST_F(WindowTest, APressLandsOnTheWidgetUnderThePointerAfterAJump)
+{
+    struct Case {
+        const char* name;
+        int from;       // x of the hovered button
+        int to;         // x the pointer jumps to
+        Events events;
+    };
+    const std::vector<Case> cases = {
+        {"to a later button of the window", 10, 210, {"click.Front.6"}},
+        {"to an earlier button of the window", 210, 10, {"click.Front.5"}},
+        {"to a button of the window behind", 10, 410, {"click.Back.3"}},
+        {"to an empty spot", 10, 700, {}},
+    };
+    plain("Back", R"(layer="1")", 3, 400, 0);
+    load("Front", windowFile("Front",
+                             R"(layer="2" _typeOpen="SH_MOMENTAL" _typeClose="SH_MOMENTAL" _typePos="POS_IN_PIX" )"
+                             R"(_position="0 0")",
+                             R"(<GUI><BUTTON5 ID="5" TEXTURE="button.png"><POSITION>0 0</POSITION></BUTTON5>)"
+                             R"(<BUTTON5 ID="6" TEXTURE="button.png"><POSITION>200 0</POSITION></BUTTON5></GUI>)"));
+    manager.open("Back");
+    manager.open("Front");
+    frame();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        move(c.from, 10);
+        move(c.from, 10);
+        log.clear();
+        move(c.to, 10);
+        down();
+        up();
+        EXPECT_EQ(events(), c.events);
+        move(600, 300);
+        move(600, 300);
+    }
+}
+
 TEST_F(WindowTest, DuringTheOpenAPressIsTakenAndAReleasePassesOn)
 {
     plain("Back", "", 3, 0, 0);

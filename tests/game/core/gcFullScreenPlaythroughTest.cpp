@@ -10,10 +10,12 @@
 // refuses leaves the window as it was, says so, and is not kept.
 #include "PlaythroughRig.h"
 
+#include "engine/base/KCMessageBox.h"
 #include "engine/core/KCAppSettings.h"
 #include "engine/platform/KCMainWindow.h"
 #include "engine/ui/KC_GUI_CHECKBOX5.h"
 #include "support/PrivateXServer.h"
+#include "support/SoundFixtures.h"
 #include "support/TempDir.h"
 #include "support/XClient.h"
 
@@ -306,7 +308,8 @@ std::string fileText(const fs::path& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-class FullScreen : public Playthrough, public ::testing::WithParamInterface<Manager> {
+// A run of the real entry on the display.
+class OnTheDisplay : public Playthrough {
 protected:
     // Runs the game with the script to its end.
     void play(Player& p)
@@ -316,6 +319,64 @@ protected:
         check(p.failure.empty(), p.failure);
         check(result == 100500, "the game ended with " + std::to_string(result));
     }
+
+    // The end of the run on the display: what failed, for the test that
+    // started it.
+    [[noreturn]] static void endTheRun()
+    {
+        g_screen = nullptr;
+        std::ofstream report(std::getenv(kReport));
+        for (const std::string& failure : g_failures)
+            report << failure << "\n";
+        report.close();
+        std::_Exit(g_failures.empty() ? 0 : 1);
+    }
+};
+
+// The test's side of a run on a private display: the child process the
+// death test starts plays on it; its failures come back in a report file.
+class DisplayRun {
+public:
+    explicit DisplayRun(const std::string& display)
+    {
+        ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
+        ::setenv(kChild, "1", 1);
+        ::setenv("DISPLAY", display.c_str(), 1);
+        ::setenv("SDL_VIDEODRIVER", "x11", 1);
+        // The X video driver keeps a buffer of its desktop bus connection to
+        // the end of the process, and the run on the display ends without
+        // the process's exit handlers: leaks are this process's to check.
+        const char* leaks = std::getenv("LSAN_OPTIONS");
+        m_leaksSet = leaks != nullptr;
+        m_leakOptions = leaks ? leaks : "";
+        ::setenv("LSAN_OPTIONS", "detect_leaks=0", 1);
+        ::setenv(kReport, m_report.c_str(), 1);
+    }
+    ~DisplayRun()
+    {
+        ::unsetenv(kChild);
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        ::unsetenv("DISPLAY");
+        if (m_leaksSet)
+            ::setenv("LSAN_OPTIONS", m_leakOptions.c_str(), 1);
+        else
+            ::unsetenv("LSAN_OPTIONS");
+    }
+    DisplayRun(const DisplayRun&) = delete;
+    DisplayRun& operator=(const DisplayRun&) = delete;
+
+    // What the run reported as failed.
+    std::string failures() const { return fileText(m_report); }
+
+private:
+    kevtest::TempDir m_folder;
+    fs::path m_report = m_folder / "failures.txt";
+    bool m_leaksSet = false;
+    std::string m_leakOptions;
+};
+
+class FullScreen : public OnTheDisplay, public ::testing::WithParamInterface<Manager> {
+protected:
 
     // The run on the display: the first start, the switches, and the start
     // with the choice kept.
@@ -433,13 +494,52 @@ protected:
             });
             play(again);
         }
-        g_screen = nullptr;
-        // What failed, for the test that started this run.
-        std::ofstream report(std::getenv(kReport));
-        for (const std::string& failure : g_failures)
-            report << failure << "\n";
-        report.close();
-        std::_Exit(g_failures.empty() ? 0 : 1);
+        endTheRun();
+    }
+};
+
+// Full screen saved and no sound device: the box that says so comes when
+// the window is in full screen already, not in a window that then changes
+// under the player.
+class FullScreenSaved : public OnTheDisplay {
+protected:
+    [[noreturn]] void onTheDisplay()
+    {
+        Screen screen(std::getenv("DISPLAY"));
+        g_screen = &screen;
+        if (!screen.open())
+            std::_Exit(20);
+        const fs::path folder = install.userData.path() / "KevGames" / "Nonogram";
+        fs::create_directories(folder);
+        std::ofstream(folder / "players.xml") << kHalfwayThroughTheTutorial;
+        std::ofstream(folder / "game.xml") << R"(<?xml version="1.0"?><game><param key="fullscreen" value="1" /></game>)";
+        // The wave backend cannot create its file: no device opens.
+        kevtest::TempDir sound;
+        ::unsetenv("ALSOFT_DRIVERS");
+        kevtest::writeAlsoftConfig(sound.path(), "wave", sound / "missing" / "out.wav");
+        std::vector<std::string> shown;
+        setMessageBoxSink([&](const std::string& caption, const std::string&) {
+            const Screen::Area window = screen.window();
+            shown.push_back(caption + (appSettings().fullscreen ? " in full screen" : " in a window") + " " +
+                            std::to_string(window.width) + "x" + std::to_string(window.height));
+        });
+
+        Player p;
+        p.then("title", [&] {
+            if (!p.settled("Title") || !quiet())
+                return false;
+            onAppQuit(0);
+            return true;
+        });
+        play(p);
+        const std::string full = "Warning in full screen " + std::to_string(kScreenWidth) + "x" +
+                                 std::to_string(kScreenHeight);
+        std::string told;
+        for (const std::string& box : shown)
+            told += " [" + box + "]";
+        check(shown == std::vector<std::string>{full}, "one box, shown in full screen:" + told);
+        setMessageBoxSink(nullptr);
+        endTheRun();
     }
 };
 
@@ -462,30 +562,13 @@ TEST_P(FullScreen, SwitchesBackAndForthWithTheWholePictureAndKeepsTheChoice)
         helper = startRefusingManager(server.name);
         ASSERT_GT(helper, 0);
     }
-    ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
-    ::setenv(kChild, "1", 1);
-    ::setenv("DISPLAY", server.name.c_str(), 1);
-    ::setenv("SDL_VIDEODRIVER", "x11", 1);
-    // The X video driver keeps a buffer of its desktop bus connection to the
-    // end of the process, and the run on the display ends without the
-    // process's exit handlers: leaks are this process's to check.
-    const char* leaks = std::getenv("LSAN_OPTIONS");
-    const std::string leakOptions = leaks ? leaks : "";
-    ::setenv("LSAN_OPTIONS", "detect_leaks=0", 1);
     const char* said = manager == Manager::Refusing ? "The display refused full screen; the game stays in a window"
                                                     : "";
-    kevtest::TempDir reportFolder;
-    const fs::path report = reportFolder / "failures.txt";
-    ::setenv(kReport, report.c_str(), 1);
-    EXPECT_EXIT(onTheDisplay(manager), ::testing::ExitedWithCode(0), said) << nameOf(manager) << ":\n"
-                                                                          << fileText(report);
-    ::unsetenv(kChild);
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    ::unsetenv("DISPLAY");
-    if (leaks)
-        ::setenv("LSAN_OPTIONS", leakOptions.c_str(), 1);
-    else
-        ::unsetenv("LSAN_OPTIONS");
+    {
+        DisplayRun run(server.name);
+        EXPECT_EXIT(onTheDisplay(manager), ::testing::ExitedWithCode(0), said) << nameOf(manager) << ":\n"
+                                                                              << run.failures();
+    }
     if (helper > 0) {
         // The refusing manager is a fork of this process, whose SIGTERM the
         // video layer turns into a quit event.
@@ -503,3 +586,15 @@ INSTANTIATE_TEST_SUITE_P(Display, FullScreen, ::testing::Values(Manager::Bare, M
                              }
                              return std::string();
                          });
+
+TEST_F(FullScreenSaved, TheNoSoundBoxComesInFullScreen)
+{
+    if (std::getenv(kChild))
+        onTheDisplay();
+    if (!kevtest::PrivateXServer::installed())
+        GTEST_SKIP() << "no Xvfb";
+    kevtest::PrivateXServer server(std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24");
+    ASSERT_TRUE(server.running());
+    DisplayRun run(server.name);
+    EXPECT_EXIT(onTheDisplay(), ::testing::ExitedWithCode(0), "") << run.failures();
+}

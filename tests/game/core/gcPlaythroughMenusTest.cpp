@@ -489,3 +489,53 @@ TEST_F(PlaythroughMenus, HeartsShopAndProfilesShowWhatIsSavedAndAreKeptAcrossARe
 
 } // namespace
 
+
+// A box of the options unticked, then the pointer straight over OK and the
+// button pressed in the same update (as when the window moved under the
+// pointer, or the player is quick): the press lands on OK, which keeps the
+// choice and closes the options.
+TEST_F(Playthrough, APressRightAfterUntickingABoxLandsWhereThePointerIs)
+{
+    const fs::path folder = install.userData.path() / "KevGames" / "Nonogram";
+    fs::create_directories(folder);
+    std::ofstream(folder / "players.xml") << kHalfwayThroughTheTutorial;
+    Player p;
+    p.then("title", [&] {
+        if (!p.settled("Title"))
+            return false;
+        p.click(p.widget("Title", 2));
+        return true;
+    });
+    p.then("options", [&] {
+        if (!p.settled("Options"))
+            return false;
+        // The game cursor's box, ticked: unticked, with the pointer left on it.
+        p.click(p.widget("Options", 8));
+        return true;
+    });
+    p.then("jump to OK", [&] {
+        const Point ok = p.widget("Options", 3);
+        p.input([ok] {
+            g_input->onMouseMove(int32_t(ok.x), int32_t(ok.y));
+            g_input->onKeyDown(KCKey::LeftButton);
+        });
+        p.release();
+        p.idle(2);
+        return true;
+    });
+    auto slots = std::make_shared<int>(0);
+    p.then("closed", [&, slots] {
+        if (p.windows().findShown("Options")) {
+            if (++*slots > 200)
+                p.fail("the options stayed: the press on OK was lost");
+            return false;
+        }
+        onAppQuit(0);
+        return true;
+    });
+    EXPECT_EQ(run(p), 100500);
+    EXPECT_EQ(p.failure, "");
+    std::ifstream saved(folder / "players.xml");
+    const std::string text{std::istreambuf_iterator<char>(saved), std::istreambuf_iterator<char>()};
+    EXPECT_NE(text.find("game_cursor=\"false\""), std::string::npos) << text;
+}
