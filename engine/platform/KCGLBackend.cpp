@@ -31,6 +31,9 @@ std::atomic<bool> g_showWhole{false};
 // Pixels redrawn by all frames so far (the rectangles each frame replayed).
 uint64_t g_redrawnPixels = 0;
 
+// What all frames so far asked of the driver.
+GLWork g_work;
+
 // The picture outlives the frame: a frame redraws, clipped to them, only the
 // rectangles of the screen where what it draws differs from what the frame
 // before drew, and so costs what changed, not the whole screen. The picture
@@ -605,6 +608,8 @@ private:
         glBindBuffer(GL_ARRAY_BUFFER, m_quadBuffer);
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(batch.vertexCount * sizeof(KCVertex)),
                         batch.vertices);
+        countUpload(batch.vertexCount * sizeof(KCVertex));
+        ++g_work.drawCalls;
         const int count = batch.primitiveCount * kPerPrimitive[batch.primitive];
         // An opaque picture at full alpha blends to exactly its own colours;
         // a software rasteriser fills it far cheaper without reading back
@@ -623,6 +628,7 @@ private:
         if (batch.indices) {
             glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(batch.indexCount * sizeof(uint16_t)),
                             batch.indices);
+            countUpload(batch.indexCount * sizeof(uint16_t));
             glDrawElements(modes[batch.primitive], count, GL_UNSIGNED_SHORT, nullptr);
         } else {
             glDrawArrays(modes[batch.primitive], 0, count);
@@ -644,6 +650,8 @@ private:
         glBindBuffer(GL_ARRAY_BUFFER, m_pointBuffer);
         glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(ringOffset * sizeof(KCPointVertex)),
                         static_cast<GLsizeiptr>(count * sizeof(KCPointVertex)), points);
+        countUpload(count * sizeof(KCPointVertex));
+        ++g_work.drawCalls;
         glDrawArrays(GL_POINTS, ringOffset, count);
         glBindVertexArray(0);
     }
@@ -687,6 +695,12 @@ private:
         glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, pointStride,
                               reinterpret_cast<void*>(offsetof(KCPointVertex, color)));
         glBindVertexArray(0);
+    }
+
+    static void countUpload(size_t bytes)
+    {
+        ++g_work.uploads;
+        g_work.uploadBytes += bytes;
     }
 
     void prepareDraw(const KCMatrix& viewProjection, bool points)
@@ -759,6 +773,11 @@ void drawPutOffFrame()
 uint64_t redrawnPixels()
 {
     return g_redrawnPixels;
+}
+
+GLWork glWork()
+{
+    return g_work;
 }
 
 void showWholePictureNext()
