@@ -16,16 +16,19 @@ void FrameComparison::addSpan(const RecordedFrame& frame, const Span& span, Dama
 // changed its look between others costs just its place, however many
 // changes the run holds. Runs that do not meet again are paired one to one
 // when as long, else count whole from there.
-void FrameComparison::compareSpans(const RecordedFrame& was, Span a, const RecordedFrame& now, Span b,
+bool FrameComparison::compareSpans(const RecordedFrame& was, Span a, const RecordedFrame& now, Span b,
                                    Damage& changed)
 {
+    bool differs = false;
     const Item& ia = was.items[a.item];
     const Item& ib = now.items[b.item];
     auto same = [&](int i, int j) { return samePrimitive(was, ia, a.first + i, now, ib, b.first + j); };
     // (A clear's box is the whole picture, whatever its count.)
     auto part = [&](const RecordedFrame& frame, const Span& span, int first, int count) {
-        if (count > 0)
+        if (count > 0) {
             addSpan(frame, {span.item, span.first + first, count}, changed);
+            differs = true;
+        }
     };
     // The common end first: the walk then stops where the runs' last change does.
     while (a.count > 0 && b.count > 0 && same(a.count - 1, b.count - 1))
@@ -53,7 +56,7 @@ void FrameComparison::compareSpans(const RecordedFrame& was, Span a, const Recor
                     part(was, a, i, 1);
                     part(now, b, j, 1);
                 }
-            return;
+            return differs;
         }
         if (skipA < 0)
             break;
@@ -63,6 +66,7 @@ void FrameComparison::compareSpans(const RecordedFrame& was, Span a, const Recor
     }
     part(was, a, i, a.count - i);
     part(now, b, j, b.count - j);
+    return differs;
 }
 
 uint64_t FrameComparison::contentHash(const RecordedFrame& frame, const Span& span)
@@ -101,6 +105,9 @@ uint64_t FrameComparison::contentHash(const RecordedFrame& frame, const Span& sp
 void FrameComparison::damage(const RecordedFrame& was, const RecordedFrame& now, Damage& changed, size_t same)
 {
     const Box all{0, 0, now.width, now.height};
+    m_unchanged.was = was.serial;
+    m_unchanged.now = now.serial;
+    m_unchanged.sameAs.assign(now.items.size(), -1);
     if (was.width != now.width || was.height != now.height) {
         changed.add(all);
         return;
@@ -110,6 +117,10 @@ void FrameComparison::damage(const RecordedFrame& was, const RecordedFrame& now,
     // The common start, primitive by primitive across draws.
     Place lo{std::min({same, a.size(), b.size()}), 0};
     Place loB = lo;
+    for (size_t i = 0; i < lo.item; ++i)
+        m_unchanged.sameAs[i] = static_cast<long>(i);
+    const Place start = lo;
+    long shared = 0;
     for (;;) {
         while (lo.item < a.size() && lo.primitive >= unitsOf(a[lo.item]))
             lo = {lo.item + 1, 0};
@@ -120,12 +131,15 @@ void FrameComparison::damage(const RecordedFrame& was, const RecordedFrame& now,
             break;
         ++lo.primitive;
         ++loB.primitive;
+        ++shared;
     }
+    noteShared(was, start, now, start, shared);
     // The common end, back to the start's end: the places just past it.
     Place hi{a.size(), 0}, hiB{b.size(), 0};
     auto before = [](const Place& p, const Place& floor) {
         return p.item > floor.item || (p.item == floor.item && p.primitive > floor.primitive);
     };
+    shared = 0;
     for (;;) {
         while (before(hi, lo) && hi.primitive == 0)
             hi = {hi.item - 1, unitsOf(a[hi.item - 1])};
@@ -136,7 +150,9 @@ void FrameComparison::damage(const RecordedFrame& was, const RecordedFrame& now,
             break;
         --hi.primitive;
         --hiB.primitive;
+        ++shared;
     }
+    noteShared(was, hi, now, hiB, shared);
     spansBetween(a, lo, hi, m_spansA);
     spansBetween(b, loB, hiB, m_spansB);
     const size_t n = m_spansA.size(), m = m_spansB.size();
@@ -171,7 +187,12 @@ void FrameComparison::damage(const RecordedFrame& was, const RecordedFrame& now,
     while (i < n && j < m) {
         const int paired = score(i, j);
         if (paired && best(i, j) == paired + best(i + 1, j + 1)) {
-            compareSpans(was, m_spansA[i++], now, m_spansB[j++], changed);
+            const Span& sa = m_spansA[i++];
+            const Span& sb = m_spansB[j++];
+            const bool whole = sa.first == 0 && sb.first == 0 && sa.count == unitsOf(a[sa.item]) &&
+                               sb.count == unitsOf(b[sb.item]);
+            if (!compareSpans(was, sa, now, sb, changed) && whole && sa.count == sb.count)
+                m_unchanged.sameAs[sb.item] = static_cast<long>(sa.item);
         } else if (best(i + 1, j) >= best(i, j + 1)) {
             addSpan(was, m_spansA[i++], changed);
         } else {
@@ -182,6 +203,24 @@ void FrameComparison::damage(const RecordedFrame& was, const RecordedFrame& now,
         addSpan(was, m_spansA[i], changed);
     for (; j < m; ++j)
         addSpan(now, m_spansB[j], changed);
+}
+
+void FrameComparison::noteShared(const RecordedFrame& was, Place a, const RecordedFrame& now, Place b,
+                                 long primitives)
+{
+    // Where each side's draw begins, counted from the runs' start: a draw
+    // begun before the run is not whole in it.
+    long atA = -a.primitive, atB = -b.primitive;
+    size_t i = a.item, j = b.item;
+    while (i < was.items.size() && j < now.items.size() && atA < primitives && atB < primitives) {
+        const long endA = atA + unitsOf(was.items[i]), endB = atB + unitsOf(now.items[j]);
+        if (atA == atB && atA >= 0 && endA == endB && endA <= primitives)
+            m_unchanged.sameAs[j] = static_cast<long>(i);
+        if (endA <= endB)
+            atA = endA, ++i;
+        if (endB <= endA)
+            atB = endB, ++j;
+    }
 }
 
 // The runs of draws from one place up to another (not included).

@@ -27,6 +27,15 @@ public:
     // draws are known to be the same (a kept scene).
     void damage(const RecordedFrame& was, const RecordedFrame& now, Damage& changed, size_t same = 0);
 
+    // The draws of the last compared frames found the same: for each draw of
+    // the new frame, the draw of the old one that lays the same primitives
+    // with the same settings, or -1.
+    struct Unchanged {
+        uint64_t was = 0, now = 0;
+        std::vector<long> sameAs;
+    };
+    const Unchanged& unchanged() const { return m_unchanged; }
+
 private:
     // A run of one draw's primitives. Where the primitives lie in draws does
     // not change their pixels, only their settings and their order do: a
@@ -44,13 +53,18 @@ private:
     };
 
     static void addSpan(const RecordedFrame& frame, const Span& span, Damage& changed);
-    static void compareSpans(const RecordedFrame& was, Span a, const RecordedFrame& now, Span b, Damage& changed);
+    // Whether the runs differ.
+    static bool compareSpans(const RecordedFrame& was, Span a, const RecordedFrame& now, Span b, Damage& changed);
+    // Notes the draws that lie whole, at the same places, in the runs of
+    // primitives the frames share from `a` and `b` on, `primitives` long.
+    void noteShared(const RecordedFrame& was, Place a, const RecordedFrame& now, Place b, long primitives);
     static uint64_t contentHash(const RecordedFrame& frame, const Span& span);
     static void spansBetween(const std::vector<Item>& items, Place from, Place to, std::vector<Span>& spans);
 
     std::vector<uint64_t> m_hashesA, m_hashesB;
     std::vector<Span> m_spansA, m_spansB;
     std::vector<int> m_pairing;
+    Unchanged m_unchanged;
 };
 
 } // namespace KEV::frames

@@ -91,6 +91,8 @@ void Damage::joinCheapestPair()
 
 void RecordedFrame::reset(int w, int h)
 {
+    static uint64_t lastSerial = 0;
+    serial = ++lastSerial;
     items.clear();
     vertices.clear();
     indices.clear();

@@ -86,6 +86,9 @@ struct RecordedFrame {
     std::vector<uint16_t> indices;
     std::vector<KCPointVertex> points;
     int width = 0, height = 0;
+    // Which frame this is: every reset makes a new one, so that what was
+    // worked out for a frame is not taken for another's.
+    uint64_t serial = 0;
     // Where the overlay began: the items and the arrays' sizes then; -1
     // until the frame marks it (then its end stands for it).
     long overlayItems = -1;

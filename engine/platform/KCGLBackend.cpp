@@ -474,7 +474,7 @@ private:
     // the plan has them.
     void replay(const RecordedFrame& frame, const Damage* clip)
     {
-        m_plan.plan(frame, clip, m_textures, m_maxAnisotropy > 0.0f, m_steps);
+        m_plan.plan(frame, clip, m_textures, m_maxAnisotropy > 0.0f, m_steps, &m_comparison.unchanged());
         if (clip) {
             glEnable(GL_SCISSOR_TEST);
             m_scissor = {};

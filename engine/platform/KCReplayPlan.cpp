@@ -13,23 +13,13 @@ bool ReplayPlan::splitsByTriangle(const Item& item)
 }
 
 void ReplayPlan::plan(const RecordedFrame& frame, const Damage* clip, const TextureFacts& textures, bool wideFilter,
-                      std::vector<Step>& steps)
+                      std::vector<Step>& steps, const FrameComparison::Unchanged* unchanged)
 {
     steps.clear();
     m_textures = &textures;
     m_wideFilter = wideFilter;
-    m_corners.clear();
-    m_cornersAt.assign(frame.items.size(), -1);
-    m_itemBoxes.clear();
-    for (size_t i = 0; i < frame.items.size(); ++i) {
-        const Item& item = frame.items[i];
-        m_itemBoxes.push_back(
-            boxOf(frame, item, 0, item.primitiveCount, item.kind == Item::Quads ? cornersOf(frame, i) : nullptr));
-    }
-    m_coversAt.assign(frame.items.size(), {-1, 0});
-    m_covers.clear();
-    m_triangleBoxes.clear();
-    m_triangleBoxesAt.assign(frame.items.size(), -1);
+    const bool follows = unchanged && m_serial != 0 && unchanged->was == m_serial && unchanged->now == frame.serial;
+    boxDraws(frame, follows ? &unchanged->sameAs : nullptr);
     // A frame that tests depth keeps every draw: the depth each draw
     // leaves matters to those after it.
     m_testsDepth = std::any_of(frame.items.begin(), frame.items.end(),
@@ -68,6 +58,48 @@ void ReplayPlan::plan(const RecordedFrame& frame, const Damage* clip, const Text
                     steps.push_back({i, piece.box, true});
         }
     }
+}
+
+void ReplayPlan::boxDraws(const RecordedFrame& frame, const std::vector<long>* sameAs)
+{
+    const size_t count = frame.items.size();
+    m_lastItemBoxes.swap(m_itemBoxes);
+    m_lastCovers.swap(m_covers);
+    m_lastCoversAt.swap(m_coversAt);
+    m_lastTriangleBoxes.swap(m_triangleBoxes);
+    m_lastTriangleBoxesAt.swap(m_triangleBoxesAt);
+    m_itemBoxes.clear();
+    m_covers.clear();
+    m_coversAt.assign(count, {-1, 0});
+    m_triangleBoxes.clear();
+    m_triangleBoxesAt.assign(count, -1);
+    m_corners.clear();
+    m_cornersAt.assign(count, -1);
+    m_takenOver = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const Item& item = frame.items[i];
+        const long from = sameAs && i < sameAs->size() ? (*sameAs)[i] : -1;
+        // (A frame replayed in part, to be read in its middle, planned only
+        // its first draws.)
+        if (from < 0 || static_cast<size_t>(from) >= m_lastItemBoxes.size()) {
+            m_itemBoxes.push_back(
+                boxOf(frame, item, 0, item.primitiveCount, item.kind == Item::Quads ? cornersOf(frame, i) : nullptr));
+            continue;
+        }
+        const auto was = static_cast<size_t>(from);
+        m_itemBoxes.push_back(m_lastItemBoxes[was]);
+        ++m_takenOver;
+        if (const auto [first, covers] = m_lastCoversAt[was]; first >= 0) {
+            m_coversAt[i] = {static_cast<int>(m_covers.size()), covers};
+            m_covers.insert(m_covers.end(), m_lastCovers.begin() + first, m_lastCovers.begin() + first + covers);
+        }
+        if (const long first = m_lastTriangleBoxesAt[was]; first >= 0) {
+            m_triangleBoxesAt[i] = static_cast<long>(m_triangleBoxes.size());
+            m_triangleBoxes.insert(m_triangleBoxes.end(), m_lastTriangleBoxes.begin() + first,
+                                   m_lastTriangleBoxes.begin() + first + item.primitiveCount);
+        }
+    }
+    m_serial = frame.serial;
 }
 
 // A batch of a few triangles none of which reaches into the rectangle (a row

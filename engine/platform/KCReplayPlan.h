@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/platform/KCFrameComparison.h"
 #include "engine/platform/KCFrameRecord.h"
 #include "engine/platform/KCTextureFacts.h"
 
@@ -43,9 +44,14 @@ public:
     // The draws of `frame`, clipped to `clip` when given (otherwise whole,
     // from the last that covers the whole picture on). With
     // `wideFilter` a texture's anisotropic filter may read further than
-    // the linear one.
+    // the linear one. Where `unchanged` pairs the frame with the one
+    // planned before, what was worked out for a draw found the same (its
+    // boxes, its covers) is taken over rather than worked out again.
     void plan(const RecordedFrame& frame, const Damage* clip, const TextureFacts& textures, bool wideFilter,
-              std::vector<Step>& steps);
+              std::vector<Step>& steps, const FrameComparison::Unchanged* unchanged = nullptr);
+
+    // How many draws of the last planned frame took their boxes over.
+    size_t takenOver() const { return m_takenOver; }
 
     // The triangles of a split draw that reach into the rectangle, with just
     // the corners they use: their count, or -1 when the draw is to be drawn
@@ -82,6 +88,9 @@ private:
     static void axisCover(double s0, double s1, double t0, double t1, int a0, int a1, bool nearest, int& first,
                           int& last);
     static bool quadAt(const RecordedFrame& frame, const Item& item, int t, bool blends, QuadShape& quad);
+    // The boxes of the frame's draws, each taken over from the draw of the
+    // frame planned before that `sameAs` names, or worked out.
+    void boxDraws(const RecordedFrame& frame, const std::vector<long>* sameAs);
     // Whether a draw clipped to the rectangle lays anything there.
     bool reaches(const RecordedFrame& frame, size_t itemIndex, const Box& box);
 
@@ -104,6 +113,12 @@ private:
     std::vector<int> m_cornerSlot;
     // Whether the frame tests depth (no draw is then skipped).
     bool m_testsDepth = false;
+    // The frame planned last, and what was worked out for it.
+    uint64_t m_serial = 0;
+    std::vector<Box> m_lastItemBoxes, m_lastCovers, m_lastTriangleBoxes;
+    std::vector<std::pair<int, int>> m_lastCoversAt;
+    std::vector<long> m_lastTriangleBoxesAt;
+    size_t m_takenOver = 0;
 };
 
 } // namespace KEV::frames

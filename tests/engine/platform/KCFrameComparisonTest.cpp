@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -498,6 +499,198 @@ TEST(TextureFacts, AnUploadMakesANewVersionAndOpacityFollowsThePixels)
     // Unknown pixels are not taken for opaque.
     textures.created(6, 16, 16, nullptr);
     EXPECT_FALSE(textures.opaque(6));
+}
+
+} // namespace
+
+// ---- what is kept from the frame before ------------------------------------------
+
+namespace {
+
+std::vector<long> sameAs(const RecordedFrame& was, const RecordedFrame& now, size_t same = 0)
+{
+    FrameComparison comparison;
+    Damage damage;
+    comparison.damage(was, now, damage, same);
+    EXPECT_EQ(comparison.unchanged().was, was.serial);
+    EXPECT_EQ(comparison.unchanged().now, now.serial);
+    return comparison.unchanged().sameAs;
+}
+
+TEST(FrameComparison, TellsWhichDrawsStayedTheSameWhereverTheyAreNow)
+{
+    const std::vector<Rect> cells = board(10);
+    const Rect lone{250, 20, 270, 40};
+    const Rect corner{300, 200, 310, 210};
+    DrawState other;
+    other.texture = 9;
+    RecordedFrame was = newFrame();
+    addClear(was);
+    addQuads(was, cells);
+    addQuads(was, {lone}, other);
+    addQuads(was, {corner});
+
+    struct Case {
+        std::string name;
+        std::function<void(RecordedFrame&)> draw;
+        std::vector<long> expected;
+        size_t same = 0;
+    };
+    const std::vector<Case> cases = {
+        {"the same frame",
+         [&](RecordedFrame& f) {
+             addClear(f);
+             addQuads(f, cells);
+             addQuads(f, {lone}, other);
+             addQuads(f, {corner});
+         },
+         {0, 1, 2, 3}},
+        {"a draw came before the board",
+         [&](RecordedFrame& f) {
+             addClear(f);
+             addQuads(f, {{5, 5, 9, 9}}, other);
+             addQuads(f, cells);
+             addQuads(f, {lone}, other);
+             addQuads(f, {corner});
+         },
+         {0, -1, 1, 2, 3}},
+        {"a cell of the board changed",
+         [&](RecordedFrame& f) {
+             addClear(f);
+             addQuads(f, board(10, {55}));
+             addQuads(f, {lone}, other);
+             addQuads(f, {corner});
+         },
+         {0, -1, 2, 3}},
+        {"a draw in the middle moved",
+         [&](RecordedFrame& f) {
+             addClear(f);
+             addQuads(f, cells);
+             addQuads(f, {{lone.x0 + 1, lone.y0, lone.x1 + 1, lone.y1}}, other);
+             addQuads(f, {corner});
+         },
+         {0, 1, -1, 3}},
+        {"the board drawn in two batches",
+         [&](RecordedFrame& f) {
+             addClear(f);
+             addQuads(f, std::vector<Rect>(cells.begin(), cells.begin() + 50));
+             addQuads(f, std::vector<Rect>(cells.begin() + 50, cells.end()));
+             addQuads(f, {lone}, other);
+             addQuads(f, {corner});
+         },
+         {0, -1, -1, 2, 3}},
+        {"the board and the lone draw swapped their order",
+         [&](RecordedFrame& f) {
+             addClear(f);
+             addQuads(f, {lone}, other);
+             addQuads(f, cells);
+             addQuads(f, {corner});
+         },
+         {0, 2, -1, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordedFrame now = newFrame();
+        c.draw(now);
+        const std::vector<long> found = sameAs(was, now, c.same);
+        // A draw paired with one that differs would keep a wrong box.
+        for (size_t j = 0; j < found.size(); ++j)
+            if (found[j] >= 0) {
+                const Item& a = was.items[static_cast<size_t>(found[j])];
+                const Item& b = now.items[j];
+                ASSERT_TRUE(sameSetting(a, b));
+                ASSERT_EQ(unitsOf(a), unitsOf(b));
+                for (int p = 0; p < unitsOf(a); ++p)
+                    ASSERT_TRUE(samePrimitive(was, a, p, now, b, p));
+            }
+        EXPECT_EQ(found, c.expected);
+    }
+
+    // The kept scene's draws are the same by their places alone.
+    RecordedFrame kept = newFrame();
+    kept.takeScene([&] {
+        RecordedFrame scene = was;
+        scene.markOverlay();
+        return scene;
+    }());
+    addQuads(kept, {{1, 1, 3, 3}});
+    EXPECT_EQ(sameAs(was, kept, 4), (std::vector<long>{0, 1, 2, 3, -1}));
+}
+
+// What a plan decides, to compare two plans by.
+std::vector<std::string> decided(ReplayPlan& plan, const RecordedFrame& frame, const std::vector<ReplayPlan::Step>& steps)
+{
+    std::vector<std::string> lines;
+    for (size_t i = 0; i < frame.items.size(); ++i) {
+        const Box& b = plan.itemBox(i);
+        std::string line = "draw " + std::to_string(i) + " at " + std::to_string(b.x0) + "," + std::to_string(b.y0) +
+                           "," + std::to_string(b.x1) + "," + std::to_string(b.y1) + " covers";
+        for (const Box& c : plan.coversOf(frame, i))
+            line += " " + std::to_string(c.x0) + "," + std::to_string(c.y0) + "," + std::to_string(c.x1) + "," +
+                    std::to_string(c.y1);
+        lines.push_back(line);
+    }
+    std::vector<KCVertex> corners;
+    std::vector<uint16_t> indices;
+    for (const ReplayPlan::Step& s : steps) {
+        std::string line = "step " + std::to_string(s.item) + " in " + std::to_string(s.box.x0) + "," +
+                           std::to_string(s.box.y0) + "," + std::to_string(s.box.x1) + "," + std::to_string(s.box.y1);
+        if (s.clipped && ReplayPlan::splitsByTriangle(frame.items[s.item]))
+            line += " triangles " + std::to_string(plan.inside(frame, s.item, s.box, corners, indices));
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(ReplayPlan, TheBoxesOfDrawsThatStayedTheSameAreTakenOverAndDecideAsBefore)
+{
+    TextureFacts textures;
+    const std::vector<uint8_t> panelPixels = picture(32, 32, 0x40, 4);
+    textures.created(3, 32, 32, panelPixels.data());
+    DrawState unblended, panel;
+    unblended.blending = false;
+    panel.texture = 3;
+    // A drag: each frame one more cell of the board changes, the pointer's
+    // mark moves, the rest stays.
+    auto frameAt = [&](int step) {
+        RecordedFrame f = newFrame();
+        addClear(f);
+        addQuads(f, {{0, 0, kWidth, kHeight}}, unblended);
+        addQuads(f, {{10, 10, 230, 230}}, panel);
+        std::vector<int> changed;
+        for (int c = 0; c <= step; ++c)
+            changed.push_back(30 + c);
+        addQuads(f, board(10, changed));
+        addQuads(f, {{250, 20, 290, 60}}, panel);
+        addQuads(f, {{100.0f + step * 10, 120, 104.0f + step * 10, 124}});
+        return f;
+    };
+    FrameComparison comparison;
+    ReplayPlan kept, fresh;
+    std::vector<ReplayPlan::Step> keptSteps, freshSteps;
+    RecordedFrame was = frameAt(0);
+    kept.plan(was, nullptr, textures, false, keptSteps);
+    EXPECT_EQ(kept.takenOver(), 0u);
+    for (int step = 1; step < 6; ++step) {
+        SCOPED_TRACE(step);
+        RecordedFrame now = frameAt(step);
+        Damage damage;
+        comparison.damage(was, now, damage);
+        ASSERT_FALSE(damage.empty());
+        kept.plan(now, &damage, textures, false, keptSteps, &comparison.unchanged());
+        fresh.plan(now, &damage, textures, false, freshSteps);
+        // The clear, the page, the panel and the small panel stayed; the
+        // board and the pointer's mark changed.
+        EXPECT_EQ(kept.takenOver(), 4u);
+        EXPECT_EQ(fresh.takenOver(), 0u);
+        EXPECT_EQ(decided(kept, now, keptSteps), decided(fresh, now, freshSteps));
+        was = std::move(now);
+    }
+
+    // A pairing of other frames is not taken for this one's.
+    RecordedFrame other = frameAt(2);
+    kept.plan(other, nullptr, textures, false, keptSteps, &comparison.unchanged());
+    EXPECT_EQ(kept.takenOver(), 0u);
 }
 
 } // namespace
