@@ -1,7 +1,8 @@
 #include "engine/platform/KCGLBackend.h"
 #include "engine/base/KCLog.h"
+#include "engine/platform/KCDrawList.h"
 #include "engine/platform/KCFrameComparison.h"
-#include "engine/platform/KCGLPrograms.h"
+#include "engine/platform/KCGLObjects.h"
 #include "engine/platform/KCReplayPlan.h"
 #include "engine/platform/KCTextureFacts.h"
 #include "engine/platform/KCWindowCopy.h"
@@ -55,10 +56,7 @@ public:
             return;
         dropTarget();
         m_programs.destroy();
-        GLuint buffers[3] = {m_quadBuffer, m_indexBuffer, m_pointBuffer};
-        glDeleteBuffers(3, buffers);
-        GLuint arrays[2] = {m_quadArray, m_pointArray};
-        glDeleteVertexArrays(2, arrays);
+        m_buffers.destroy();
         glDeleteSamplers(1, &m_sampler);
         SDL_GL_DeleteContext(m_context);
     }
@@ -90,7 +88,7 @@ public:
         SDL_GL_SetSwapInterval(1);
         if (!m_programs.build())
             return false;
-        buildBuffers();
+        m_buffers.build();
         glGenSamplers(1, &m_sampler);
         glBindSampler(0, m_sampler);
         GLint extensions = 0;
@@ -475,35 +473,62 @@ private:
     void replay(const RecordedFrame& frame, const Damage* clip)
     {
         m_plan.plan(frame, clip, m_textures, m_maxAnisotropy > 0.0f, m_steps, &m_comparison.unchanged());
+        m_drawList.build(frame, m_plan, m_steps);
+        uploadDrawList();
         if (clip) {
             glEnable(GL_SCISSOR_TEST);
             m_scissor = {};
         }
-        for (const ReplayPlan::Step& step : m_steps) {
-            if (!step.clipped) {
-                execute(frame, frame.items[step.item]);
-                continue;
+        for (const DrawList::Draw& draw : m_drawList.draws()) {
+            if (draw.clipped && !(m_scissor == draw.box)) {
+                glScissor(draw.box.x0, draw.box.y0, draw.box.x1 - draw.box.x0, draw.box.y1 - draw.box.y0);
+                m_scissor = draw.box;
             }
-            if (!(m_scissor == step.box)) {
-                glScissor(step.box.x0, step.box.y0, step.box.x1 - step.box.x0, step.box.y1 - step.box.y0);
-                m_scissor = step.box;
-            }
-            const Item& item = frame.items[step.item];
-            if (!ReplayPlan::splitsByTriangle(item)) {
+            const Item& item = frame.items[draw.item];
+            if (item.kind != Item::Quads) {
                 execute(frame, item);
                 continue;
             }
-            const int triangles = m_plan.inside(frame, step.item, step.box, m_insideCorners, m_inside);
-            if (triangles < 0) {
-                execute(frame, item);
-            } else if (triangles > 0) {
-                apply(item.state);
-                drawQuadsNow(batchOf(item, m_insideCorners.data(), static_cast<int>(m_insideCorners.size()),
-                                     m_inside.data(), static_cast<int>(m_inside.size()), triangles));
-            }
+            apply(item.state);
+            const Batch batch = m_drawList.batchOf(draw, item);
+            drawWith(batch, [&](GLenum mode, GLsizei count) {
+                glBindVertexArray(m_buffers.frameArray);
+                if (draw.indexed)
+                    glDrawElementsBaseVertex(
+                        mode, count, GL_UNSIGNED_SHORT,
+                        reinterpret_cast<void*>(m_frameIndexBase + static_cast<size_t>(draw.firstIndex) * sizeof(uint16_t)),
+                        draw.firstVertex);
+                else
+                    glDrawArrays(mode, draw.firstVertex, count);
+            });
         }
         if (clip)
             glDisable(GL_SCISSOR_TEST);
+    }
+
+    // The draw list's vertices and indices, in one buffer, in one upload.
+    void uploadDrawList()
+    {
+        const auto& vertices = m_drawList.vertices();
+        const auto& indices = m_drawList.indices();
+        if (vertices.empty())
+            return;
+        const size_t vertexBytes = vertices.size() * sizeof(KCVertex);
+        m_frameIndexBase = (vertexBytes + 3) & ~size_t{3};
+        const size_t bytes = m_frameIndexBase + indices.size() * sizeof(uint16_t);
+        glBindBuffer(GL_ARRAY_BUFFER, m_buffers.frameBuffer);
+        // A new store each frame: the driver need not wait for the last
+        // frame's draws to finish reading the old one.
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), nullptr, GL_STREAM_DRAW);
+        if (void* to = glMapBufferRange(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes),
+                                        GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT)) {
+            std::memcpy(to, vertices.data(), vertexBytes);
+            if (!indices.empty())
+                std::memcpy(static_cast<char*>(to) + m_frameIndexBase, indices.data(),
+                            indices.size() * sizeof(uint16_t));
+            glUnmapBuffer(GL_ARRAY_BUFFER);
+        }
+        countUpload(bytes);
     }
 
     // A recorded draw's batch over the given corners and indices.
@@ -595,7 +620,10 @@ private:
         m_glKnown = true;
     }
 
-    void drawQuadsNow(const Batch& batch)
+    // Draws a batch through `issue` (given the primitive mode and the
+    // corner count), its vertices already in a buffer `issue` binds.
+    template <class Issue>
+    void drawWith(const Batch& batch, Issue issue)
     {
         static const GLenum modes[] = {GL_POINTS, GL_LINES, GL_TRIANGLES};
         if (m_programs.pictureProgram && TextureFacts::plainPicture(batch, m_gl.texture)) {
@@ -604,13 +632,6 @@ private:
         } else {
             prepareDraw(batch.viewProjection, false);
         }
-        glBindVertexArray(m_quadArray);
-        glBindBuffer(GL_ARRAY_BUFFER, m_quadBuffer);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(batch.vertexCount * sizeof(KCVertex)),
-                        batch.vertices);
-        countUpload(batch.vertexCount * sizeof(KCVertex));
-        ++g_work.drawCalls;
-        const int count = batch.primitiveCount * kPerPrimitive[batch.primitive];
         // An opaque picture at full alpha blends to exactly its own colours;
         // a software rasteriser fills it far cheaper without reading back
         // what lies under it (the full-screen backgrounds above all).
@@ -620,19 +641,14 @@ private:
         // Texels laid one to one on the pixels read the same through the
         // nearest filter as through the linear one, at a fraction of a
         // software rasteriser's cost.
-        const bool nearest = m_gl.filter != FilterPoint && m_textures.pixelAligned(batch, m_gl.texture, m_viewportWidth, m_viewportHeight);
+        const bool nearest = m_gl.filter != FilterPoint &&
+                             m_textures.pixelAligned(batch, m_gl.texture, m_viewportWidth, m_viewportHeight);
         if (nearest) {
             glSamplerParameteri(m_sampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
             glSamplerParameteri(m_sampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         }
-        if (batch.indices) {
-            glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(batch.indexCount * sizeof(uint16_t)),
-                            batch.indices);
-            countUpload(batch.indexCount * sizeof(uint16_t));
-            glDrawElements(modes[batch.primitive], count, GL_UNSIGNED_SHORT, nullptr);
-        } else {
-            glDrawArrays(modes[batch.primitive], 0, count);
-        }
+        ++g_work.drawCalls;
+        issue(modes[batch.primitive], static_cast<GLsizei>(batch.primitiveCount * kPerPrimitive[batch.primitive]));
         if (unblended)
             glEnable(GL_BLEND);
         if (nearest) {
@@ -642,12 +658,32 @@ private:
         glBindVertexArray(0);
     }
 
+    // A draw drawn as it comes, outside a replayed frame.
+    void drawQuadsNow(const Batch& batch)
+    {
+        drawWith(batch, [&](GLenum mode, GLsizei count) {
+            glBindVertexArray(m_buffers.quadArray);
+            glBindBuffer(GL_ARRAY_BUFFER, m_buffers.quadBuffer);
+            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(batch.vertexCount * sizeof(KCVertex)),
+                            batch.vertices);
+            countUpload(batch.vertexCount * sizeof(KCVertex));
+            if (batch.indices) {
+                glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0,
+                                static_cast<GLsizeiptr>(batch.indexCount * sizeof(uint16_t)), batch.indices);
+                countUpload(batch.indexCount * sizeof(uint16_t));
+                glDrawElements(mode, count, GL_UNSIGNED_SHORT, nullptr);
+            } else {
+                glDrawArrays(mode, 0, count);
+            }
+        });
+    }
+
     void drawPointsNow(const KCPointVertex* points, int count, int ringOffset, const KCMatrix& viewProjection)
     {
         // Points are always sprites here: their coordinates span the point.
         prepareDraw(viewProjection, true);
-        glBindVertexArray(m_pointArray);
-        glBindBuffer(GL_ARRAY_BUFFER, m_pointBuffer);
+        glBindVertexArray(m_buffers.pointArray);
+        glBindBuffer(GL_ARRAY_BUFFER, m_buffers.pointBuffer);
         glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(ringOffset * sizeof(KCPointVertex)),
                         static_cast<GLsizeiptr>(count * sizeof(KCPointVertex)), points);
         countUpload(count * sizeof(KCPointVertex));
@@ -656,46 +692,6 @@ private:
         glBindVertexArray(0);
     }
 
-
-    void buildBuffers()
-    {
-        glGenVertexArrays(1, &m_quadArray);
-        glGenVertexArrays(1, &m_pointArray);
-        glGenBuffers(1, &m_quadBuffer);
-        glGenBuffers(1, &m_indexBuffer);
-        glGenBuffers(1, &m_pointBuffer);
-
-        glBindVertexArray(m_quadArray);
-        glBindBuffer(GL_ARRAY_BUFFER, m_quadBuffer);
-        glBufferData(GL_ARRAY_BUFFER, 8192 * sizeof(KCVertex), nullptr, GL_DYNAMIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, (8192 - 2) * 6 * sizeof(uint16_t), nullptr, GL_DYNAMIC_DRAW);
-        const GLsizei stride = sizeof(KCVertex);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(KCVertex, x)));
-        // Packed ARGB is B, G, R, A in memory.
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                              reinterpret_cast<void*>(offsetof(KCVertex, color)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(KCVertex, u)));
-        glVertexAttrib1f(3, 1.0f);
-
-        glBindVertexArray(m_pointArray);
-        glBindBuffer(GL_ARRAY_BUFFER, m_pointBuffer);
-        glBufferData(GL_ARRAY_BUFFER, 4096 * sizeof(KCPointVertex), nullptr, GL_DYNAMIC_DRAW);
-        const GLsizei pointStride = sizeof(KCPointVertex);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, pointStride,
-                              reinterpret_cast<void*>(offsetof(KCPointVertex, x)));
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, pointStride,
-                              reinterpret_cast<void*>(offsetof(KCPointVertex, size)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, pointStride,
-                              reinterpret_cast<void*>(offsetof(KCPointVertex, color)));
-        glBindVertexArray(0);
-    }
 
     static void countUpload(size_t bytes)
     {
@@ -716,8 +712,9 @@ private:
     SDL_Window* m_window = nullptr;
     SDL_GLContext m_context = nullptr;
     KCGLPrograms m_programs;
-    GLuint m_quadArray = 0, m_pointArray = 0;
-    GLuint m_quadBuffer = 0, m_indexBuffer = 0, m_pointBuffer = 0;
+    KCGLBuffers m_buffers;
+    // Where the indices begin in the replayed frame's buffer.
+    size_t m_frameIndexBase = 0;
     GLuint m_sampler = 0;
     GLfloat m_maxAnisotropy = 0.0f;
     // The states the next draw is made with, and those OpenGL has.
@@ -740,8 +737,7 @@ private:
     // The scissor rectangle OpenGL has while a frame is replayed.
     Box m_scissor;
     std::vector<ReplayPlan::Step> m_steps;
-    std::vector<uint16_t> m_inside;
-    std::vector<KCVertex> m_insideCorners;
+    DrawList m_drawList;
     int m_drawableWidth = 0, m_drawableHeight = 0;
     // This frame's draws and the last frame's.
     RecordedFrame m_now, m_was;

@@ -53,9 +53,15 @@ void ReplayPlan::plan(const RecordedFrame& frame, const Damage* clip, const Text
                     steps.push_back({i, box, true});
                 continue;
             }
+            // One draw over the pieces it is drawn in, not one per piece:
+            // what it lays in the pieces between them, drawn from a later
+            // cover, that cover lays over again opaquely.
+            Box pieces;
             for (const Piece& piece : m_pieces)
                 if (piece.from <= i && overlaps(reach, piece.box) && reaches(frame, i, piece.box))
-                    steps.push_back({i, piece.box, true});
+                    pieces.add(piece.box);
+            if (!pieces.empty())
+                steps.push_back({i, pieces, true});
         }
     }
 }

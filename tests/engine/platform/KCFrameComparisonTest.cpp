@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/KCDrawList.h"
 #include "engine/platform/KCFrameComparison.h"
 #include "engine/platform/KCFrameRecord.h"
 #include "engine/platform/KCReplayPlan.h"
@@ -376,15 +377,22 @@ TEST(ReplayPlan, WhatLiesUnderAnOpaqueDrawIsSkippedThere)
     }
 }
 
-TEST(ReplayPlan, ARectangleAPanelCoversInPartIsDrawnInPiecesEachFromItsCover)
+// A page and a panel down its middle, both drawn without blending.
+RecordedFrame pageAndPanel()
 {
-    TextureFacts textures;
     RecordedFrame frame = newFrame();
     addClear(frame);
     DrawState unblended;
     unblended.blending = false;
     addQuads(frame, {{0, 0, kWidth, kHeight}}, unblended);
     addQuads(frame, {{100, 0, 200, kHeight, 0xFF00FF00u}}, unblended);
+    return frame;
+}
+
+TEST(ReplayPlan, ARectangleAPanelCoversInPartIsDrawnInPiecesEachFromItsCover)
+{
+    TextureFacts textures;
+    RecordedFrame frame = pageAndPanel();
     // A column changed across the page and the panel.
     Damage clip;
     clip.add({150, 50, 250, 100});
@@ -405,6 +413,22 @@ TEST(ReplayPlan, ARectangleAPanelCoversInPartIsDrawnInPiecesEachFromItsCover)
     }
     EXPECT_TRUE(panelPart) << "the panel, above both covers, is one draw over the rectangle";
     EXPECT_TRUE(pagePart);
+}
+
+TEST(ReplayPlan, ADrawInSeveralPiecesOfARectangleIsOneDrawOverThem)
+{
+    TextureFacts textures;
+    // A row changed across the panel: the page shows on both sides of it.
+    RecordedFrame frame = pageAndPanel();
+    addQuads(frame, {{60, 60, 70, 70}});
+    Damage clip;
+    clip.add({50, 50, 250, 100});
+    ReplayPlan plan;
+    std::vector<ReplayPlan::Step> steps;
+    plan.plan(frame, &clip, textures, false, steps);
+    ASSERT_EQ(itemsIn(steps), (std::vector<size_t>{1, 2, 3}));
+    EXPECT_EQ(steps[0].box, (Box{50, 50, 250, 100})) << "the page once, over both of its pieces";
+    EXPECT_EQ(steps[1].box, (Box{50, 50, 250, 100}));
 }
 
 TEST(ReplayPlan, AFrameThatTestsDepthKeepsEveryDrawAndAWholeFrameStartsFromItsLastFullCover)
@@ -691,6 +715,72 @@ TEST(ReplayPlan, TheBoxesOfDrawsThatStayedTheSameAreTakenOverAndDecideAsBefore)
     RecordedFrame other = frameAt(2);
     kept.plan(other, nullptr, textures, false, keptSteps, &comparison.unchanged());
     EXPECT_EQ(kept.takenOver(), 0u);
+}
+
+} // namespace
+
+// ---- what the driver gets -------------------------------------------------------
+
+namespace {
+
+TEST(DrawList, StepsThatShareTheirSettingsAndRectangleAreOneDrawAndEachDrawIsUploadedOnce)
+{
+    TextureFacts textures;
+    DrawState other;
+    other.texture = 4;
+    RecordedFrame frame = newFrame();
+    addClear(frame);
+    addQuads(frame, {{10, 10, 20, 20}, {30, 10, 40, 20}});
+    addQuads(frame, {{50, 10, 60, 20}});
+    addQuads(frame, {{70, 10, 80, 20}}, other);
+    addQuads(frame, board(10));
+    ReplayPlan plan;
+    std::vector<ReplayPlan::Step> planned;
+    Damage clip;
+    clip.add({0, 0, kWidth, kHeight});
+    plan.plan(frame, &clip, textures, false, planned);
+
+    const Box left{0, 0, 100, 50}, right{100, 0, 200, 50};
+    const std::vector<ReplayPlan::Step> steps = {
+        {0, left, true},  {1, left, true}, {2, left, true}, {3, left, true},
+        {1, right, true}, {2, right, true},
+        // The board's cell 33 alone, then the board whole in another rectangle.
+        {4, {53, 53, 55, 55}, true}, {4, {}, false},
+    };
+    DrawList list;
+    list.build(frame, plan, steps);
+    const auto& draws = list.draws();
+    ASSERT_EQ(draws.size(), 6u);
+    EXPECT_EQ(draws[0].item, 0u) << "the clear";
+    EXPECT_EQ(draws[0].vertexCount, 0);
+    // Draws 1 and 2 share their settings: one draw of three quads.
+    EXPECT_EQ(draws[1].item, 1u);
+    EXPECT_EQ(draws[1].steps, 2);
+    EXPECT_EQ(draws[1].primitives, 6);
+    EXPECT_EQ(draws[1].vertexCount, 12);
+    EXPECT_EQ(draws[1].indexCount, 18);
+    EXPECT_EQ(draws[2].item, 3u) << "another texture, another draw";
+    // The same two draws in another rectangle: one draw again, over the
+    // vertices already there.
+    EXPECT_EQ(draws[3].item, 1u);
+    EXPECT_EQ(draws[3].steps, 2);
+    EXPECT_EQ(draws[3].box, right);
+    EXPECT_EQ(draws[4].primitives, 2) << "the cell's triangles of the board";
+    EXPECT_EQ(draws[4].vertexCount, 4);
+    EXPECT_EQ(draws[5].primitives, 200);
+    EXPECT_FALSE(draws[5].clipped);
+
+    // The merged draw's indices reach the vertices of the draw they came
+    // from: the third quad is the one of recorded draw 2.
+    const KCRenderBackend::Batch merged = list.batchOf(draws[1], frame.items[1]);
+    const KCVertex& corner = merged.vertices[merged.indices[12]];
+    EXPECT_EQ(corner.x, 50.0f);
+    EXPECT_EQ(corner.y, 10.0f);
+    for (int i = 0; i < merged.indexCount; ++i)
+        EXPECT_LT(merged.indices[i], merged.vertexCount);
+    // Every recorded draw's vertices went up once, whatever it was drawn in.
+    const size_t whole = 4 * 2 + 4 + 4 + 4 * 100;
+    EXPECT_LE(list.vertices().size(), whole + 4 + 12);
 }
 
 } // namespace

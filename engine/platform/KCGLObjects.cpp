@@ -1,4 +1,9 @@
-#include "engine/platform/KCGLPrograms.h"
+#include "engine/platform/KCGLObjects.h"
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/base/KCVertex.h"
 #include "engine/base/KCLog.h"
 
 namespace {
@@ -102,6 +107,20 @@ GLuint link(const char* vertex, const char* fragment)
     return program;
 }
 
+// The bound vertex array reads quad vertices from the bound array buffer.
+void quadAttributes()
+{
+    const GLsizei stride = sizeof(KCVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(KCVertex, x)));
+    // Packed ARGB is B, G, R, A in memory.
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(KCVertex, color)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(KCVertex, u)));
+}
+
 } // namespace
 
 bool KCGLPrograms::build()
@@ -131,4 +150,52 @@ void KCGLPrograms::destroy()
     glDeleteProgram(program);
     glDeleteProgram(pictureProgram);
     program = pictureProgram = 0;
+}
+
+void KCGLBuffers::build()
+{
+    glGenVertexArrays(1, &quadArray);
+    glGenVertexArrays(1, &pointArray);
+    glGenVertexArrays(1, &frameArray);
+    glGenBuffers(1, &quadBuffer);
+    glGenBuffers(1, &indexBuffer);
+    glGenBuffers(1, &pointBuffer);
+    glGenBuffers(1, &frameBuffer);
+
+    glBindVertexArray(quadArray);
+    glBindBuffer(GL_ARRAY_BUFFER, quadBuffer);
+    glBufferData(GL_ARRAY_BUFFER, 8192 * sizeof(KCVertex), nullptr, GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, (8192 - 2) * 6 * sizeof(uint16_t), nullptr, GL_DYNAMIC_DRAW);
+    quadAttributes();
+    // A replayed frame's vertices and indices share one buffer.
+    glBindVertexArray(frameArray);
+    glBindBuffer(GL_ARRAY_BUFFER, frameBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, frameBuffer);
+    quadAttributes();
+    // Quads have no point size of their own.
+    glVertexAttrib1f(3, 1.0f);
+
+    glBindVertexArray(pointArray);
+    glBindBuffer(GL_ARRAY_BUFFER, pointBuffer);
+    glBufferData(GL_ARRAY_BUFFER, 4096 * sizeof(KCPointVertex), nullptr, GL_DYNAMIC_DRAW);
+    const GLsizei pointStride = sizeof(KCPointVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, pointStride,
+                          reinterpret_cast<void*>(offsetof(KCPointVertex, x)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, pointStride,
+                          reinterpret_cast<void*>(offsetof(KCPointVertex, size)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, pointStride,
+                          reinterpret_cast<void*>(offsetof(KCPointVertex, color)));
+    glBindVertexArray(0);
+}
+
+void KCGLBuffers::destroy()
+{
+    GLuint buffers[4] = {quadBuffer, indexBuffer, pointBuffer, frameBuffer};
+    glDeleteBuffers(4, buffers);
+    GLuint arrays[3] = {quadArray, pointArray, frameArray};
+    glDeleteVertexArrays(3, arrays);
 }
