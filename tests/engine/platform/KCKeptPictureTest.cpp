@@ -379,6 +379,26 @@ TEST_F(KeptPicture, WhatAnOpaqueRectangleCoversIsNotDrawnUnderItAndThePictureSta
     }
 }
 
+TEST_F(KeptPicture, AChangeAcrossAPanelReachesTheDriverInOneUploadAndThePageInOneDraw)
+{
+    // A bar drawn across a panel down the page's middle moves: the changed
+    // rectangle shows the page on both sides of the panel. The page is one
+    // draw over both sides, and the panel, drawn with the same settings
+    // over the same rectangle, joins it; the frame's vertices are one
+    // upload, and the picture is the whole redraw's.
+    const Quad page{0, 0, kWidth, kHeight, 0xFF304050u, kUnblended};
+    const Quad panel{140, 0, 180, kHeight, 0xFF00A000u, kUnblended};
+    const Quad bar{100, 100, 220, 140, 0x80FF0000u};
+    present({page, panel, bar});
+    const GLWork before = glWork();
+    const std::vector<Quad> after = {page, panel, moved(bar, 0, 4)};
+    const kevtest::Frame shown = present(after);
+    const GLWork work = glWork();
+    EXPECT_EQ(work.uploads - before.uploads, 1u);
+    EXPECT_EQ(work.drawCalls - before.drawCalls, 2u) << "the page and the panel, then the bar";
+    EXPECT_EQ(differences(shown, drawnWhole(after), Area{0, 0, 0, 0}), 0);
+}
+
 TEST_F(KeptPicture, WhatAPictureOpaqueOnlyInsideCoversIsNotDrawnUnderItAndThePictureStaysTheSame)
 {
     // A panel picture with a see-through rim (rounded corners, a soft
