@@ -53,15 +53,12 @@ void ReplayPlan::plan(const RecordedFrame& frame, const Damage* clip, const Text
                     steps.push_back({i, box, true});
                 continue;
             }
-            // One draw over the pieces it is drawn in, not one per piece:
-            // what it lays in the pieces between them, drawn from a later
-            // cover, that cover lays over again opaquely.
-            Box pieces;
+            // One draw per piece it shows in: drawn once over the pieces
+            // between them too, the software rasteriser's fill there cost
+            // more than the draws saved (measured).
             for (const Piece& piece : m_pieces)
                 if (piece.from <= i && overlaps(reach, piece.box) && reaches(frame, i, piece.box))
-                    pieces.add(piece.box);
-            if (!pieces.empty())
-                steps.push_back({i, pieces, true});
+                    steps.push_back({i, piece.box, true});
         }
     }
 }

@@ -415,7 +415,7 @@ TEST(ReplayPlan, ARectangleAPanelCoversInPartIsDrawnInPiecesEachFromItsCover)
     EXPECT_TRUE(pagePart);
 }
 
-TEST(ReplayPlan, ADrawInSeveralPiecesOfARectangleIsOneDrawOverThem)
+TEST(ReplayPlan, ADrawInSeveralPiecesOfARectangleIsDrawnInEachAndNotUnderTheCoverBetween)
 {
     TextureFacts textures;
     // A row changed across the panel: the page shows on both sides of it.
@@ -426,9 +426,12 @@ TEST(ReplayPlan, ADrawInSeveralPiecesOfARectangleIsOneDrawOverThem)
     ReplayPlan plan;
     std::vector<ReplayPlan::Step> steps;
     plan.plan(frame, &clip, textures, false, steps);
-    ASSERT_EQ(itemsIn(steps), (std::vector<size_t>{1, 2, 3}));
-    EXPECT_EQ(steps[0].box, (Box{50, 50, 250, 100})) << "the page once, over both of its pieces";
-    EXPECT_EQ(steps[1].box, (Box{50, 50, 250, 100}));
+    ASSERT_EQ(itemsIn(steps), (std::vector<size_t>{1, 1, 2, 3}));
+    // (The pieces' order is the cutting's.)
+    EXPECT_TRUE((steps[0].box == Box{50, 50, 100, 100} && steps[1].box == Box{200, 50, 250, 100}) ||
+                (steps[1].box == Box{50, 50, 100, 100} && steps[0].box == Box{200, 50, 250, 100}))
+        << "the page on each side of the panel, not under it";
+    EXPECT_EQ(steps[2].box, (Box{50, 50, 250, 100})) << "the panel and what lies over it, once";
 }
 
 TEST(ReplayPlan, AFrameThatTestsDepthKeepsEveryDrawAndAWholeFrameStartsFromItsLastFullCover)
