@@ -59,7 +59,8 @@ void endAllThreads()
 // The bench reads how many frames were drawn from the file named by
 // KEV_FRAME_COUNTER, rewritten when it changed, at most four times a second:
 // the frames drawn whole (or where they changed), then those that drew only
-// the overlay over the kept scene, then the pixels all of them redrew.
+// the overlay over the kept scene, then the pixels all of them redrew, then
+// the draw calls, buffer uploads and uploaded bytes they cost.
 void reportDrawnFrames(uint64_t total, uint64_t overlays)
 {
     static const char* path = std::getenv("KEV_FRAME_COUNTER");
@@ -77,8 +78,11 @@ void reportDrawnFrames(uint64_t total, uint64_t overlays)
     // Written aside and renamed, so that a reader never sees a half file.
     const std::string aside = std::string(path) + ".new";
     if (std::FILE* file = std::fopen(aside.c_str(), "w")) {
-        std::fprintf(file, "%llu %llu %llu\n", static_cast<unsigned long long>(total),
-                     static_cast<unsigned long long>(overlays), static_cast<unsigned long long>(redrawnPixels()));
+        const GLWork work = glWork();
+        std::fprintf(file, "%llu %llu %llu %llu %llu %llu\n", static_cast<unsigned long long>(total),
+                     static_cast<unsigned long long>(overlays), static_cast<unsigned long long>(redrawnPixels()),
+                     static_cast<unsigned long long>(work.drawCalls), static_cast<unsigned long long>(work.uploads),
+                     static_cast<unsigned long long>(work.uploadBytes));
         std::fclose(file);
         std::rename(aside.c_str(), path);
     }

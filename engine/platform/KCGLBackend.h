@@ -28,6 +28,15 @@ void drawPutOffFrame();
 // rasteriser (a frame drawn whole counts the whole picture).
 uint64_t redrawnPixels();
 
+// What every frame so far asked of the driver: draw calls, and the buffer
+// uploads they took with their bytes.
+struct GLWork {
+    uint64_t drawCalls = 0;
+    uint64_t uploads = 0;
+    uint64_t uploadBytes = 0;
+};
+GLWork glWork();
+
 // The window lost what it showed (exposed, resized, restored): the next
 // frame shows the whole picture again, not only what changed.
 void showWholePictureNext();

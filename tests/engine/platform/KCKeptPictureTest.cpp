@@ -379,6 +379,72 @@ TEST_F(KeptPicture, WhatAnOpaqueRectangleCoversIsNotDrawnUnderItAndThePictureSta
     }
 }
 
+TEST_F(KeptPicture, AChangeAcrossAPanelReachesTheDriverInOneUpload)
+{
+    // A bar drawn across a panel down the page's middle moves: the changed
+    // rectangle shows the page on both sides of the panel, drawn there and
+    // not under the panel. The frame's vertices are one upload, and the
+    // picture is the whole redraw's.
+    Quad page = kBackground;
+    page.textured = true;
+    const Quad panel{140, 0, 180, kHeight, 0xFF00A000u, kUnblended};
+    const Quad bar{100, 100, 220, 140, 0x80FF0000u};
+    present({page, panel, bar});
+    const GLWork before = glWork();
+    const std::vector<Quad> after = {page, panel, moved(bar, 0, 4)};
+    const kevtest::Frame shown = present(after);
+    const GLWork work = glWork();
+    EXPECT_EQ(work.uploads - before.uploads, 1u);
+    EXPECT_EQ(work.drawCalls - before.drawCalls, 4u) << "the page's two sides, the panel, the bar";
+    EXPECT_EQ(differences(shown, drawnWhole(after), Area{0, 0, 0, 0}), 0);
+}
+
+TEST_F(KeptPicture, AStrokeDraggedOverABoardKeepsTheWholeRedrawsPictureFrameByFrame)
+{
+    // A board of 20 x 20 cells on a panel over a textured page, its clue
+    // numbers beside and above it; the pointer is dragged along a row, each
+    // step lighting its column and filling the cell it reaches. Every frame
+    // redraws only what changed, in one upload, and shows what a whole
+    // redraw would.
+    constexpr int kCells = 20;
+    constexpr float kLeft = 100, kTop = 40, kCell = 9;
+    auto scene = [&](int step) {
+        Quad page = kBackground;
+        page.textured = true;
+        std::vector<Quad> quads = {page, {kLeft - 2, kTop - 2, kLeft + kCells * kCell + 2, kTop + kCells * kCell + 2,
+                                          0xFFE0E0E0u, kUnblended}};
+        for (int row = 0; row < kCells; ++row)
+            for (int col = 0; col < kCells; ++col) {
+                const bool filled = row == 3 && col <= step;
+                quads.push_back({kLeft + col * kCell, kTop + row * kCell, kLeft + col * kCell + kCell - 1,
+                                 kTop + row * kCell + kCell - 1, filled ? 0xFF203040u : 0xFFFFFFF0u});
+            }
+        for (int i = 0; i < kCells; ++i) {
+            Quad clue{kLeft - 12, kTop + i * kCell + 2, kLeft - 6, kTop + i * kCell + 7, 0xFF405060u};
+            clue.textured = true;
+            quads.push_back(clue);
+            clue = {kLeft + i * kCell + 2, kTop - 12, kLeft + i * kCell + 7, kTop - 6, 0xFF405060u};
+            clue.textured = true;
+            quads.push_back(clue);
+        }
+        // The lit row and column.
+        quads.push_back({kLeft, kTop + 3 * kCell, kLeft + kCells * kCell, kTop + 4 * kCell, 0x302060FFu});
+        quads.push_back({kLeft + step * kCell, kTop - 14, kLeft + (step + 1) * kCell, kTop + kCells * kCell,
+                         0x302060FFu});
+        return quads;
+    };
+    present(scene(0));
+    for (int step = 1; step < kCells; ++step) {
+        SCOPED_TRACE(step);
+        const GLWork before = glWork();
+        const kevtest::Frame& shown = present(scene(step));
+        EXPECT_EQ(glWork().uploads - before.uploads, 1u);
+        if (step % 6 == 0) {
+            EXPECT_EQ(differences(shown, drawnWhole(scene(step)), Area{0, 0, 0, 0}), 0);
+        }
+    }
+}
+
 TEST_F(KeptPicture, WhatAPictureOpaqueOnlyInsideCoversIsNotDrawnUnderItAndThePictureStaysTheSame)
 {
     // A panel picture with a see-through rim (rounded corners, a soft
