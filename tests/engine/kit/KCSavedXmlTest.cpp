@@ -12,22 +12,12 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 std::string nested(const std::string& name, size_t depth)
 {
@@ -108,7 +98,7 @@ TEST(SavedXml, ASaveTooDeepOrTooLargeIsKeptAsideAsDamaged)
         dir.write("save.xml", c.text);
         if (c.sparseSize)
             fs::resize_file(path, c.sparseSize);
-        const std::string before = c.sparseSize ? std::string() : readFile(path);
+        const std::string before = c.sparseSize ? std::string() : dir.read("save.xml");
         Boxes boxes;
         KCSavedXml file(path.string(), kTelling);
         EXPECT_EQ(file.read(), c.found);
@@ -128,7 +118,7 @@ TEST(SavedXml, ASaveTooDeepOrTooLargeIsKeptAsideAsDamaged)
         if (c.sparseSize)
             EXPECT_EQ(fs::file_size(dir / "save.xml.damaged"), c.sparseSize);
         else
-            EXPECT_EQ(readFile(dir / "save.xml.damaged"), before);
+            EXPECT_EQ(dir.read("save.xml.damaged"), before);
     }
 }
 
@@ -163,7 +153,7 @@ TEST(SavedXml, WhatCannotBeReadOrSetAsideIsLeftAsItIs)
     ASSERT_EQ(boxes.said.size(), 1u);
     EXPECT_NE(boxes.said[0].find("It could not be set aside. It is left as it is"), std::string::npos)
         << boxes.said[0];
-    EXPECT_EQ(readFile(dir / "save.xml"), "<s><");
+    EXPECT_EQ(dir.read("save.xml"), "<s><");
 }
 
 // The lock of a save folder: held by this process from the first time on,

@@ -4,6 +4,7 @@
 // files that cannot be read are never saved over; a failed load is never an
 // end without a word.
 #include "PlaythroughRig.h"
+#include "PlayerFixtures.h"
 
 #include "engine/base/KCThreads.h"
 #include "engine/platform/KCDisplayWatch.h"
@@ -50,6 +51,14 @@ struct Watcher {
     int frames = 0;
     bool taken = false;
     std::function<void()> inGame;   // once the game runs, every frame
+    // The player quits in the game's third frame.
+    void quitSoonAfterTheStart()
+    {
+        inGame = [gameFrames = 0]() mutable {
+            if (++gameFrames == 3)
+                onAppQuit(0);
+        };
+    }
 };
 Watcher* g_watch = nullptr;
 
@@ -220,11 +229,7 @@ TEST_F(Faults, AnUnreadableProfileFileIsToldAndNeverSavedOver)
         boxes.clear();
         c.make();
         Watcher watcher;
-        int gameFrames = 0;
-        watcher.inGame = [&] {
-            if (++gameFrames == 3)
-                onAppQuit(0);
-        };
+        watcher.quitSoonAfterTheStart();
         {
             // The game's threads obey the file's permissions, as a user's would.
             kevtest::ObeyFilePermissions asAUser;
@@ -248,21 +253,12 @@ TEST_F(Faults, AnUnreadableProfileFileIsToldAndNeverSavedOver)
 // players and saves it beside the damaged one.
 TEST_F(Faults, AProfileFileTooDeepIsKeptAsideAndTheGameStartsANewList)
 {
-    std::string deep = R"(<?xml version="1.0"?><Players current="ann"><player name="ann">)";
-    for (int i = 0; i < 400000; ++i)
-        deep += "<levels>";
-    for (int i = 0; i < 400000; ++i)
-        deep += "</levels>";
-    deep += "</player></Players>";
+    const std::string deep = playerfix::deepPlayersFile("levels", 400000);
     fs::create_directories(userFile(""));
     std::ofstream(userFile("players.xml"), std::ios::binary) << deep;
 
     Watcher watcher;
-    int gameFrames = 0;
-    watcher.inGame = [&] {
-        if (++gameFrames == 3)
-            onAppQuit(0);
-    };
+    watcher.quitSoonAfterTheStart();
     EXPECT_EQ(runWatched(watcher), 100500);
     EXPECT_EQ(phase, 1) << "the game ran";
     EXPECT_TRUE(tornDown);
@@ -319,11 +315,7 @@ TEST_F(Faults, ASaveFolderInUseIsToldAndNoSaveIsTouched)
     ::close(held);
     boxes.clear();
     Watcher again;
-    int gameFrames = 0;
-    again.inGame = [&] {
-        if (++gameFrames == 3)
-            onAppQuit(0);
-    };
+    again.quitSoonAfterTheStart();
     EXPECT_EQ(runWatched(again), 100500);
     EXPECT_EQ(phase, 1);
     EXPECT_TRUE(boxes.empty()) << boxes.front();

@@ -304,12 +304,7 @@ TEST_F(LoadPlayersTest, AVeryLongListLoadsInOnePass)
 // larger than any save, is damaged: kept aside, said once, a new list.
 TEST_F(LoadPlayersTest, AListTooDeepOrTooLargeIsKeptAsideAndANewOneBegins)
 {
-    std::string deep = R"(<?xml version="1.0"?><Players current="Ann"><player name="Ann">)";
-    for (int i = 0; i < 400000; ++i)
-        deep += "<playeritems>";
-    for (int i = 0; i < 400000; ++i)
-        deep += "</playeritems>";
-    deep += "</player></Players>";
+    const std::string deep = deepPlayersFile("playeritems", 400000);
     const struct {
         const char* what;
         std::function<void()> make;
@@ -318,7 +313,7 @@ TEST_F(LoadPlayersTest, AListTooDeepOrTooLargeIsKeptAsideAndANewOneBegins)
         {"400,000 levels deep", [&] { dir.write("players.xml", deep); }, "nest more than"},
         {"larger than any save",
          [&] {
-             dir.write("players.xml", R"(<Players current="Ann"><player name="Ann"/></Players>)");
+             dir.write("players.xml", R"(<Players current="ann"><player name="ann"/></Players>)");
              std::filesystem::resize_file(dir / "players.xml", KCSavedXml::kLargest + 1);
          },
          "larger than"},
