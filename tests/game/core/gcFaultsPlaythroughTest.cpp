@@ -299,6 +299,8 @@ TEST_F(Faults, ASaveFolderInUseIsToldAndNoSaveIsTouched)
     const auto before = listing();
 
     Watcher watcher;
+    // A game that ran anyway would end soon, and the test with it.
+    watcher.quitSoonAfterTheStart();
     EXPECT_EQ(runWatched(watcher), kAlreadyRunning);
     EXPECT_EQ(phase, 0) << "the game never started";
     EXPECT_TRUE(tornDown);

@@ -279,9 +279,8 @@ TEST_F(LoadPlayersTest, AVeryLongListLoadsInOnePass)
     const int kPlayers = 20000;
     const std::string prefix(KCPlayer::kLongestName - 6, 'p');
     auto nameOf = [&](int i) {
-        char digits[8];
-        std::snprintf(digits, sizeof digits, "%06d", i);
-        return prefix + digits;
+        const std::string digits = std::to_string(i);
+        return prefix + std::string(6 - digits.size(), '0') + digits;
     };
     std::string text = "<Players current=\"" + nameOf(7) + "\">";
     for (int i = 0; i < kPlayers; ++i)
