@@ -386,7 +386,8 @@ KCFileRead readWholeFile(const std::string& path, std::string& bytes, int& failu
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         failure = errno;
-        return failure == ENOENT ? KCFileRead::Missing : KCFileRead::Failed;
+        // A folder on the way that is a file: there is no such file either.
+        return failure == ENOENT || failure == ENOTDIR ? KCFileRead::Missing : KCFileRead::Failed;
     }
     struct stat info {};
     KCFileRead result = KCFileRead::Read;

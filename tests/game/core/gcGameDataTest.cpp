@@ -258,6 +258,21 @@ TEST(GameData, AUserFileThatCannotBeTakenIsToldAndNotLost)
     }
 }
 
+// A save folder that cannot be locked (here it cannot even be made) does
+// not keep the game from running: only a folder another copy holds does.
+TEST(GameData, ASaveFolderThatCannotBeLockedStillRuns)
+{
+    Install install;
+    install.writeDefaults();
+    install.userData.write("Acme", "a file where the folder should be");
+    BoxCapture boxes;
+    gcGameData data;
+    data.setGameFactory(&makeRecordingGame);
+    EXPECT_TRUE(data.load());
+    EXPECT_FALSE(data.alreadyRunning);
+    EXPECT_TRUE(boxes.captions.empty());
+}
+
 TEST(GameData, PlatformCodesFollowTheFirstLetter)
 {
     const std::vector<std::pair<std::string, int>> cases = {
