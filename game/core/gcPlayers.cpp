@@ -1,7 +1,6 @@
 #include "game/core/gcPlayers.h"
 
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,7 +9,6 @@
 
 #include <pugixml.hpp>
 
-#include "engine/base/KCMessageBox.h"
 #include "engine/base/KCThreads.h"
 #include "engine/base/WideText.h"
 #include "engine/core/KCFileLayer.h"
