@@ -392,6 +392,25 @@ int shownWindows(Display* display)
     return shown;
 }
 
+// The engine's box, once the screen shows it (at most 15 s).
+ShownBox waitForBox(Display* display)
+{
+    ShownBox box;
+    for (int i = 0; i < 300 && !box.found(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        box = findBox(display);
+    }
+    return box;
+}
+
+// OK, clicked where the screen shows it.
+void clickOk(Display* display, Window window, const ShownBox& box)
+{
+    kevtest::movePointer(display, (box.buttonLeft + box.buttonRight) / 2, (box.buttonTop + box.buttonBottom) / 2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    kevtest::clickButton(display, window);
+}
+
 } // namespace
 
 // A data file that cannot be loaded (here the game's configuration): the
@@ -413,17 +432,11 @@ TEST(Program, AFileThatCannotBeLoadedIsToldInTheGamesOwnWindow)
     Program program({"DISPLAY=" + server.name}, install.path());
     ASSERT_TRUE(watcher.waitFor(Moment::Shown, std::chrono::seconds(30)));
 
-    ShownBox box;
-    for (int i = 0; i < 300 && !box.found(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        box = findBox(watcher.display());
-    }
+    const ShownBox box = waitForBox(watcher.display());
     ASSERT_TRUE(box.found()) << "no box on the screen (panel " << box.panel << ")";
     EXPECT_GT(box.ink, 1500) << "the box shows its text";
     EXPECT_EQ(shownWindows(watcher.display()), 1) << "the box is in the game's window";
-    kevtest::movePointer(watcher.display(), (box.buttonLeft + box.buttonRight) / 2, (box.buttonTop + box.buttonBottom) / 2);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    kevtest::clickButton(watcher.display(), watcher.window());
+    clickOk(watcher.display(), watcher.window(), box);
 
     const Outcome outcome = program.end(std::chrono::seconds(5));
     ASSERT_TRUE(outcome.exited) << outcome.what();
@@ -489,17 +502,10 @@ TEST(Program, ASecondCopyOnTheSameSavesSaysTheGameIsRunningAndEndsWithoutTouchin
     ASSERT_TRUE(secondWatch.open());
     Program second({"DISPLAY=" + server.name, sharedSaves});
     ASSERT_TRUE(secondWatch.waitFor(Moment::Shown, std::chrono::seconds(30)));
-    ShownBox box;
-    for (int i = 0; i < 300 && !box.found(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        box = findBox(secondWatch.display());
-    }
+    const ShownBox box = waitForBox(secondWatch.display());
     ASSERT_TRUE(box.found()) << "no box on the screen (panel " << box.panel << ")";
     EXPECT_GT(box.ink, 1500) << "the box shows its text";
-    kevtest::movePointer(secondWatch.display(), (box.buttonLeft + box.buttonRight) / 2,
-                         (box.buttonTop + box.buttonBottom) / 2);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    kevtest::clickButton(secondWatch.display(), secondWatch.window());
+    clickOk(secondWatch.display(), secondWatch.window(), box);
 
     const Outcome outcome = second.end(std::chrono::seconds(10));
     ASSERT_TRUE(outcome.exited) << outcome.what();
