@@ -1,4 +1,5 @@
 #include "engine/frame/AppFrame.h"
+#include "game/core/gcApplication.h"
 #include "game/screens/gcStartup.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -19,8 +20,16 @@ extern "C" const char* __lsan_default_options()
 }
 #endif
 
+// Another copy of the game has the saves: a failure, since this one did not
+// run, but one that passes (sysexits' "temporary failure, try again later"),
+// told apart from a game that could not start at all.
+constexpr int kExitAlreadyRunning = 75;
+
 int main(int argc, char** argv)
 {
+    const int32_t result = gcRunGame(argc, argv);
+    if (result == kAlreadyRunning)
+        return kExitAlreadyRunning;
     // A game that ended because its display went away ends as a failure.
-    return gcRunGame(argc, argv) == 100500 && !displayLost() ? 0 : 1;
+    return result == 100500 && !displayLost() ? 0 : 1;
 }

@@ -379,14 +379,15 @@ void listZipEntries(const std::string& archivePath, std::vector<std::string>& li
     } while (unzGoToNextFile(zip.handle()) == UNZ_OK);
 }
 
-KCFileRead readWholeFile(const std::string& path, std::string& bytes, int& failure)
+KCFileRead readWholeFile(const std::string& path, std::string& bytes, int& failure, size_t most)
 {
     bytes.clear();
     // Not blocking: a pipe in the file's place must not hang the loading.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         failure = errno;
-        return failure == ENOENT ? KCFileRead::Missing : KCFileRead::Failed;
+        // A folder on the way that is a file: there is no such file either.
+        return failure == ENOENT || failure == ENOTDIR ? KCFileRead::Missing : KCFileRead::Failed;
     }
     struct stat info {};
     KCFileRead result = KCFileRead::Read;
@@ -397,6 +398,8 @@ KCFileRead readWholeFile(const std::string& path, std::string& bytes, int& failu
         result = KCFileRead::Folder;
     } else if (!S_ISREG(info.st_mode)) {
         result = KCFileRead::NotAFile;
+    } else if (static_cast<uint64_t>(info.st_size) > most) {
+        result = KCFileRead::TooLarge;
     } else {
         bytes.reserve(static_cast<size_t>(info.st_size));
         char chunk[1 << 16];
@@ -411,6 +414,12 @@ KCFileRead readWholeFile(const std::string& path, std::string& bytes, int& failu
             }
             if (n == 0)
                 break;
+            // It may grow while it is read.
+            if (static_cast<size_t>(n) > most - bytes.size()) {
+                bytes.clear();
+                result = KCFileRead::TooLarge;
+                break;
+            }
             bytes.append(chunk, static_cast<size_t>(n));
         }
     }

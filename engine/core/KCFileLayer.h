@@ -54,13 +54,15 @@ std::vector<std::string> listFolder(const std::string& folder);
 void listZipEntries(const std::string& archivePath, std::vector<std::string>& list);
 
 // What readWholeFile found.
-enum class KCFileRead { Read, Missing, Folder, NotAFile, Failed };
+enum class KCFileRead { Read, Missing, Folder, NotAFile, Failed, TooLarge };
 
 // Reads a plain file whole into `bytes`. Only a file that does not exist is
 // Missing; every other failure says what it was (errno in `failure` for
 // Missing and Failed). Never blocks: a pipe or a device in the file's place
-// is NotAFile.
-KCFileRead readWholeFile(const std::string& path, std::string& bytes, int& failure);
+// is NotAFile. A file of more than `most` bytes is TooLarge, and no more
+// than that is ever read of it.
+KCFileRead readWholeFile(const std::string& path, std::string& bytes, int& failure,
+                         size_t most = SIZE_MAX);
 
 // The signature of a zip archive: the bytes "PK", 3.
 constexpr int32_t ZIP_SIGNATURE = 0x00034B50;

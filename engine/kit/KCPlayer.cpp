@@ -56,7 +56,7 @@ void KCPlayer::loadXml(const pugi::xml_node& element)
     // Names are held as the file can hold them (see toXmlText): what is
     // read is what the next save writes, and profiles, items and progress
     // are found by the same names before and after it.
-    name = utf8ToWide(toXmlText(element.attribute("name").value()));
+    name = nameFromStored(element.attribute("name").value());
     soundVolume = volumeFromStored(parseDoublePart(element.attribute("sound_volume").value()));
     musicVolume = volumeFromStored(parseDoublePart(element.attribute("music_volume").value()));
     passedTutorial = readFlag(element.attribute("passed_tutorial"));
@@ -98,7 +98,7 @@ void KCPlayer::read(std::istream& in)
 {
     std::string utf8;
     if (binary::readText(in, utf8))
-        name = utf8ToWide(toXmlText(utf8));
+        name = nameFromStored(utf8);
     if (binary::readF32(in, soundVolume))
         soundVolume = volumeFromStored(soundVolume);
     if (binary::readF32(in, musicVolume))
@@ -132,6 +132,17 @@ void KCPlayer::write(std::ostream& out) const
         binary::writeText(out, item);
         binary::writeU32(out, static_cast<uint32_t>(count));
     }
+}
+
+std::wstring KCPlayer::nameFromStored(std::string_view stored)
+{
+    // A character takes at most four bytes, and a byte that is no part of
+    // one becomes one character: the name is all in its first bytes.
+    const std::string_view head = stored.substr(0, 4 * size_t(kLongestName));
+    std::wstring name = utf8ToWide(toXmlText(std::string(head)));
+    if (name.size() > kLongestName)
+        name.resize(kLongestName);
+    return name;
 }
 
 int32_t KCPlayer::itemCountInRange(int64_t count)

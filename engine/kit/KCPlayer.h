@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace pugi {
 class xml_node;
@@ -44,6 +45,14 @@ public:
     // adds hearts and hints by these counts.
     static constexpr int32_t kMostOfAnItem = 999;
     static int32_t itemCountInRange(int64_t count);
+    // The longest name a profile has, in characters (code points): what the
+    // name box takes. A longer one can only come from an edited or damaged
+    // file; a name read is held to it like the counts.
+    static constexpr uint32_t kLongestName = 20;
+    // A name as a file stores it (UTF-8, anything at all) as the profile
+    // holds it: text the file can hold again (see toXmlText), at most
+    // kLongestName characters. Only the bytes those can take are looked at.
+    static std::wstring nameFromStored(std::string_view stored);
     void setPackProperties(const std::string& pack, const KCPropertyMap& properties);
     void setLevelProperties(const std::string& level, const KCPropertyMap& properties);
     // A stored volume as a gain: files written on the old scale of 0 to 100

@@ -65,6 +65,17 @@ std::string savedByTheGame()
     return kevfuzz::fileText(dir / "players.xml");
 }
 
+// One player whose element holds `depth` nested elements.
+std::string nestedInAPlayer(size_t depth)
+{
+    std::string text = "<Players><player name=\"a\">";
+    for (size_t i = 0; i < depth; ++i)
+        text += "<levels>";
+    for (size_t i = 0; i < depth; ++i)
+        text += "</levels>";
+    return text + "</player></Players>";
+}
+
 kevfuzz::Seeds seeds()
 {
     const std::string player =
@@ -98,15 +109,20 @@ kevfuzz::Seeds seeds()
         "<game><param key=\"a\" value=\"b\"/></game>",
         "<Players",
         "",
+        // A name longer than the name box takes; elements nested far deeper
+        // than any save.
+        "<Players current=\"" + std::string(300, 'n') + "\"><player name=\"" + std::string(300, 'n') + "\"/></Players>",
+        nestedInAPlayer(3000),
     };
 }
 
-// Every count of a profile read lies in its range.
+// Every count of a profile read lies in its range, and its name is no
+// longer than the name box takes.
 void checkRanges(const KCPlayerManager& manager)
 {
     for (const auto& each : manager.players()) {
         const auto* profile = dynamic_cast<const gcPlayer*>(each.get());
-        if (!profile)
+        if (!profile || profile->name.size() > KCPlayer::kLongestName)
             std::abort();
         for (const auto& [item, count] : profile->items)
             if (count < 0 || count > KCPlayer::kMostOfAnItem)

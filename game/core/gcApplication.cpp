@@ -139,8 +139,9 @@ int32_t appEntry(int32_t)
     if (engineInit(kWindowTitle) < 0) {
         // Nothing runs yet but what start-up made: it goes in order here,
         // not with the globals at process end.
+        const bool alreadyRunning = applicationData().alreadyRunning;
         tearDown();
-        return -100500;
+        return alreadyRunning ? kAlreadyRunning : -100500;
     }
     if (g_renderer)
         g_renderer->setClearColor(kClearColor);
@@ -162,6 +163,9 @@ int32_t onAppInit(int32_t)
 
     gcGameData& data = applicationData();
     if (!data.load()) {
+        // The player has been told; no file is at fault.
+        if (data.alreadyRunning)
+            return -112;
         // Never an end without a word: the file at fault is named.
         reportLoadError(data.loadFailure.empty() ? std::string("game.xml") : data.loadFailure);
         return -112;

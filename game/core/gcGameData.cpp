@@ -1,10 +1,14 @@
 #include "game/core/gcGameData.h"
 
+#include "engine/base/KCLog.h"
+#include "engine/base/KCMessageBox.h"
+#include "engine/base/WideText.h"
 #include "engine/core/KCAppSettings.h"
 #include "engine/core/KCResourceManager.h"
 #include "engine/core/LoadError.h"
 #include "engine/core/ValueParsers.h"
 #include "engine/core/XmlReferences.h"
+#include "engine/kit/KCFolderLock.h"
 #include "game/core/gcContainedPath.h"
 #include "game/core/gcPlayers.h"
 #include "game/core/gcUserFolder.h"
@@ -40,6 +44,7 @@ gcGameData::~gcGameData() = default;
 bool gcGameData::load()
 {
     appSettings().nativeResolution = 1;
+    alreadyRunning = false;
     if (!g_resourceManager || !state)
         return false;
 
@@ -80,7 +85,13 @@ bool gcGameData::load()
         return false;
     }
 
-    state->noUserSettings = gcLoadUserSettings(settings) ? 0 : 1;
+    // Before any save is read: a second copy of the game on the same saves
+    // would save over the first one's progress, and it over the second's.
+    if (!lockUserFolder())
+        return false;
+    const KCSaveRead userSettings = gcLoadUserSettings(settings);
+    state->noUserSettings = userSettings == KCSaveRead::Missing ? 1 : 0;
+    m_userSettingsWritable = userSettings != KCSaveRead::Unreadable;
     applyFullscreen();
 
     if (!m_gameFactory)
@@ -129,7 +140,34 @@ std::string gcGameData::userFolder() const
 
 bool gcGameData::saveSettings(std::string* error)
 {
-    return gcSaveUserSettings(settings, error);
+    // Never over a file that could not be read: the player was told so.
+    return !m_userSettingsWritable || gcSaveUserSettings(settings, error);
+}
+
+bool gcGameData::lockUserFolder()
+{
+    const std::string folder = userFolder();
+    if (folder.empty())
+        return true;
+    std::string why;
+    switch (lockSaveFolder(folder, &why)) {
+    case KCFolderLock::Held:
+        return true;
+    case KCFolderLock::InUse: {
+        alreadyRunning = true;
+        const KCLocalization& texts = state->localization;
+        showMessageBox(wideToUtf8(texts.get("windowname_txt_premium")),
+                       wideToUtf8(texts.get("msg_txt_already_running")));
+        return false;
+    }
+    case KCFolderLock::NotLocked:
+        // Nothing the player could do about it: the game runs, unguarded.
+        logLine("The save folder cannot be locked (%s): another copy of the game started on it would "
+                "not be noticed.",
+                why.c_str());
+        return true;
+    }
+    return true;
 }
 
 void gcGameData::drawBorders()

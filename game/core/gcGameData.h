@@ -80,9 +80,18 @@ public:
     gcScreenFrame screenFrame{settings};
     // After a failed load: the file at fault (the game tells the player).
     std::string loadFailure;
+    // After a failed load: the per-user folder is in use by another copy of
+    // the game (the player has been told; no save was touched).
+    bool alreadyRunning = false;
     // The folders and archives below "data/share".
     gcShareFolders shareFolders;
 
 private:
+    // Takes the per-user folder for this process (see lockSaveFolder); false,
+    // told, when another copy of the game has it.
+    bool lockUserFolder();
+
     GameFactory m_gameFactory;
+    // False when the per-user "game.xml" could not be read: it is not saved over.
+    bool m_userSettingsWritable = true;
 };

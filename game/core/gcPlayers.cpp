@@ -1,7 +1,6 @@
 #include "game/core/gcPlayers.h"
 
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,13 +9,13 @@
 
 #include <pugixml.hpp>
 
-#include "engine/base/KCMessageBox.h"
 #include "engine/base/KCThreads.h"
 #include "engine/base/WideText.h"
 #include "engine/core/KCFileLayer.h"
 #include "engine/frame/KCSoundManager.h"
 #include "engine/kit/KCPacks.h"
 #include "engine/kit/KCSafeFile.h"
+#include "engine/kit/KCSavedXml.h"
 #include "engine/frame/KCAppWindow.h"
 #include "game/core/gcGameData.h"
 #include "game/core/gcGameEvents.h"
@@ -26,86 +25,44 @@
 
 namespace {
 
-// Moves a profile file that cannot be read out of the way of the next save,
-// under the first free name. The empty text when it could not be moved.
-std::string keepDamaged(const std::string& path)
-{
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    for (int n = 0; n < 1000; ++n) {
-        const std::string kept = path + ".damaged" + (n ? "." + std::to_string(n) : "");
-        if (fs::exists(kept, ec))
-            continue;
-        fs::rename(path, kept, ec);
-        return ec ? std::string() : kept;
-    }
-    return {};
-}
-
-// Said once, plainly: a box on the main thread, or a line on standard error.
-void tellPlayer(const std::string& text)
-{
-    showMessageBox("Player profiles", text);
-}
-
-using ReadResult = KCFileRead;
-
 void makeDefaultPlayer(KCPlayerManager& manager)
 {
     if (KIPlayerManagerDelegate* delegate = manager.delegate())
         delegate->createDefaultPlayer(&manager);
 }
 
+gcPlayersFile asPlayersFile(KCSaveRead read)
+{
+    switch (read) {
+    case KCSaveRead::Read:
+        return gcPlayersFile::Loaded;
+    case KCSaveRead::Missing:
+        return gcPlayersFile::Missing;
+    case KCSaveRead::Damaged:
+        return gcPlayersFile::Damaged;
+    case KCSaveRead::Unreadable:
+        break;
+    }
+    return gcPlayersFile::Unreadable;
+}
+
 } // namespace
 
 gcPlayersFile readPlayersFile(KCPlayerManager& manager, const std::string& folder)
 {
-    const std::string path = folder + "players.xml";
-    // Saves that a crash or a kill interrupted leave their temporary files.
-    removeInterruptedWrites(path);
-    auto refuse = [&](const std::string& why) {
-        tellPlayer(why + " It is left as it is and nothing will be saved over it: the progress of this "
-                         "session will not be kept.");
+    KCSavedXml file(folder + "players.xml",
+                    {"Player profiles", "a new list of players begins", "the progress of this session"});
+    KCSaveRead found = file.read();
+    pugi::xml_node root = file.document.document_element();
+    if (found == KCSaveRead::Read && std::strcmp(root.name(), "Players") != 0)
+        found = file.setAside("players.xml holds no list of players (its root is \"" + std::string(root.name()) +
+                              "\").");
+    if (found != KCSaveRead::Read) {
         makeDefaultPlayer(manager);
-        return gcPlayersFile::Unreadable;
-    };
-    auto setAside = [&](const std::string& why) {
-        const std::string kept = keepDamaged(path);
-        if (kept.empty())
-            return refuse(why + " It could not be set aside.");
-        tellPlayer(why + " It was kept as " + std::filesystem::path(kept).filename().string() +
-                   " and a new list of players begins.");
-        makeDefaultPlayer(manager);
-        return gcPlayersFile::Damaged;
-    };
-
-    std::string bytes;
-    int failure = 0;
-    switch (readWholeFile(path, bytes, failure)) {
-    case ReadResult::Missing:
-        makeDefaultPlayer(manager);
-        return gcPlayersFile::Missing;
-    case ReadResult::Folder:
-        return refuse("players.xml is a folder, not a file.");
-    case ReadResult::NotAFile:
-        return refuse("players.xml is not a plain file.");
-    case ReadResult::Failed:
-        return refuse(std::string("players.xml could not be read (") + std::strerror(failure) + ").");
-    case ReadResult::Read:
-        break;
+        return asPlayersFile(found);
     }
 
-    pugi::xml_document document;
-    const pugi::xml_parse_result parsed = document.load_buffer_inplace(bytes.data(), bytes.size());
-    if (!parsed || !document.document_element())
-        return setAside(std::string("players.xml is damaged (") +
-                        (parsed ? "no element" : parsed.description()) + ").");
-    pugi::xml_node root = document.document_element();
-    if (std::strcmp(root.name(), "Players") != 0)
-        return setAside("players.xml holds no list of players (its root is \"" + std::string(root.name()) +
-                        "\").");
-
-    const std::wstring current = utf8ToWide(toXmlText(root.attribute("current").value()));
+    const std::wstring current = KCPlayer::nameFromStored(root.attribute("current").value());
     // Names already held, so that a long list loads in one pass; they point
     // into the held profiles, which stay where they are.
     std::unordered_set<std::wstring_view> names;

@@ -35,11 +35,13 @@ enum class gcPlayersFile {
 // only the delegate's default player is made.
 //
 // Only a file that does not exist means a new player. A file that exists
-// but is not a list of players (it cannot be parsed, or its root is not
-// "Players") holds someone's progress: it is renamed to "players.xml.damaged"
-// (or ".damaged.1", ...) before anything can save over it. A file that
-// cannot be read at all is left where it is, and the caller must not save
-// over it. Either way the player is told (a message box).
+// but is not a list of players (it cannot be parsed, its root is not
+// "Players", or it is far larger or deeper than any save: see KCSavedXml)
+// holds someone's progress: it is renamed to "players.xml.damaged" (or
+// ".damaged.1", ...) before anything can save over it. A file that cannot be
+// read at all is left where it is, and the caller must not save over it.
+// Either way the player is told (a message box). Names are read as the name
+// box takes them (KCPlayer::nameFromStored), the "current" one too.
 gcPlayersFile readPlayersFile(KCPlayerManager& manager, const std::string& folder);
 
 // readPlayersFile, true when the file was read.

@@ -3,12 +3,12 @@
 #include "engine/core/KCFileLayer.h"
 #include "engine/core/KCPropertyMap.h"
 #include "engine/kit/KCSafeFile.h"
+#include "engine/kit/KCSavedXml.h"
 #include "game/core/gcContainedPath.h"
 
 #include <pwd.h>
 #include <unistd.h>
 #include <cstdlib>
-#include <filesystem>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -65,25 +65,21 @@ bool gcSaveUserSettings(const KCPropertyMap& settings, std::string* error)
     return saveXmlSafely(document, folder + "game.xml", error);
 }
 
-bool gcLoadUserSettings(KCPropertyMap& settings)
+KCSaveRead gcLoadUserSettings(KCPropertyMap& settings)
 {
     const std::string folder = gcUserFolder(settings);
     if (folder.empty())
-        return false;
-    const std::string path = folder + "game.xml";
-    // Saves that a crash or a kill interrupted leave their temporary files.
-    removeInterruptedWrites(path);
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec))
-        return false;
-    // Only "fullscreen" is taken over. A damaged file, or one without the
-    // key, leaves the configured value as it is.
-    pugi::xml_document document;
-    if (document.load_file(path.c_str())) {
-        KCPropertyMap user;
-        user.load(document.document_element());
-        if (const KCProperty* fullscreen = user.find("fullscreen"))
-            settings.setString("fullscreen", fullscreen->getString());
-    }
-    return true;
+        return KCSaveRead::Missing;
+    KCSavedXml file(folder + "game.xml",
+                    {"Settings", "the game's own settings apply", "the settings of this session"});
+    const KCSaveRead found = file.read();
+    if (found != KCSaveRead::Read)
+        return found;
+    // Only "fullscreen" is taken over. A file without the key leaves the
+    // configured value as it is.
+    KCPropertyMap user;
+    user.load(file.document.document_element());
+    if (const KCProperty* fullscreen = user.find("fullscreen"))
+        settings.setString("fullscreen", fullscreen->getString());
+    return found;
 }

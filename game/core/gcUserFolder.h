@@ -2,6 +2,8 @@
 // The per-user folder and the user's copy of the game settings kept there.
 #include <string>
 
+#include "engine/kit/KCSavedXml.h"
+
 class KCPropertyMap;
 
 // The per-user folder, ending with "/": the XDG user data folder
@@ -16,6 +18,8 @@ std::string gcUserFolder(const KCPropertyMap& settings);
 // why; the game object tells the player).
 bool gcSaveUserSettings(const KCPropertyMap& settings, std::string* error = nullptr);
 
-// Takes "fullscreen" from the per-user "game.xml" into the settings; false
-// when that file does not exist.
-bool gcLoadUserSettings(KCPropertyMap& settings);
+// Takes "fullscreen" from the per-user "game.xml" into the settings. A file
+// that is damaged is set aside, one that cannot be read left as it is (and
+// must not be saved over), either told (see KCSavedXml); Missing also when
+// there is no per-user folder.
+KCSaveRead gcLoadUserSettings(KCPropertyMap& settings);

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/kit/KCPlayer.h"
+
 class KCWindow_Editbox;
 
 // Asks for a new profile name in "Players_EditBox": the line holds at most
@@ -14,7 +16,8 @@ class gcNameEntry {
 public:
     using Answer = void (*)(void* context, bool confirmed, const std::wstring& name);
     static constexpr const char* kWindowName = "Players_EditBox";
-    static constexpr uint32_t kMaxCharacters = 20;
+    // The name a profile holds at most, also when it is read from a file.
+    static constexpr uint32_t kMaxCharacters = KCPlayer::kLongestName;
 
     // Opens the edit box for the owner's answer; null when it is missing.
     KCWindow_Editbox* open(void* context, Answer answer);

@@ -28,6 +28,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -61,7 +62,7 @@ enum class Sound { Silent, Machine };
 
 // The program, started from an install folder (the generated one unless
 // given) with the environment of the test minus the display variables, plus
-// `extra`.
+// `extra`; its saves go to a folder of its own unless `extra` names one.
 class Program {
 public:
     // Leaks found at the end fail the run where `checkLeaks` is set
@@ -87,7 +88,11 @@ public:
             env.push_back("ALSOFT_DRIVERS=null");
         if (!checkLeaks)
             env.push_back("LSAN_OPTIONS=detect_leaks=0");
-        env.push_back("XDG_DATA_HOME=" + userData.path().string());
+        bool ownSaves = true;
+        for (const std::string& entry : extra)
+            ownSaves = ownSaves && entry.rfind("XDG_DATA_HOME=", 0) != 0;
+        if (ownSaves)
+            env.push_back("XDG_DATA_HOME=" + userData.path().string());
         env.insert(env.end(), extra.begin(), extra.end());
         std::vector<char*> envp;
         for (std::string& entry : env)
@@ -116,6 +121,21 @@ public:
     Program& operator=(const Program&) = delete;
 
     bool started() const { return m_pid > 0; }
+    // Holds it where it is (it still holds what it holds).
+    void pause()
+    {
+        if (m_pid > 0)
+            ::kill(m_pid, SIGSTOP);
+    }
+    // Ends it at once, as a crash or a kill would.
+    void kill()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+            m_pid = -1;
+        }
+    }
 
     // Whether the running program ignores the signal (as its status in
     // /proc tells).
@@ -493,6 +513,25 @@ int shownWindows(Display* display)
     return shown;
 }
 
+// The engine's box, once the screen shows it (at most 15 s).
+ShownBox waitForBox(Display* display)
+{
+    ShownBox box;
+    for (int i = 0; i < 300 && !box.found(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        box = findBox(display);
+    }
+    return box;
+}
+
+// OK, clicked where the screen shows it.
+void clickOk(Display* display, Window window, const ShownBox& box)
+{
+    kevtest::movePointer(display, (box.buttonLeft + box.buttonRight) / 2, (box.buttonTop + box.buttonBottom) / 2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    kevtest::clickButton(display, window);
+}
+
 } // namespace
 
 // A data file that cannot be loaded (here the game's configuration): the
@@ -514,17 +553,11 @@ TEST(Program, AFileThatCannotBeLoadedIsToldInTheGamesOwnWindow)
     Program program({"DISPLAY=" + server.name}, install.path());
     ASSERT_TRUE(watcher.waitFor(Moment::Shown, std::chrono::seconds(30)));
 
-    ShownBox box;
-    for (int i = 0; i < 300 && !box.found(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        box = findBox(watcher.display());
-    }
+    const ShownBox box = waitForBox(watcher.display());
     ASSERT_TRUE(box.found()) << "no box on the screen (panel " << box.panel << ")";
     EXPECT_GT(box.ink, 1500) << "the box shows its text";
     EXPECT_EQ(shownWindows(watcher.display()), 1) << "the box is in the game's window";
-    kevtest::movePointer(watcher.display(), (box.buttonLeft + box.buttonRight) / 2, (box.buttonTop + box.buttonBottom) / 2);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    kevtest::clickButton(watcher.display(), watcher.window());
+    clickOk(watcher.display(), watcher.window(), box);
 
     const Outcome outcome = program.end(std::chrono::seconds(5));
     ASSERT_TRUE(outcome.exited) << outcome.what();
@@ -632,3 +665,87 @@ INSTANTIATE_TEST_SUITE_P(Player, QuitCleanly, ::testing::Values(Quit::CloseTheWi
                              return std::string(param.param == Quit::CloseTheWindow ? "ClosingTheWindow"
                                                                                     : "ExitThenQuit");
                          });
+
+namespace {
+
+// Every file of a folder, below it too, with its bytes and its time.
+struct FileState {
+    std::string bytes;
+    fs::file_time_type written;
+    bool operator==(const FileState&) const = default;
+};
+std::map<std::string, FileState> filesIn(const fs::path& folder)
+{
+    std::map<std::string, FileState> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file())
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        files[fs::relative(entry.path(), folder).string()] = {
+            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+            entry.last_write_time()};
+    }
+    return files;
+}
+
+} // namespace
+
+// Started twice on the same saves (a double click on the launcher does it),
+// the second copy finds the first: it says in a box that the game is already
+// running (and in one line on standard error), and ends once it is answered,
+// with its own code, without touching the saves. The first plays on; killed,
+// it leaves no lock behind, and the next start plays.
+TEST(Program, ASecondCopyOnTheSameSavesSaysTheGameIsRunningAndEndsWithoutTouchingThem)
+{
+    if (!kevtest::PrivateXServer::installed())
+        GTEST_SKIP() << "no Xvfb";
+    kevtest::PrivateXServer server("1280x1024x24");
+    ASSERT_TRUE(server.running());
+    kevtest::TempDir saves;
+    const std::string sharedSaves = "XDG_DATA_HOME=" + saves.path().string();
+    const fs::path folder = saves.path() / "KevGames" / "Nonogram";
+
+    Watcher firstWatch(server.name);
+    ASSERT_TRUE(firstWatch.open());
+    Program first({"DISPLAY=" + server.name, sharedSaves});
+    ASSERT_TRUE(firstWatch.waitFor(Moment::Running, std::chrono::seconds(60))) << "the first copy never ran";
+    // The first copy's saves, as a win leaves them; it is held still from
+    // here, so that only the second copy could change them.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    first.pause();
+    fs::create_directories(folder);
+    std::ofstream(folder / "players.xml") << R"(<?xml version="1.0"?><Players current="ann"><player name="ann"/></Players>)";
+    std::ofstream(folder / "players.xml.tmp-Ab12Cd") << "<Players";
+    const auto before = filesIn(folder);
+    ASSERT_TRUE(before.count("lock")) << "the first copy holds the folder";
+
+    Watcher secondWatch(server.name);
+    ASSERT_TRUE(secondWatch.open());
+    Program second({"DISPLAY=" + server.name, sharedSaves});
+    ASSERT_TRUE(secondWatch.waitFor(Moment::Shown, std::chrono::seconds(30)));
+    const ShownBox box = waitForBox(secondWatch.display());
+    ASSERT_TRUE(box.found()) << "no box on the screen (panel " << box.panel << ")";
+    EXPECT_GT(box.ink, 1500) << "the box shows its text";
+    clickOk(secondWatch.display(), secondWatch.window(), box);
+
+    const Outcome outcome = second.end(std::chrono::seconds(10));
+    ASSERT_TRUE(outcome.exited) << outcome.what();
+    EXPECT_EQ(outcome.code, 75) << outcome.what();
+    ASSERT_EQ(outcome.lines.size(), 1u) << outcome.what();
+    EXPECT_EQ(outcome.lines[0], "Nonogram: The game is already running. Only one copy at a time can keep the "
+                                "players' progress, so this one closes now.");
+    EXPECT_TRUE(filesIn(folder) == before) << "the second copy touched the saves";
+
+    // The first copy is killed: no stale lock; the next start plays, on the
+    // same saves.
+    first.kill();
+    Watcher thirdWatch(server.name);
+    ASSERT_TRUE(thirdWatch.open());
+    Program third({"DISPLAY=" + server.name, sharedSaves});
+    ASSERT_TRUE(thirdWatch.waitFor(Moment::Running, std::chrono::seconds(60))) << "the next start did not run";
+    const Outcome running = third.end(std::chrono::milliseconds(500));
+    EXPECT_TRUE(running.hung) << "it plays on: " << running.what();
+    EXPECT_TRUE(running.lines.empty()) << running.what();
+    EXPECT_FALSE(fs::exists(folder / "players.xml.tmp-Ab12Cd")) << "the saves were read";
+    EXPECT_FALSE(fs::exists(folder / "players.xml.damaged"));
+}

@@ -24,6 +24,8 @@ public:
 
     // Writes bytes to a file below the folder, creating sub-folders.
     void write(const std::string& relative, const std::string& bytes) const;
+    // The bytes of a file below the folder; empty when it cannot be read.
+    std::string read(const std::string& relative) const;
 
 private:
     std::filesystem::path m_path;

@@ -1,9 +1,12 @@
 #pragma once
 // A profile with every game field set, and the comparison of those fields:
-// shared by the profile's own tests and those of its file.
+// shared by the profile's own tests and those of its file; a file too deep
+// for any save.
 #include <gtest/gtest.h>
 
 #include "game/core/gcPlayer.h"
+
+#include <string>
 
 namespace playerfix {
 
@@ -49,6 +52,19 @@ inline void expectSameGameFields(const gcPlayer& a, const gcPlayer& b)
     EXPECT_EQ(a.health.countdown, b.health.countdown);
     EXPECT_EQ(a.health.period, b.health.period);
     EXPECT_EQ(a.health.refillQueue, b.health.refillQueue);
+}
+
+// A "players.xml" of one player, "ann", whose element holds `depth` nested
+// elements of the given name: far deeper than any save when depth is large.
+inline std::string deepPlayersFile(const std::string& element, size_t depth)
+{
+    std::string text = R"(<?xml version="1.0"?><Players current="ann"><player name="ann">)";
+    text.reserve(text.size() + depth * (2 * element.size() + 5) + 32);
+    for (size_t i = 0; i < depth; ++i)
+        text += "<" + element + ">";
+    for (size_t i = 0; i < depth; ++i)
+        text += "</" + element + ">";
+    return text + "</player></Players>";
 }
 
 } // namespace playerfix

@@ -4,6 +4,7 @@
 // files that cannot be read are never saved over; a failed load is never an
 // end without a word.
 #include "PlaythroughRig.h"
+#include "PlayerFixtures.h"
 
 #include "engine/base/KCThreads.h"
 #include "engine/platform/KCDisplayWatch.h"
@@ -12,6 +13,11 @@
 #include "engine/core/LoadError.h"
 #include "support/TempDir.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -45,6 +51,14 @@ struct Watcher {
     int frames = 0;
     bool taken = false;
     std::function<void()> inGame;   // once the game runs, every frame
+    // The player quits in the game's third frame.
+    void quitSoonAfterTheStart()
+    {
+        inGame = [gameFrames = 0]() mutable {
+            if (++gameFrames == 3)
+                onAppQuit(0);
+        };
+    }
 };
 Watcher* g_watch = nullptr;
 
@@ -215,11 +229,7 @@ TEST_F(Faults, AnUnreadableProfileFileIsToldAndNeverSavedOver)
         boxes.clear();
         c.make();
         Watcher watcher;
-        int gameFrames = 0;
-        watcher.inGame = [&] {
-            if (++gameFrames == 3)
-                onAppQuit(0);
-        };
+        watcher.quitSoonAfterTheStart();
         {
             // The game's threads obey the file's permissions, as a user's would.
             kevtest::ObeyFilePermissions asAUser;
@@ -235,6 +245,86 @@ TEST_F(Faults, AnUnreadableProfileFileIsToldAndNeverSavedOver)
             EXPECT_EQ(readFile(userFile("players.xml")), progress);
         }
     }
+}
+
+// A profile file nested far deeper than any save (it crashed the game at
+// every start, and was never set aside) is kept aside through the real
+// start-up: the player is told once, the game runs with a new list of
+// players and saves it beside the damaged one.
+TEST_F(Faults, AProfileFileTooDeepIsKeptAsideAndTheGameStartsANewList)
+{
+    const std::string deep = playerfix::deepPlayersFile("levels", 400000);
+    fs::create_directories(userFile(""));
+    std::ofstream(userFile("players.xml"), std::ios::binary) << deep;
+
+    Watcher watcher;
+    watcher.quitSoonAfterTheStart();
+    EXPECT_EQ(runWatched(watcher), 100500);
+    EXPECT_EQ(phase, 1) << "the game ran";
+    EXPECT_TRUE(tornDown);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("players.xml is damaged (its elements nest more than"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("kept as players.xml.damaged and a new list of players begins"), std::string::npos)
+        << boxes[0];
+    EXPECT_EQ(readFile(userFile("players.xml.damaged")), deep);
+    pugi::xml_document saved;
+    ASSERT_TRUE(saved.load_file(userFile("players.xml").c_str())) << "the new list is saved";
+    EXPECT_STREQ(saved.document_element().name(), "Players");
+    EXPECT_FALSE(saved.document_element().find_child_by_attribute("player", "name", "ann"));
+}
+
+// A second copy of the game on the same saves (another process holds the
+// folder's lock) tells the player that the game is already running and ends
+// before it reads or writes anything of the saves: not even what an
+// interrupted save left is cleared away.
+TEST_F(Faults, ASaveFolderInUseIsToldAndNoSaveIsTouched)
+{
+    const std::string players = R"(<?xml version="1.0"?><Players current="ann"><player name="ann"/></Players>)";
+    const std::string settings = R"(<?xml version="1.0"?><game><param key="fullscreen" value="false"/></game>)";
+    fs::create_directories(userFile(""));
+    std::ofstream(userFile("players.xml")) << players;
+    std::ofstream(userFile("game.xml")) << settings;
+    std::ofstream(userFile("players.xml.tmp-Ab12Cd")) << "<Players";
+    const auto listing = [&] {
+        std::vector<std::pair<std::string, fs::file_time_type>> entries;
+        for (const auto& entry : fs::directory_iterator(userFile("")))
+            entries.emplace_back(entry.path().filename().string(), entry.last_write_time());
+        std::sort(entries.begin(), entries.end());
+        return entries;
+    };
+    // The other copy's lock.
+    const int held = ::open(userFile("lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    const auto before = listing();
+
+    Watcher watcher;
+    // A game that ran anyway would end soon, and the test with it.
+    watcher.quitSoonAfterTheStart();
+    EXPECT_EQ(runWatched(watcher), kAlreadyRunning);
+    EXPECT_EQ(phase, 0) << "the game never started";
+    EXPECT_TRUE(tornDown);
+    EXPECT_TRUE(threadList().empty());
+    EXPECT_EQ(g_mainWindow, nullptr);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Nonogram: The game is already running. Only one copy at a time can keep the players' "
+                        "progress, so this one closes now.");
+    EXPECT_EQ(listing(), before);
+    EXPECT_EQ(readFile(userFile("players.xml")), players);
+    EXPECT_EQ(readFile(userFile("game.xml")), settings);
+
+    // Once the other copy has ended, the game starts on the same saves.
+    ::close(held);
+    boxes.clear();
+    Watcher again;
+    again.quitSoonAfterTheStart();
+    EXPECT_EQ(runWatched(again), 100500);
+    EXPECT_EQ(phase, 1);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_FALSE(fs::exists(userFile("players.xml.tmp-Ab12Cd")));
+    pugi::xml_document saved;
+    ASSERT_TRUE(saved.load_file(userFile("players.xml").c_str()));
+    EXPECT_TRUE(saved.document_element().find_child_by_attribute("player", "name", "ann"));
 }
 
 // Every failed load ends with the load-error box naming the file, and a

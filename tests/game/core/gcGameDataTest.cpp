@@ -201,6 +201,78 @@ TEST(GameData, AUserFileMarksTheStartAsHavingSettings)
     EXPECT_EQ(data.state->language.currentLanguage, "en");
 }
 
+// A per-user settings file that cannot be read is told and never saved
+// over; one too deep for any save is set aside and the next save writes a
+// new one beside it.
+TEST(GameData, AUserFileThatCannotBeTakenIsToldAndNotLost)
+{
+    const std::string kept = "<game><param key=\"fullscreen\" value=\"1\"/></game>";
+    std::string deep;
+    for (int i = 0; i < 300000; ++i)
+        deep += "<game>";
+    for (int i = 0; i < 300000; ++i)
+        deep += "</game>";
+    const struct {
+        const char* what;
+        std::string content;
+        bool unreadable;
+        const char* said;
+    } cases[] = {
+        {"no permission to read", kept, true, "game.xml could not be read (Permission denied). It is left as it is"},
+        {"nested too deep", deep, false, "game.xml is damaged (its elements nest more than 1000 deep). It was kept as "
+                                         "game.xml.damaged"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Install install;
+        install.writeDefaults();
+        install.userData.write("Acme/Nonogram/game.xml", c.content);
+        const fs::path file = install.userData.path() / "Acme/Nonogram/game.xml";
+        if (c.unreadable)
+            fs::permissions(file, fs::perms::none);
+        std::vector<std::string> said;
+        setMessageBoxSink([&](const std::string& caption, const std::string& text) { said.push_back(caption + ": " + text); });
+        gcGameData data;
+        data.setGameFactory(&makeRecordingGame);
+        {
+            kevtest::ObeyFilePermissions asAUser;
+            ASSERT_TRUE(data.load());
+        }
+        setMessageBoxSink(nullptr);
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_EQ(said[0].rfind(std::string("Settings: ") + c.said, 0), 0u) << said[0];
+        EXPECT_FALSE(data.settings.getBool("fullscreen")) << "the game's own setting stands";
+        EXPECT_EQ(data.state->noUserSettings, 0);
+
+        data.settings.setBool("fullscreen", true);
+        std::string error;
+        EXPECT_TRUE(data.saveSettings(&error)) << error;
+        if (c.unreadable) {
+            fs::permissions(file, fs::perms::owner_read);
+            EXPECT_EQ(readFile(file), c.content) << "never saved over";
+            EXPECT_FALSE(fs::exists(file.string() + ".damaged"));
+        } else {
+            EXPECT_EQ(readFile(file.string() + ".damaged"), c.content);
+            EXPECT_NE(readFile(file).find("fullscreen"), std::string::npos) << "a new one is saved";
+        }
+    }
+}
+
+// A save folder that cannot be locked (here it cannot even be made) does
+// not keep the game from running: only a folder another copy holds does.
+TEST(GameData, ASaveFolderThatCannotBeLockedStillRuns)
+{
+    Install install;
+    install.writeDefaults();
+    install.userData.write("Acme", "a file where the folder should be");
+    BoxCapture boxes;
+    gcGameData data;
+    data.setGameFactory(&makeRecordingGame);
+    EXPECT_TRUE(data.load());
+    EXPECT_FALSE(data.alreadyRunning);
+    EXPECT_TRUE(boxes.captions.empty());
+}
+
 TEST(GameData, PlatformCodesFollowTheFirstLetter)
 {
     const std::vector<std::pair<std::string, int>> cases = {

@@ -8,6 +8,7 @@
 #include "engine/base/KCThreads.h"
 #include "engine/base/WideText.h"
 #include "engine/kit/KCPlayerManager.h"
+#include "engine/kit/KCSavedXml.h"
 #include "support/TempDir.h"
 
 #include <algorithm>
@@ -269,26 +270,126 @@ TEST_F(LoadPlayersTest, AnotherKindOfDocumentIsKeptAsideAsDamaged)
     EXPECT_EQ(delegate.defaults, 1);
 }
 
-// Twenty thousand profiles with long names load in one pass: looking each
-// name up among the earlier ones took minutes (a second here, ten under the
-// thread checker on a busy machine).
+// Twenty thousand profiles with names as long as a name can be, alike but
+// for their ends, load in one pass: looking each name up among the earlier
+// ones took minutes (a second here, ten under the thread checker on a busy
+// machine).
 TEST_F(LoadPlayersTest, AVeryLongListLoadsInOnePass)
 {
     const int kPlayers = 20000;
-    const std::string prefix(1000, 'p');
-    std::string text = "<Players current=\"" + prefix + "7\">";
+    const std::string prefix(KCPlayer::kLongestName - 6, 'p');
+    auto nameOf = [&](int i) {
+        const std::string digits = std::to_string(i);
+        return prefix + std::string(6 - digits.size(), '0') + digits;
+    };
+    std::string text = "<Players current=\"" + nameOf(7) + "\">";
     for (int i = 0; i < kPlayers; ++i)
-        text += "<player name=\"" + prefix + std::to_string(i) + "\"/>";
-    text += "<player name=\"" + prefix + "3\" sound_volume=\"9\"/></Players>";
+        text += "<player name=\"" + nameOf(i) + "\"/>";
+    text += "<player name=\"" + nameOf(3) + "\" sound_volume=\"9\"/></Players>";
     dir.write("players.xml", text);
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(loadPlayers(manager, folder()));
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_LT(took, std::chrono::seconds(60));
     ASSERT_EQ(manager.players().size(), size_t(kPlayers));
-    EXPECT_EQ(manager.current()->name, utf8ToWide(prefix + "7"));
+    EXPECT_EQ(manager.current()->name, utf8ToWide(nameOf(7)));
     // The first of two equal names still wins.
-    EXPECT_EQ(manager.find(utf8ToWide(prefix + "3"))->soundVolume, 0.0f);
+    EXPECT_EQ(manager.find(utf8ToWide(nameOf(3)))->soundVolume, 0.0f);
+}
+
+// A list nested far deeper than any save (the element a profile is read
+// from is removed as it is read, and the XML library frees it recursively:
+// 400,000 levels overflowed the loading thread's stack at every start), or
+// larger than any save, is damaged: kept aside, said once, a new list.
+TEST_F(LoadPlayersTest, AListTooDeepOrTooLargeIsKeptAsideAndANewOneBegins)
+{
+    const std::string deep = deepPlayersFile("playeritems", 400000);
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        const char* said;
+    } cases[] = {
+        {"400,000 levels deep", [&] { dir.write("players.xml", deep); }, "nest more than"},
+        {"larger than any save",
+         [&] {
+             dir.write("players.xml", R"(<Players current="ann"><player name="ann"/></Players>)");
+             std::filesystem::resize_file(dir / "players.xml", KCSavedXml::kLargest + 1);
+         },
+         "larger than"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir.path());
+        std::filesystem::create_directories(dir.path());
+        c.make();
+        const auto size = std::filesystem::file_size(dir / "players.xml");
+        KCPlayerManager fresh;
+        DefaultPlayerDelegate d;
+        fresh.setDelegate(&d);
+        std::vector<std::string> boxes;
+        setMessageBoxSink([&](const std::string&, const std::string& text) { boxes.push_back(text); });
+        EXPECT_EQ(readPlayersFile(fresh, folder()), gcPlayersFile::Damaged);
+        setMessageBoxSink(nullptr);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find(c.said), std::string::npos) << boxes[0];
+        EXPECT_NE(boxes[0].find("kept as players.xml.damaged and a new list of players begins"), std::string::npos)
+            << boxes[0];
+        EXPECT_EQ(d.defaults, 1);
+        EXPECT_TRUE(fresh.names().empty());
+        EXPECT_FALSE(std::filesystem::exists(dir / "players.xml"));
+        EXPECT_EQ(std::filesystem::file_size(dir / "players.xml.damaged"), size);
+    }
+}
+
+// A name read is held to what the name box takes, 20 characters (not
+// bytes), and stays valid text: a name of 100 MB was drawn across the whole
+// title and written back twice over. The file's current player is found by
+// the same shortened name.
+TEST_F(LoadPlayersTest, ANameReadIsHeldToWhatTheNameBoxTakes)
+{
+    auto repeat = [](const std::string& piece, size_t times) {
+        std::string text;
+        text.reserve(piece.size() * times);
+        for (size_t i = 0; i < times; ++i)
+            text += piece;
+        return text;
+    };
+    const struct {
+        const char* what;
+        std::string stored;
+        std::wstring held;
+    } cases[] = {
+        {"a short name", "Ann", L"Ann"},
+        {"twenty characters", repeat("n", 20), std::wstring(20, L'n')},
+        {"twenty-one characters", repeat("n", 21), std::wstring(20, L'n')},
+        {"ten megabytes", repeat("A", 10u << 20), std::wstring(20, L'A')},
+        {"two-byte characters", repeat("\xC3\xA9", 100000), std::wstring(20, L'\u00E9')},
+        {"three-byte characters", repeat("\xE6\x97\xA5", 100000), std::wstring(20, L'\u65E5')},
+        {"four-byte characters", repeat("\xF0\x9F\x98\x80", 100000), std::wstring(20, L'\U0001F600')},
+        {"bytes that are no text", repeat("\xFF", 100000), std::wstring(20, L'\uFFFD')},
+        {"a character cut after twenty", repeat("b", 19) + "\xE6\x97\xA5\xE6\x97", std::wstring(19, L'b') + L"\u65E5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir.path());
+        std::filesystem::create_directories(dir.path());
+        dir.write("players.xml", "<Players current=\"" + c.stored + "\"><player name=\"zed\"/><player name=\"" +
+                                     c.stored + "\"><playeritems><item name=\"life\" count=\"3\"/></playeritems>"
+                                                "</player></Players>");
+        KCPlayerManager fresh;
+        ASSERT_TRUE(loadPlayers(fresh, folder()));
+        ASSERT_EQ(fresh.names(), (std::vector<std::wstring>{L"zed", c.held}));
+        EXPECT_EQ(fresh.current()->name, c.held);
+        EXPECT_EQ(fresh.current()->getItemCount("life"), 3);
+        EXPECT_TRUE(isXmlText(fresh.current()->nameUtf8()));
+
+        ASSERT_TRUE(writePlayersFile(fresh, folder()));
+        EXPECT_LT(std::filesystem::file_size(dir / "players.xml"), 4096u);
+        KCPlayerManager again;
+        ASSERT_TRUE(loadPlayers(again, folder()));
+        EXPECT_EQ(again.names(), fresh.names());
+        EXPECT_EQ(again.current()->name, c.held);
+    }
 }
 
 // Saves that a crash or a kill interrupted leave temporary files beside

@@ -71,7 +71,7 @@ TEST(UserFolder, ThePerUserFolderIsBuiltFromTheDataHomeCompanyAndProduct)
         EXPECT_EQ(gcUserFolder(settings), expected);
         if (expected.empty()) {
             EXPECT_FALSE(gcSaveUserSettings(settings));
-            EXPECT_FALSE(gcLoadUserSettings(settings));
+            EXPECT_EQ(gcLoadUserSettings(settings), KCSaveRead::Missing);
         }
     }
 }
@@ -96,7 +96,7 @@ TEST(UserFolder, UserSettingsRoundTripAndOnlyFullscreenComesBack)
     KCPropertyMap loaded = acmeSettings();
     loaded.setString("lang", "en");
     loaded.setBool("fullscreen", false);
-    EXPECT_TRUE(gcLoadUserSettings(loaded));
+    EXPECT_EQ(gcLoadUserSettings(loaded), KCSaveRead::Read);
     EXPECT_TRUE(loaded.getBool("fullscreen"));
     EXPECT_EQ(loaded.getInt("fullscreen"), 1);
     EXPECT_EQ(loaded.getString("lang"), "en") << "only fullscreen is taken from the user's file";
@@ -104,7 +104,7 @@ TEST(UserFolder, UserSettingsRoundTripAndOnlyFullscreenComesBack)
     // Saved again with another value: replaced whole, nothing left beside it.
     saved.setBool("fullscreen", false);
     ASSERT_TRUE(gcSaveUserSettings(saved));
-    EXPECT_TRUE(gcLoadUserSettings(loaded));
+    EXPECT_EQ(gcLoadUserSettings(loaded), KCSaveRead::Read);
     EXPECT_FALSE(loaded.getBool("fullscreen"));
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(file.parent_path()))
@@ -116,27 +116,48 @@ TEST(UserFolder, AUserFileThatSaysNothingUsableLeavesTheConfiguredValue)
 {
     struct Case {
         const char* name;
-        const char* content; // null: no file
-        bool exists;
+        std::string content; // "-": no file
+        KCSaveRead found;
         bool fullscreen;
     };
+    // Nested far deeper than any save, still well formed.
+    std::string deep;
+    for (int i = 0; i < 5000; ++i)
+        deep += "<game>";
+    for (int i = 0; i < 5000; ++i)
+        deep += "</game>";
     const std::vector<Case> cases = {
-        {"no file", nullptr, false, true},
-        {"a damaged file", "<game><param key=\"fullscreen\" value=\"0\"", true, true},
-        {"no fullscreen entry", "<game><param key=\"lang\" value=\"de\"/></game>", true, true},
-        {"fullscreen 0", "<game><param key=\"fullscreen\" value=\"0\"/></game>", true, false},
-        {"fullscreen false", "<game><param key=\"fullscreen\" value=\"false\"/></game>", true, false},
-        {"fullscreen true", "<game><param key=\"fullscreen\" value=\"true\"/></game>", true, true},
+        {"no file", "-", KCSaveRead::Missing, true},
+        {"a damaged file", "<game><param key=\"fullscreen\" value=\"0\"", KCSaveRead::Damaged, true},
+        {"nested too deep", deep, KCSaveRead::Damaged, true},
+        {"no fullscreen entry", "<game><param key=\"lang\" value=\"de\"/></game>", KCSaveRead::Read, true},
+        {"fullscreen 0", "<game><param key=\"fullscreen\" value=\"0\"/></game>", KCSaveRead::Read, false},
+        {"fullscreen false", "<game><param key=\"fullscreen\" value=\"false\"/></game>", KCSaveRead::Read, false},
+        {"fullscreen true", "<game><param key=\"fullscreen\" value=\"true\"/></game>", KCSaveRead::Read, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Install install;
-        if (c.content)
+        if (c.content != "-")
             install.userData.write("Acme/Nonogram/game.xml", c.content);
         KCPropertyMap settings = acmeSettings();
         settings.setBool("fullscreen", true);
-        EXPECT_EQ(gcLoadUserSettings(settings), c.exists);
+        BoxCapture boxes;
+        EXPECT_EQ(gcLoadUserSettings(settings), c.found);
         EXPECT_EQ(settings.getBool("fullscreen"), c.fullscreen);
+        // A damaged file is set aside, whole, and said once; the next save
+        // writes a new one beside it.
+        const fs::path folder = install.userData.path() / "Acme/Nonogram";
+        if (c.found == KCSaveRead::Damaged) {
+            EXPECT_FALSE(fs::exists(folder / "game.xml"));
+            EXPECT_EQ(readFile(folder / "game.xml.damaged"), c.content);
+            EXPECT_EQ(boxes.captions, std::vector<std::string>{"Settings"});
+            ASSERT_TRUE(gcSaveUserSettings(settings));
+            EXPECT_EQ(readFile(folder / "game.xml.damaged"), c.content);
+        } else {
+            EXPECT_TRUE(boxes.captions.empty());
+            EXPECT_FALSE(fs::exists(folder / "game.xml.damaged"));
+        }
     }
 }
 
