@@ -345,7 +345,15 @@ def measured_strokes(display, pid, board, out, size, program, settle):
     before = cell_looks(display, board)
     out[f"drag{size}"] = cpu_over(display, pid, action=lambda: drag_strokes(display, board, 3))
     settle()
-    after = cell_looks(display, board)
+    # What is still fading (a mark's animation, the lit row going dark) is
+    # waited out: the cells are taken once they look the same twice running.
+    after, deadline = cell_looks(display, board), time.monotonic() + 5.0
+    while time.monotonic() < deadline:
+        time.sleep(0.3)
+        again = cell_looks(display, board)
+        if again == after:
+            break
+        after = again
     if SHOTS:
         os.makedirs(SHOTS, exist_ok=True)
         subprocess.run(["import", "-window", "root", "-display", display.name,
