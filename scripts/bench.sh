@@ -34,6 +34,7 @@
 #                                    parts (start, drag, motion, played,
 #                                    checker); a group left unnamed runs whole
 #   BENCH_IDLE_SECONDS=10            length of each idle measurement
+#   BENCH_SHOTS=dir                  a screenshot of each board after its strokes
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -62,6 +63,7 @@ ROOT = os.environ["BENCH_ROOT"]
 BUILD = os.environ["BENCH_BUILD"]
 RUNS = int(os.environ["BENCH_RUNS"])
 IDLE_SECONDS = float(os.environ.get("BENCH_IDLE_SECONDS", "10"))
+SHOTS = os.environ.get("BENCH_SHOTS")
 GAME = os.path.join(BUILD, "app", "nonogram")
 INSTALL = os.path.join(BUILD, "nonogram")
 ASSETGEN = os.path.join(BUILD, "tools", "assetgen", "assetgen")
@@ -270,13 +272,46 @@ def cpu_over(display, pid, seconds=0.0, action=None):
 # ---- gestures on a board, whoever draws it -------------------------------------------
 
 class Board:
-    """Where a board's cells are on the screen."""
+    """Where a board's cells are on the screen: a regular grid from its
+    top-left corner, or the middles between the grid's own lines where they
+    were found on the screen (lines of different widths make the cells
+    uneven by a pixel or two)."""
 
-    def __init__(self, left, top, cell_w, cell_h, size):
+    def __init__(self, left, top, cell_w, cell_h, size, middles_x=None, middles_y=None):
         self.left, self.top, self.cell_w, self.cell_h, self.size = left, top, cell_w, cell_h, size
+        self.middles_x = middles_x or [int(left + (c + 0.5) * cell_w) for c in range(size)]
+        self.middles_y = middles_y or [int(top + (r + 0.5) * cell_h) for r in range(size)]
 
     def centre(self, column, row):
-        return int(self.left + (column + 0.5) * self.cell_w), int(self.top + (row + 0.5) * self.cell_h)
+        return self.middles_x[column], self.middles_y[row]
+
+
+def cell_looks(display, board):
+    """What the middle of every cell shows (a square of about half the cell),
+    row by row: compared before and after the strokes, it tells which cells
+    they marked."""
+    half = max(1, int(min(board.cell_w, board.cell_h)) // 4)
+    x0, y0 = board.middles_x[0] - half, board.middles_y[0] - half
+    x1, y1 = board.middles_x[-1] + half + 1, board.middles_y[-1] + half + 1
+    rows = display.image(x0, y0, x1 - x0, y1 - y0)
+    if not rows:
+        return None
+    looks = []
+    for my in board.middles_y:
+        for mx in board.middles_x:
+            looks.append(tuple(p for r in rows[my - half - y0:my + half + 1 - y0]
+                               for p in r[mx - half - x0:mx + half + 1 - x0]))
+    return looks
+
+
+def strokes_landed(before, after, board, expected):
+    """The strokes landed: every cell they should have marked looks
+    different after them, and no other cell does (a stroke that missed the
+    grid marks nothing; one on the wrong rows marks others)."""
+    if not before or not after:
+        return False
+    changed = {(i % board.size, i // board.size) for i, (b, a) in enumerate(zip(before, after)) if b != a}
+    return changed == set(expected)
 
 
 def drag_strokes(display, board, button):
@@ -292,6 +327,42 @@ def drag_strokes(display, board, button):
                 words += ["sleep", STEP_SECONDS, "mousemove", *board.centre(c, row)]
         words += ["mouseup", button, "sleep", "0.3"]
     display.xdo(*words)
+
+
+def stroked_cells(board):
+    """The cells the strokes mark: both programs mark, when the button goes
+    up, the run of cells from where it went down to where it is (the strokes
+    here end where they began, on the row's first cell)."""
+    last = 0 if PASSES % 2 == 0 else board.size - 1
+    return [(c, row) for row in STROKE_ROWS for c in range(0, last + 1)]
+
+
+def measured_strokes(display, pid, board, out, size, program, settle):
+    """The strokes, their CPU, and whether they landed: the cells they should
+    mark are marked and no others. Strokes that did not land give no drag
+    figure (the CPU of a pointer dragged over nothing is kept aside, in the
+    run's log only)."""
+    before = cell_looks(display, board)
+    out[f"drag{size}"] = cpu_over(display, pid, action=lambda: drag_strokes(display, board, 3))
+    settle()
+    # What is still fading (a mark's animation, the lit row going dark) is
+    # waited out: the cells are taken once they look the same twice running.
+    after, deadline = cell_looks(display, board), time.monotonic() + 5.0
+    while time.monotonic() < deadline:
+        time.sleep(0.3)
+        again = cell_looks(display, board)
+        if again == after:
+            break
+        after = again
+    if SHOTS:
+        os.makedirs(SHOTS, exist_ok=True)
+        subprocess.run(["import", "-window", "root", "-display", display.name,
+                        os.path.join(SHOTS, f"{program}-{size}x{size}-{time.strftime('%H%M%S')}.png")],
+                       check=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    out[f"landed{size}"] = strokes_landed(before, after, board, stroked_cells(board))
+    if not out[f"landed{size}"]:
+        out[f"missed_drag{size}"] = out.pop(f"drag{size}")
+    return out[f"landed{size}"]
 
 
 def motion_in_cell(display, board, seconds):
@@ -434,10 +505,19 @@ class Game:
 def game_drag(display, game, size, out):
     """The strokes over the board and the CPU per frame drawn meanwhile."""
     f0, o0, p0, c0 = game.frames(), game.frames(overlay=True), game.frames(pixels=True), cpu_seconds(game.proc.pid)
-    out[f"drag{size}"] = cpu_over(display, game.proc.pid, action=lambda: drag_strokes(display, game_board(size), 3))
-    time.sleep(0.5)
-    f1, o1, p1, c1 = game.frames(), game.frames(overlay=True), game.frames(pixels=True), cpu_seconds(game.proc.pid)
-    if None not in (f0, f1, o0, o1) and f1 + o1 > f0 + o0:
+    # Its cursor parked off the board before the cells are looked at again,
+    # so that the lit row and column are not taken for marks.
+    counted = []
+
+    def settle():
+        time.sleep(0.5)
+        counted.extend((game.frames(), game.frames(overlay=True), game.frames(pixels=True),
+                        cpu_seconds(game.proc.pid)))
+        game.park()
+
+    landed = measured_strokes(display, game.proc.pid, game_board(size), out, size, "game", settle)
+    f1, o1, p1, c1 = counted
+    if landed and None not in (f0, f1, o0, o1) and f1 + o1 > f0 + o0:
         out[f"frame_ms{size}"] = 1000.0 * (c1 - c0) / (f1 + o1 - f0 - o0)
         if None not in (p0, p1):
             out[f"frame_px{size}"] = (p1 - p0) / (f1 + o1 - f0 - o0)
@@ -579,15 +659,68 @@ class Peer:
         return time.monotonic() - self.started, cpu_seconds(self.proc.pid)
 
     def board(self):
-        """The grid: the bounding box of the blank cells' colour."""
+        """The grid, found from its lines: the columns and rows of the
+        window that one colour crosses from end to end of the grid. Nothing
+        else on the peer's window draws lines that long (its clue digits
+        hold the blank cells' grey and the lines' colour, but in short
+        runs)."""
         x, y, w, h = self.window
         w, h = min(w, 1024 - x), min(h, 768 - y)
         rows = self.display.image(x, y, w, h)
-        blank = rows[h // 2][w // 2]
-        xs = [c for r in rows for c, p in enumerate(r) if p == blank]
-        ys = [i for i, r in enumerate(rows) if blank in r]
-        left, right, top, bottom = min(xs), max(xs) + 1, min(ys), max(ys) + 1
-        return Board(x + left, y + top, (right - left) / self.size, (bottom - top) / self.size, self.size)
+        background = rows[h - 3][2]
+
+        def longest_run(pixels):
+            """(length, colour, first, last) of the longest run of one colour
+            other than the window's background."""
+            best, start = (0, None, 0, 0), 0
+            for i in range(1, len(pixels) + 1):
+                if i == len(pixels) or pixels[i] != pixels[start]:
+                    if pixels[start] != background and i - start > best[0]:
+                        best = (i - start, pixels[start], start, i - 1)
+                    start = i
+            return best
+
+        columns = [longest_run([r[c] for r in rows]) for c in range(w)]
+        longest = max(columns)
+        line = longest[1]
+        if line is None:
+            raise SystemExit("bench: the peer's grid was not found")
+        xs = [c for c, run in enumerate(columns) if run[1] == line and run[0] >= 0.9 * longest[0]]
+        top = min(columns[c][2] for c in xs)
+        bottom = max(columns[c][3] for c in xs)
+        left, right = min(xs), max(xs)
+
+        def run_of_line(pixels):
+            best = n = 0
+            for p in pixels:
+                n = n + 1 if p == line else 0
+                best = max(best, n)
+            return best
+
+        ys = [r for r in range(top, bottom + 1) if run_of_line(rows[r][left:right + 1]) >= 0.9 * (right - left + 1)]
+
+        def lines_of(places):
+            """Neighbouring places are one line: (first, last) of each."""
+            groups = []
+            for p in places:
+                if groups and p == groups[-1][1] + 1:
+                    groups[-1][1] = p
+                else:
+                    groups.append([p, p])
+            return groups
+
+        def middles(groups, origin):
+            return [origin + (a[1] + b[0]) // 2 for a, b in zip(groups, groups[1:])]
+
+        lines_x, lines_y = lines_of(xs), lines_of(ys)
+        cell_w, cell_h = (right - left) / self.size, (bottom - top) / self.size
+        board = Board(x + left, y + top, cell_w, cell_h, self.size,
+                      middles(lines_x, x) if len(lines_x) == self.size + 1 else None,
+                      middles(lines_y, y) if len(lines_y) == self.size + 1 else None)
+        if len(lines_x) != self.size + 1 or len(lines_y) != self.size + 1:
+            print(f"bench: the peer's {self.size}x{self.size} grid shows {len(lines_x)} x {len(lines_y)} lines, "
+                  f"not {self.size + 1}: its cells are taken as even", file=sys.stderr)
+        return board
 
     def close(self):
         self.proc.terminate()
@@ -613,7 +746,7 @@ def peer_session(display, size, parts):
             display.xdo("mousemove", 1000, 700)
             time.sleep(1.0)
         if "drag" in parts:
-            out[f"drag{size}"] = cpu_over(display, peer.proc.pid, action=lambda: drag_strokes(display, board, 3))
+            measured_strokes(display, peer.proc.pid, board, out, size, "peer", lambda: time.sleep(1.0))
         return out
     finally:
         peer.close()
@@ -747,7 +880,8 @@ def main():
                 result["load"] = load0
                 runs[program].append(result)
                 print(f"bench: run {run + 1} {program}: " +
-                      ", ".join(f"{k}={v[0] + v[1]:.2f}" if isinstance(v, tuple) else f"{k}={v:.2f}"
+                      ", ".join(f"{k}={v[0] + v[1]:.2f}" if isinstance(v, tuple) else
+                                f"{k}={'yes' if v else 'no'}" if isinstance(v, bool) else f"{k}={v:.2f}"
                                 for k, v in sorted(result.items())), file=sys.stderr)
         if "checker" in ONLY_PARTS and "game" in ONLY_PROGRAMS:
             checks = [checker_seconds() for _ in range(RUNS)]
@@ -793,6 +927,19 @@ def main():
     def ratio(a, b):
         return "-" if a is None or not b else f"{a / b:.1f}x"
 
+    def landed(program, size):
+        """yes, no, or how many runs of how many: the strokes marked what
+        they should (the floor marks nothing: "-")."""
+        marks = [r[f"landed{size}"] for r in runs.get(program, []) if f"landed{size}" in r]
+        if not marks:
+            return "-"
+        return "yes" if all(marks) else "no" if not any(marks) else f"{sum(marks)} of {len(marks)} runs"
+
+    for s in SIZES:
+        said = [landed(who, s) for who in ("game", "peer", "floor")]
+        if said != ["-"] * 3:
+            print(f"| strokes landed, {s}x{s} (no drag figure where they did not) | " + " | ".join(said) +
+                  " | - | - | - | - | - | - |")
     for label, key, unit in rows:
         g, p, f = med("game", key), med("peer", key), med("floor", key)
         if g is None and p is None and f is None:

@@ -150,6 +150,7 @@ KCFont::KCFont() = default;
 
 void KCFont::clear()
 {
+    m_kept.clear();
     faceName.clear();
     lineHeight = base = textureWidth = textureHeight = 0;
     m_glyphs.reset();
@@ -229,7 +230,7 @@ int KCFont::layout(std::wstring_view text)
     const float blockHeight = static_cast<float>(lineHeight) * static_cast<float>(lineCount(text));
     // Each line is laid from 0 and moved by its alignment once its width is
     // known, so that its glyphs are looked up once, not once more to
-    // measure it (text is laid out again every frame it is drawn). Whole
+    // measure it. Whole
     // pixel metrics make the sums exact in either order.
     float penX = 0.0f;
     float penY = alignOffset(row, blockHeight);
@@ -290,18 +291,43 @@ int KCFont::layout(std::wstring_view text)
     return quads;
 }
 
+size_t KCFont::LayoutKeyHash::operator()(const LayoutKey& key) const
+{
+    size_t h = std::hash<std::wstring>()(key.text);
+    for (const size_t part : {size_t(key.color), size_t(unsigned(key.alignment)), size_t(unsigned(key.lineHeight))})
+        h = h * 1000003u ^ part;
+    return h;
+}
+
+const std::vector<KCVertex>& KCFont::keptLayout(std::wstring_view text)
+{
+    // Texts that change all the time (a clock, a score) would otherwise
+    // pile up: past this many the kept layouts are all dropped and the texts
+    // still drawn are laid again once.
+    constexpr size_t kKeptLimit = 512;
+    LayoutKey key{std::wstring(text), color, alignment, lineHeight};
+    if (auto it = m_kept.find(key); it != m_kept.end())
+        return it->second;
+    if (m_kept.size() >= kKeptLimit)
+        m_kept.clear();
+    const int quads = layout(text);
+    return m_kept
+        .emplace(std::move(key), std::vector<KCVertex>(m_vertices.begin(), m_vertices.begin() + quads * 4))
+        .first->second;
+}
+
 void KCFont::drawText(float x, float y, std::wstring_view text)
 {
     if (!m_loaded || text.empty())
         return;
-    const int quads = layout(text);
+    const std::vector<KCVertex>& laid = keptLayout(text);
+    const int quads = static_cast<int>(laid.size() / 4);
     transform.position[0] = x;
     transform.position[1] = y;
     transform.position[2] = 0.0f;
     KEV::render::setWorldTransform(&transform);
     if (quads > 0)
-        KEV::render::submitQuads(m_vertices.data(), texture, flags, quads * 4, m_indices.data(),
-                                   quads * 6);
+        KEV::render::submitQuads(laid.data(), texture, flags, quads * 4, m_indices.data(), quads * 6);
 }
 
 // ---- KCGuiFont ------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Format.h"
@@ -68,7 +69,9 @@ public:
             drawText(x, y, std::wstring_view(m_text.data()));
         }
     }
-    // Draws a text as it stands (cut at the capacity).
+    // Draws a text as it stands (cut at the capacity). The layout of a text
+    // drawn before in the same colour and alignment is reused: most texts
+    // (a board's clue numbers, labels) are drawn unchanged frame after frame.
     void drawText(float x, float y, std::wstring_view text);
 
     // Lays the text out into the vertex batch, relative to the drawing point,
@@ -85,6 +88,8 @@ public:
     const KCVertex* vertices() const { return m_vertices.data(); }
     const uint16_t* indices() const { return m_indices.data(); }
     int capacity() const { return m_capacity; }
+    // Texts whose layouts are kept for drawing again.
+    size_t keptLayouts() const { return m_kept.size(); }
 
     std::string faceName;
     int lineHeight = 0;
@@ -98,6 +103,21 @@ public:
     KEV::KS_TRANSFORM3_AUTO transform;
 
 private:
+    // What a layout depends on besides the glyphs, which change only with a
+    // load (that drops the kept layouts).
+    struct LayoutKey {
+        std::wstring text;
+        uint32_t color = 0;
+        int alignment = 0;
+        int lineHeight = 0;
+        bool operator==(const LayoutKey&) const = default;
+    };
+    struct LayoutKeyHash {
+        size_t operator()(const LayoutKey& key) const;
+    };
+    // A text's layout, laid once and kept: its vertices, four a quad.
+    const std::vector<KCVertex>& keptLayout(std::wstring_view text);
+
     void reserve(int characters);
 
     // Shared by the fonts read from the same description.
@@ -107,6 +127,7 @@ private:
     std::vector<KCVertex> m_vertices;
     std::vector<uint16_t> m_indices;
     std::vector<wchar_t> m_text;
+    std::unordered_map<LayoutKey, std::vector<KCVertex>, LayoutKeyHash> m_kept;
 };
 
 // The older, simpler font of a few widgets: draws glyph by glyph through one

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "DrawableTestSupport.h"
 #include "engine/core/KCFont.h"
@@ -169,6 +172,117 @@ TEST(KCFont, NothingIsSubmittedForLineBreaksOrUnknownText)
     t.font.print(0.0f, 0.0f, L"zzz");
     t.font.print(0.0f, 0.0f, L"");
     EXPECT_TRUE(t.r.draws().empty());
+}
+
+// The same tiny font with other metrics: "A" wider and lower, a taller line.
+const char* const kOtherTinyFont = R"(<?xml version="1.0"?>
+<font>
+  <info face="Other" size="16"/>
+  <common lineHeight="14" base="8" scaleW="64" scaleH="32" pages="1"/>
+  <pages><page id="0" file="tiny.png"/></pages>
+  <chars count="2">
+    <char id="65" x="0" y="16" width="12" height="9" xoffset="2" yoffset="3" xadvance="13"/>
+    <char id="66" x="8" y="0" width="6" height="10" xoffset="1" yoffset="0" xadvance="7"/>
+  </chars>
+</font>)";
+
+// What one drawText submits: (x, y, u, v, colour) of every vertex, drawn
+// into a renderer of its own.
+using Drawn = std::vector<std::tuple<float, float, float, float, uint32_t>>;
+
+Drawn drawnBy(KCFont& font, drawtest::RecordingRenderer& r, float x, float y, const wchar_t* text)
+{
+    r.forget();
+    font.drawText(x, y, text);
+    Drawn out;
+    for (const auto& draw : r.draws())
+        for (const KCVertex& v : draw.vertices)
+            out.emplace_back(v.x, v.y, v.u, v.v, v.color);
+    return out;
+}
+
+TEST(KCFont, AKeptLayoutIsLaidAgainWhenWhatItDependsOnChanges)
+{
+    TinyFont t;
+    t.font.alignment = 0;
+    t.font.color = 0xFF102030u;
+    const Drawn first = drawnBy(t.font, t.r, 0.0f, 0.0f, L"AB\nA");
+    ASSERT_EQ(first.size(), 12u);
+    EXPECT_EQ(t.font.keptLayouts(), 1u);
+
+    // Drawn again elsewhere: the kept layout, moved to the new place.
+    const Drawn moved = drawnBy(t.font, t.r, 10.0f, 5.0f, L"AB\nA");
+    ASSERT_EQ(moved.size(), first.size());
+    for (size_t k = 0; k < first.size(); ++k) {
+        EXPECT_FLOAT_EQ(std::get<0>(moved[k]), std::get<0>(first[k]) + 10.0f);
+        EXPECT_FLOAT_EQ(std::get<1>(moved[k]), std::get<1>(first[k]) + 5.0f);
+    }
+    EXPECT_EQ(t.font.keptLayouts(), 1u);
+
+    // Each change draws what a font that never drew before draws with the
+    // same settings, and the font drawn before keeps what it laid.
+    struct Case {
+        const char* what;
+        const wchar_t* text;
+        uint32_t color;
+        int alignment;
+        int lineHeight;
+    };
+    const Case cases[] = {
+        {"the text", L"BA\nA", 0xFF102030u, 0, 10},
+        {"the colour", L"AB\nA", 0x80FFFFFFu, 0, 10},
+        {"the alignment", L"AB\nA", 0xFF102030u, 8, 10},
+        {"the line height", L"AB\nA", 0xFF102030u, 0, 20},
+    };
+    for (const Case& c : cases) {
+        t.font.color = c.color;
+        t.font.alignment = c.alignment;
+        t.font.lineHeight = c.lineHeight;
+        KCFont fresh;
+        ASSERT_TRUE(fresh.load(&t.doc, t.font.texture));
+        fresh.color = c.color;
+        fresh.alignment = c.alignment;
+        fresh.lineHeight = c.lineHeight;
+        const Drawn expected = drawnBy(fresh, t.r, 3.0f, 4.0f, c.text);
+        const Drawn drawn = drawnBy(t.font, t.r, 3.0f, 4.0f, c.text);
+        EXPECT_EQ(drawn, expected) << c.what;
+        EXPECT_EQ(drawnBy(t.font, t.r, 3.0f, 4.0f, c.text), expected) << c.what << ", drawn again";
+    }
+    t.font.color = 0xFF102030u;
+    t.font.alignment = 0;
+    t.font.lineHeight = 10;
+    EXPECT_EQ(drawnBy(t.font, t.r, 0.0f, 0.0f, L"AB\nA"), first);
+
+    // Another font loaded into the same object: its own glyphs, nothing of
+    // the old layouts.
+    pugi::xml_document other;
+    other.load_string(kOtherTinyFont);
+    ASSERT_TRUE(t.font.load(&other, t.r.texture(64, 32)));
+    EXPECT_EQ(t.font.keptLayouts(), 0u);
+    t.font.alignment = 0;
+    t.font.color = 0xFF102030u;
+    KCFont reference;
+    ASSERT_TRUE(reference.load(&other, t.r.texture(64, 32)));
+    reference.alignment = 0;
+    reference.color = 0xFF102030u;
+    const Drawn expected = drawnBy(reference, t.r, 0.0f, 0.0f, L"AB\nA");
+    EXPECT_NE(expected, first);
+    EXPECT_EQ(drawnBy(t.font, t.r, 0.0f, 0.0f, L"AB\nA"), expected);
+}
+
+TEST(KCFont, TextsThatKeepChangingDoNotPileUpKeptLayouts)
+{
+    TinyFont t;
+    t.font.alignment = 0;
+    const Drawn kept = drawnBy(t.font, t.r, 0.0f, 0.0f, L"AB");
+    // A clock's texts, every one new.
+    for (int i = 0; i < 2000; ++i) {
+        std::wstring text(size_t(i % 7) + 1, L'A');
+        text += std::to_wstring(i);
+        t.font.drawText(0.0f, 0.0f, text);
+    }
+    EXPECT_LE(t.font.keptLayouts(), 512u);
+    EXPECT_EQ(drawnBy(t.font, t.r, 0.0f, 0.0f, L"AB"), kept);
 }
 
 TEST(KCFont, TextIsCutAtTheCapacity)
