@@ -82,10 +82,16 @@ public:
     virtual void setAddressing(int mode) = 0;
     virtual void setAntialias(bool on) = 0;
 
-    // Textures: RGBA bytes, rows from the top. `createTexture` answers the
-    // new name or 0 on failure.
-    virtual uint32_t createTexture(int width, int height, const uint8_t* rgba) = 0;
-    virtual void updateTexture(uint32_t id, int width, int height, const uint8_t* rgba) = 0;
+    // How a texture's bytes are laid out, rows from the top: four bytes
+    // (red, green, blue, alpha) per pixel, or, for a picture white throughout
+    // such as a font's glyphs, only its alpha, one byte per pixel; such a
+    // texture samples as (1, 1, 1, alpha), the same as its RGBA bytes would.
+    enum PixelFormat { PixelsRGBA = 0, PixelsWhiteAlpha = 1 };
+    static int bytesPerPixel(PixelFormat format) { return format == PixelsWhiteAlpha ? 1 : 4; }
+
+    // Textures. `createTexture` answers the new name or 0 on failure.
+    virtual uint32_t createTexture(int width, int height, const uint8_t* pixels, PixelFormat format) = 0;
+    virtual void updateTexture(uint32_t id, int width, int height, const uint8_t* pixels, PixelFormat format) = 0;
     virtual void deleteTexture(uint32_t id) = 0;
     // 0 binds no texture.
     virtual void bindTexture(uint32_t id) = 0;

@@ -22,6 +22,10 @@ struct KCTexture {
     // Renderer-owned upload state, guarded by the renderer's texture lock:
     // RGBA bytes, rows from the top, waiting for the main thread.
     std::vector<uint8_t> pixels;
+    // A decoded picture white throughout (a font's glyphs) waits in `pixels`
+    // as one alpha byte per pixel, and the GPU keeps it so: a quarter of the
+    // memory, drawn the same.
+    bool whiteAlpha = false;
     // The picture file (PNG) still to decode, when `pixels` is empty.
     std::vector<uint8_t> encoded;
     // Set when `pixels` holds data the GPU has not seen yet.

@@ -602,9 +602,24 @@ void KCRenderer::decodePicture(KCTexture& texture)
     int width = 0, height = 0, channels = 0;
     stbi_uc* data = stbi_load_from_memory(texture.encoded.data(), static_cast<int>(texture.encoded.size()), &width,
                                           &height, &channels, 4);
-    const size_t bytes = static_cast<size_t>(texture.width) * texture.height * 4u;
+    const size_t count = static_cast<size_t>(texture.width) * texture.height;
+    const size_t bytes = count * 4u;
+    texture.whiteAlpha = false;
     if (data && static_cast<uint32_t>(width) == texture.width && static_cast<uint32_t>(height) == texture.height) {
-        texture.pixels.assign(data, data + bytes);
+        // Where every pixel is white only the alpha says anything: such a
+        // picture is kept as its alpha alone. Colour under alpha 0 counts
+        // too, as filtering blends it into the neighbours' edges.
+        bool white = true;
+        for (size_t i = 0; white && i < count; ++i)
+            white = data[i * 4u] == 0xFF && data[i * 4u + 1] == 0xFF && data[i * 4u + 2] == 0xFF;
+        if (white) {
+            texture.pixels.resize(count);
+            for (size_t i = 0; i < count; ++i)
+                texture.pixels[i] = data[i * 4u + 3];
+            texture.whiteAlpha = true;
+        } else {
+            texture.pixels.assign(data, data + bytes);
+        }
     } else {
         // A file whose header reads but whose pixels do not: nothing shows
         // where it is drawn.
@@ -627,10 +642,11 @@ void KCRenderer::uploadIfPending(KCTexture* texture)
         texture->encoded.clear();
         texture->encoded.shrink_to_fit();
     }
+    const auto format = texture->whiteAlpha ? KCRenderBackend::PixelsWhiteAlpha : KCRenderBackend::PixelsRGBA;
     if (texture->id == 0)
-        texture->id = m_backend->createTexture(w, h, texture->pixels.data());
+        texture->id = m_backend->createTexture(w, h, texture->pixels.data(), format);
     else
-        m_backend->updateTexture(texture->id, w, h, texture->pixels.data());
+        m_backend->updateTexture(texture->id, w, h, texture->pixels.data(), format);
     if (!texture->keepPixels) {
         texture->pixels.clear();
         texture->pixels.shrink_to_fit();
@@ -644,23 +660,27 @@ bool KCRenderer::texturePixels(KCTexture* texture, std::vector<uint32_t>& argb) 
     if (!texture || !m_textures.count(texture))
         return false;
     std::vector<uint8_t> decoded;
-    const std::vector<uint8_t>* rgba = &texture->pixels;
-    if (rgba->empty() && !texture->encoded.empty()) {
+    const std::vector<uint8_t>* pixels = &texture->pixels;
+    bool whiteAlpha = texture->whiteAlpha;
+    if (pixels->empty() && !texture->encoded.empty()) {
         KCTexture copy;
         copy.width = texture->width;
         copy.height = texture->height;
         copy.encoded = texture->encoded;
         decodePicture(copy);
         decoded = std::move(copy.pixels);
-        rgba = &decoded;
+        whiteAlpha = copy.whiteAlpha;
+        pixels = &decoded;
     }
     const size_t count = static_cast<size_t>(texture->width) * texture->height;
-    if (count == 0 || rgba->size() != count * 4u)
+    const size_t stride = whiteAlpha ? 1u : 4u;
+    if (count == 0 || pixels->size() != count * stride)
         return false;
     argb.resize(count);
     for (size_t i = 0; i < count; ++i) {
-        const uint8_t* p = rgba->data() + i * 4u;
-        argb[i] = uint32_t{p[3]} << 24 | uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+        const uint8_t* p = pixels->data() + i * stride;
+        argb[i] = whiteAlpha ? uint32_t{p[0]} << 24 | 0xFFFFFFu
+                             : uint32_t{p[3]} << 24 | uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
     }
     return true;
 }

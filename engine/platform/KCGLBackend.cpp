@@ -299,7 +299,7 @@ public:
     void setAddressing(int mode) override { m_state.addressing = mode; }
     void setAntialias(bool on) override { m_state.antialias = on; }
 
-    uint32_t createTexture(int width, int height, const uint8_t* rgba) override
+    uint32_t createTexture(int width, int height, const uint8_t* pixels, PixelFormat format) override
     {
         GLuint id = 0;
         glGenTextures(1, &id);
@@ -311,28 +311,32 @@ public:
         glBindTexture(GL_TEXTURE_2D, id);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        specifyTexture(width, height, pixels, format);
         const bool ok = glGetError() == GL_NO_ERROR;
         glBindTexture(GL_TEXTURE_2D, m_gl.texture);
         if (!ok) {
             glDeleteTextures(1, &id);
             return 0;
         }
-        m_textures.created(id, width, height, rgba);
+        m_textures.created(id, width, height, pixels, format);
         return id;
     }
 
-    void updateTexture(uint32_t id, int width, int height, const uint8_t* rgba) override
+    void updateTexture(uint32_t id, int width, int height, const uint8_t* pixels, PixelFormat format) override
     {
         // Draws put off with the old content go first.
         if (referenced(id))
             settle();
         glBindTexture(GL_TEXTURE_2D, id);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        if (format == m_textures.format(id)) {
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format == PixelsWhiteAlpha ? GL_RED : GL_RGBA,
+                            GL_UNSIGNED_BYTE, pixels);
+        } else {
+            specifyTexture(width, height, pixels, format);
+        }
         glBindTexture(GL_TEXTURE_2D, m_gl.texture);
-        m_textures.updated(id, width, height, rgba);
+        m_textures.updated(id, width, height, pixels, format);
     }
 
     void deleteTexture(uint32_t id) override
@@ -380,6 +384,23 @@ public:
     }
 
 private:
+    // Storage and pixels of the bound texture. A white picture is kept as
+    // its alpha alone, and the sampler hands out (1, 1, 1, alpha) for it,
+    // texel for texel what its RGBA bytes would give.
+    static void specifyTexture(int width, int height, const uint8_t* pixels, PixelFormat format)
+    {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        if (format == PixelsWhiteAlpha) {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+            static const GLint kWhiteAlpha[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+            glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, kWhiteAlpha);
+        } else {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+            static const GLint kAsStored[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
+            glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, kAsStored);
+        }
+    }
+
     static float channel(uint32_t argb, int shift) { return static_cast<float>((argb >> shift) & 0xFFu) / 255.0f; }
 
     // The buffers a window shows parts of keep the size they had until a

@@ -5,12 +5,20 @@
 
 namespace KEV::frames {
 
-TextureCores opaqueCores(int width, int height, const uint8_t* rgba)
+// Where a pixel's alpha byte lies in the bytes of a texture.
+static size_t alphaByte(size_t pixel, KCRenderBackend::PixelFormat format)
+{
+    return format == KCRenderBackend::PixelsWhiteAlpha ? pixel : pixel * 4 + 3;
+}
+
+TextureCores opaqueCores(int width, int height, const uint8_t* pixels, KCRenderBackend::PixelFormat format)
 {
     TextureCores cores;
     cores.width = width;
     cores.height = height;
-    auto opaque = [&](int x, int y) { return rgba[(static_cast<size_t>(y) * width + x) * 4 + 3] == 0xFF; };
+    auto opaque = [&](int x, int y) {
+        return pixels[alphaByte(static_cast<size_t>(y) * width + x, format)] == 0xFF;
+    };
     const int cx = width / 2, cy = height / 2;
     if (width <= 0 || height <= 0 || !opaque(cx, cy))
         return cores;
@@ -48,20 +56,23 @@ TextureCores opaqueCores(int width, int height, const uint8_t* rgba)
     return cores;
 }
 
-void TextureFacts::created(uint32_t id, int width, int height, const uint8_t* rgba)
+void TextureFacts::created(uint32_t id, int width, int height, const uint8_t* pixels,
+                           KCRenderBackend::PixelFormat format)
 {
-    note(id, width, height, rgba);
+    note(id, width, height, pixels, format);
     m_sizes[id] = {width, height};
 }
 
-void TextureFacts::updated(uint32_t id, int width, int height, const uint8_t* rgba)
+void TextureFacts::updated(uint32_t id, int width, int height, const uint8_t* pixels,
+                           KCRenderBackend::PixelFormat format)
 {
-    note(id, width, height, rgba);
+    note(id, width, height, pixels, format);
 }
 
 void TextureFacts::forget(uint32_t id)
 {
     m_opaque.erase(id);
+    m_whiteAlpha.erase(id);
     m_cores.erase(id);
     m_sizes.erase(id);
     m_versions.erase(id);
@@ -79,19 +90,24 @@ const TextureCores* TextureFacts::cores(uint32_t id) const
     return found == m_cores.end() ? nullptr : &found->second;
 }
 
-void TextureFacts::note(uint32_t id, int width, int height, const uint8_t* rgba)
+void TextureFacts::note(uint32_t id, int width, int height, const uint8_t* pixels,
+                        KCRenderBackend::PixelFormat format)
 {
-    bool opaque = rgba != nullptr;
+    bool opaque = pixels != nullptr;
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
     for (size_t i = 0; opaque && i < count; ++i)
-        opaque = rgba[i * 4 + 3] == 0xFF;
+        opaque = pixels[alphaByte(i, format)] == 0xFF;
     if (opaque)
         m_opaque.insert(id);
     else
         m_opaque.erase(id);
+    if (format == KCRenderBackend::PixelsWhiteAlpha)
+        m_whiteAlpha.insert(id);
+    else
+        m_whiteAlpha.erase(id);
     m_cores.erase(id);
-    if (!opaque && rgba) {
-        const TextureCores cores = opaqueCores(width, height, rgba);
+    if (!opaque && pixels) {
+        const TextureCores cores = opaqueCores(width, height, pixels, format);
         if (cores.count > 0)
             m_cores[id] = cores;
     }

@@ -18,16 +18,24 @@ struct TextureCores {
     Box rects[2];
 };
 
-TextureCores opaqueCores(int width, int height, const uint8_t* rgba);
+TextureCores opaqueCores(int width, int height, const uint8_t* pixels,
+                         KCRenderBackend::PixelFormat format = KCRenderBackend::PixelsRGBA);
 
 // What the renderer knows of each texture's pixels, read when they are
 // uploaded: its size, its content's version, whether it is opaque.
 class TextureFacts {
 public:
-    // A new texture, or new pixels of one (`rgba` may be null: unknown).
-    void created(uint32_t id, int width, int height, const uint8_t* rgba);
-    void updated(uint32_t id, int width, int height, const uint8_t* rgba);
+    // A new texture, or new pixels of one (`pixels` may be null: unknown).
+    void created(uint32_t id, int width, int height, const uint8_t* pixels,
+                 KCRenderBackend::PixelFormat format = KCRenderBackend::PixelsRGBA);
+    void updated(uint32_t id, int width, int height, const uint8_t* pixels,
+                 KCRenderBackend::PixelFormat format = KCRenderBackend::PixelsRGBA);
     void forget(uint32_t id);
+    // How the texture's pixels were last laid out.
+    KCRenderBackend::PixelFormat format(uint32_t id) const
+    {
+        return m_whiteAlpha.count(id) ? KCRenderBackend::PixelsWhiteAlpha : KCRenderBackend::PixelsRGBA;
+    }
 
     uint64_t version(uint32_t id) const;
     // Whether every pixel has full alpha.
@@ -47,9 +55,10 @@ public:
                       int viewportHeight) const;
 
 private:
-    void note(uint32_t id, int width, int height, const uint8_t* rgba);
+    void note(uint32_t id, int width, int height, const uint8_t* pixels, KCRenderBackend::PixelFormat format);
 
     std::unordered_set<uint32_t> m_opaque;
+    std::unordered_set<uint32_t> m_whiteAlpha;
     std::unordered_map<uint32_t, TextureCores> m_cores;
     std::unordered_map<uint32_t, std::pair<int, int>> m_sizes;
     std::unordered_map<uint32_t, uint64_t> m_versions;

@@ -233,6 +233,25 @@ TEST_F(Fonts, LoadWithLatinAndCyrillicGlyphsAndKerning)
     EXPECT_GT(kerned, 0) << "no font kerns the pair A V";
 }
 
+// The generated font pages are white glyphs whose coverage is their alpha:
+// each goes to the device as its alpha alone, a quarter of the RGBA bytes.
+TEST_F(Fonts, EveryPageGoesToTheDeviceAsItsAlphaAlone)
+{
+    KCFonts fonts;
+    ASSERT_TRUE(fonts.load("data/share/font fonts.xml"));
+    ASSERT_FALSE(fonts.fonts.empty());
+    for (const auto& [name, font] : fonts.fonts) {
+        SCOPED_TRACE(name);
+        font->drawText(10.0f, 10.0f, L"Jos\u00e9 \u0141ukasz \u017dofie");
+        renderer->flush();
+        ASSERT_NE(font->texture->id, 0u);
+        const auto& page = rec->textures.at(font->texture->id);
+        EXPECT_EQ(page.format, KCRenderBackend::PixelsWhiteAlpha);
+        EXPECT_EQ(page.width, font->textureWidth);
+        EXPECT_TRUE(font->texture->whiteAlpha);
+    }
+}
+
 // Decodes a whole Ogg Vorbis file from memory; the number of samples.
 long oggSamples(const std::string& bytes)
 {

@@ -62,7 +62,22 @@ void KCRecordingBackend::setPointSprites(bool on) { note("pointsprites", on); }
 void KCRecordingBackend::setAddressing(int mode) { note("address", mode); }
 void KCRecordingBackend::setAntialias(bool on) { note("antialias", on); }
 
-uint32_t KCRecordingBackend::createTexture(int width, int height, const uint8_t* rgba)
+// Keeps what the texture samples as, RGBA, and the layout it came in.
+static void keepTexels(KCRecordingBackend::Texture& t, int width, int height, const uint8_t* pixels,
+                       KCRenderBackend::PixelFormat format)
+{
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    t.format = format;
+    if (format == KCRenderBackend::PixelsWhiteAlpha) {
+        t.rgba.assign(count * 4u, 0xFF);
+        for (size_t i = 0; i < count; ++i)
+            t.rgba[i * 4u + 3] = pixels[i];
+    } else {
+        t.rgba.assign(pixels, pixels + count * 4u);
+    }
+}
+
+uint32_t KCRecordingBackend::createTexture(int width, int height, const uint8_t* pixels, PixelFormat format)
 {
     if (failTextures)
         return 0;
@@ -70,15 +85,15 @@ uint32_t KCRecordingBackend::createTexture(int width, int height, const uint8_t*
     Texture& t = textures[id];
     t.width = width;
     t.height = height;
-    t.rgba.assign(rgba, rgba + static_cast<size_t>(width) * static_cast<size_t>(height) * 4u);
+    keepTexels(t, width, height, pixels, format);
     t.uploads = 1;
     return id;
 }
 
-void KCRecordingBackend::updateTexture(uint32_t id, int width, int height, const uint8_t* rgba)
+void KCRecordingBackend::updateTexture(uint32_t id, int width, int height, const uint8_t* pixels, PixelFormat format)
 {
     Texture& t = textures[id];
-    t.rgba.assign(rgba, rgba + static_cast<size_t>(width) * static_cast<size_t>(height) * 4u);
+    keepTexels(t, width, height, pixels, format);
     ++t.uploads;
 }
 

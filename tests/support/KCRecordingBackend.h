@@ -28,7 +28,9 @@ public:
     };
     struct Texture {
         int width = 0, height = 0;
+        // What the texture samples as, RGBA whichever way it was handed over.
         std::vector<uint8_t> rgba;
+        PixelFormat format = PixelsRGBA;
         int uploads = 0;
     };
 
@@ -75,8 +77,8 @@ public:
     void setPointSprites(bool on) override;
     void setAddressing(int mode) override;
     void setAntialias(bool on) override;
-    uint32_t createTexture(int width, int height, const uint8_t* rgba) override;
-    void updateTexture(uint32_t id, int width, int height, const uint8_t* rgba) override;
+    uint32_t createTexture(int width, int height, const uint8_t* pixels, PixelFormat format) override;
+    void updateTexture(uint32_t id, int width, int height, const uint8_t* pixels, PixelFormat format) override;
     void deleteTexture(uint32_t id) override;
     void bindTexture(uint32_t id) override;
     void drawBatch(const Batch& batch) override;

@@ -139,13 +139,15 @@ void bakeFont(const FontSpec& spec, const std::string& folder)
         if (g.w > 0 && g.h > 0)
             stbtt_MakeGlyphBitmap(&info, &coverage[size_t(g.y) * size_t(width) + size_t(g.x)], g.w,
                                   g.h, width, scaleX, scale, g.index);
-    std::vector<unsigned char> rgba(coverage.size() * 4);
+    // White glyphs whose coverage is their alpha, written as grey and alpha:
+    // it reads back as the same white RGBA pixels from a smaller file.
+    std::vector<unsigned char> greyAlpha(coverage.size() * 2);
     for (size_t i = 0; i < coverage.size(); ++i) {
-        rgba[4 * i + 0] = rgba[4 * i + 1] = rgba[4 * i + 2] = 255;
-        rgba[4 * i + 3] = coverage[i];
+        greyAlpha[2 * i + 0] = 255;
+        greyAlpha[2 * i + 1] = coverage[i];
     }
     const std::string page = "font_" + spec.name + ".png";
-    if (!stbi_write_png((folder + "/" + page).c_str(), width, height, 4, rgba.data(), width * 4))
+    if (!stbi_write_png((folder + "/" + page).c_str(), width, height, 2, greyAlpha.data(), width * 2))
         throw std::runtime_error("cannot write " + page);
 
     struct Kern {

@@ -119,6 +119,57 @@ TEST_F(Textures, APictureWaitsAsItsFileUntilFirstDrawnAndABrokenOneDrawsTranspar
     EXPECT_EQ(rec->textures.at(broken->id).rgba, std::vector<uint8_t>(3 * 2 * 4, 0));
 }
 
+// A picture white throughout (a font's glyphs) goes to the device as its
+// alpha alone; one pixel of another colour anywhere, even where it is fully
+// transparent (filtering blends it into its neighbours), keeps it RGBA. Either
+// way the device samples the same texels, and the pixels read back are the
+// picture's.
+TEST_F(Textures, AWhitePictureGoesUpAsItsAlphaAlone)
+{
+    auto white = [](std::vector<uint8_t> alphas) {
+        std::vector<uint8_t> rgba;
+        for (uint8_t a : alphas)
+            rgba.insert(rgba.end(), {255, 255, 255, a});
+        return rgba;
+    };
+    auto with = [](std::vector<uint8_t> rgba, size_t pixel, std::initializer_list<uint8_t> value) {
+        std::copy(value.begin(), value.end(), rgba.begin() + static_cast<std::ptrdiff_t>(pixel * 4));
+        return rgba;
+    };
+    const std::vector<uint8_t> glyphs = white({0, 17, 128, 255, 254, 0});
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> rgba;
+        KCRenderBackend::PixelFormat format;
+    } cases[] = {
+        {"white with every kind of alpha", glyphs, KCRenderBackend::PixelsWhiteAlpha},
+        {"white and fully clear", white({0, 0, 0, 0, 0, 0}), KCRenderBackend::PixelsWhiteAlpha},
+        {"white and opaque", white({255, 255, 255, 255, 255, 255}), KCRenderBackend::PixelsWhiteAlpha},
+        {"a black texel under alpha 0", with(glyphs, 5, {0, 0, 0, 0}), KCRenderBackend::PixelsRGBA},
+        {"an off-white texel", with(glyphs, 2, {255, 255, 254, 128}), KCRenderBackend::PixelsRGBA},
+        {"a coloured picture", picture(), KCRenderBackend::PixelsRGBA},
+    };
+    for (const Case& c : cases) {
+        const auto png = kevtest::encodePng(3, 2, c.rgba);
+        KCTexture* t = renderer->loadTextureMemory(png.data(), png.size());
+        std::vector<uint32_t> argb;
+        ASSERT_TRUE(renderer->texturePixels(t, argb)) << c.name;
+        ASSERT_EQ(argb.size(), 6u) << c.name;
+        for (size_t i = 0; i < 6; ++i) {
+            const uint8_t* p = c.rgba.data() + i * 4;
+            EXPECT_EQ(argb[i], uint32_t{p[3]} << 24 | uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2])
+                << c.name << " pixel " << i;
+        }
+        drawQuad(t, kQuadState);
+        ASSERT_NE(t->id, 0u) << c.name;
+        const auto& uploaded = rec->textures.at(t->id);
+        EXPECT_EQ(uploaded.format, c.format) << c.name;
+        EXPECT_EQ(uploaded.rgba, c.rgba) << c.name;
+        EXPECT_EQ(t->whiteAlpha, c.format == KCRenderBackend::PixelsWhiteAlpha) << c.name;
+        renderer->deleteTexture(t);
+    }
+}
+
 TEST_F(Textures, ATextureLoadedOnAnotherThreadIsUploadedOnTheMainThread)
 {
     const auto png = kevtest::encodePng(3, 2, picture());

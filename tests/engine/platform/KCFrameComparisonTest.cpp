@@ -528,6 +528,56 @@ TEST(TextureFacts, AnUploadMakesANewVersionAndOpacityFollowsThePixels)
     EXPECT_FALSE(textures.opaque(6));
 }
 
+// A white picture kept as its alpha alone is judged by the same alpha as
+// its RGBA bytes: opaque throughout, opaque cores, see-through rims.
+TEST(TextureFacts, AnAlphaOnlyPictureHasTheFactsOfItsRGBABytes)
+{
+    auto alphaOf = [](const std::vector<uint8_t>& rgba) {
+        std::vector<uint8_t> alpha;
+        for (size_t i = 3; i < rgba.size(); i += 4)
+            alpha.push_back(rgba[i]);
+        return alpha;
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> rgba;
+    } cases[] = {
+        {"opaque", picture(16, 16, 0xFF)},
+        {"see-through", picture(16, 16, 0x80)},
+        {"rounded corners", picture(16, 16, 0x00, 2)},
+        {"soft rim", picture(32, 32, 0x40, 4)},
+    };
+    for (const Case& c : cases) {
+        const int side = c.rgba.size() == 16u * 16u * 4u ? 16 : 32;
+        const std::vector<uint8_t> alpha = alphaOf(c.rgba);
+        TextureFacts textures;
+        textures.created(1, side, side, c.rgba.data());
+        textures.created(2, side, side, alpha.data(), KCRenderBackend::PixelsWhiteAlpha);
+        EXPECT_EQ(textures.format(1), KCRenderBackend::PixelsRGBA) << c.name;
+        EXPECT_EQ(textures.format(2), KCRenderBackend::PixelsWhiteAlpha) << c.name;
+        EXPECT_EQ(textures.opaque(2), textures.opaque(1)) << c.name;
+        const TextureCores* four = textures.cores(1);
+        const TextureCores* one = textures.cores(2);
+        ASSERT_EQ(one == nullptr, four == nullptr) << c.name;
+        if (one) {
+            ASSERT_EQ(one->count, four->count) << c.name;
+            for (int r = 0; r < one->count; ++r)
+                EXPECT_EQ(one->rects[r], four->rects[r]) << c.name;
+        }
+        // New pixels in the other layout change what the texture is kept as.
+        textures.updated(2, side, side, c.rgba.data());
+        EXPECT_EQ(textures.format(2), KCRenderBackend::PixelsRGBA) << c.name;
+        textures.forget(2);
+        EXPECT_EQ(textures.format(2), KCRenderBackend::PixelsRGBA) << c.name;
+    }
+    // The soft rim keeps its opaque inside as a core.
+    TextureFacts textures;
+    const std::vector<uint8_t> rim = alphaOf(picture(32, 32, 0x40, 4));
+    textures.created(3, 32, 32, rim.data(), KCRenderBackend::PixelsWhiteAlpha);
+    ASSERT_NE(textures.cores(3), nullptr);
+    EXPECT_EQ(textures.cores(3)->rects[0], (Box{4, 4, 28, 28}));
+}
+
 } // namespace
 
 // ---- what is kept from the frame before ------------------------------------------

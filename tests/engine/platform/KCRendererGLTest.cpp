@@ -11,9 +11,13 @@
 #include <string>
 #include <vector>
 
+#include <pugixml.hpp>
+
+#include "engine/core/KCFont.h"
 #include "engine/core/KCRenderer.h"
 #include "engine/platform/KCGLBackend.h"
 #include "support/FrameCapture.h"
+#include "support/TinyFont.h"
 
 namespace {
 
@@ -305,6 +309,83 @@ TEST_F(GLRendering, FullscreenIsLetterboxedIntoTheDesktop)
                      {960, 1, 0xFFFFFFFFu}, {960, 1078, 0xFFFFFFFFu}, {242, 2, 0xFFFF0000u},
                      {240 + 88, 88, 0xFFFF0000u}, {240 + 92, 50, 0xFFFFFFFFu}},
                  0);
+}
+
+// A font picture is white with its glyphs in the alpha (transparent texels
+// white too). Such a picture is kept as its alpha alone; text drawn from it
+// must come out pixel for pixel as from the same picture kept as RGBA, under
+// every filter, blend, colour, scale and turn text is drawn with.
+TEST_F(GLRendering, TextFromAnAlphaOnlyFontPictureMatchesTheRGBAPicture)
+{
+    // Fonts draw through the one renderer; it lets go of the global when
+    // the fixture closes it.
+    g_renderer = renderer.get();
+    constexpr int kW = 64, kH = 32;
+    std::vector<uint8_t> rgba(kW * kH * 4, 0xFF);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            // Every alpha value somewhere, crossed every 16 texels by
+            // clear lines that the glyphs' edges take in.
+            const bool inside = x % 16 >= 1 && x % 16 <= 14 && y % 16 >= 1 && y % 16 <= 14;
+            rgba[(y * kW + x) * 4 + 3] = inside ? static_cast<uint8_t>((x * 37 + y * 91) & 0xFF) : 0;
+        }
+    const auto png = kevtest::encodePng(kW, kH, rgba);
+    KCTexture* alphaOnly = renderer->loadTextureMemory(png.data(), png.size());
+    std::vector<uint32_t> argb(kW * kH);
+    for (int i = 0; i < kW * kH; ++i)
+        argb[i] = uint32_t{rgba[i * 4 + 3]} << 24 | 0xFFFFFFu;
+    KCTexture* kept = texture(kW, kH, argb);
+
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(kevtest::kTinyFont));
+    KCFont fromAlpha, fromRGBA;
+    ASSERT_TRUE(fromAlpha.load(&doc, alphaOnly));
+    ASSERT_TRUE(fromRGBA.load(&doc, kept));
+
+    constexpr uint32_t kBackdrop = 0xFF3366AAu;
+    struct Case {
+        const char* name;
+        uint32_t filter;
+        bool additive;
+        uint32_t color;
+        float x, y, scale, turn;
+    } cases[] = {
+        {"point, white, whole pixels", 0, false, 0xFFFFFFFFu, 40, 40, 1.0f, 0.0f},
+        {"linear, tinted, between pixels", 2, false, 0xC0FF8040u, 40.3f, 40.6f, 1.7f, 0.0f},
+        {"linear, shrunk and turned", 2, false, 0xFF80FF80u, 120.5f, 90.25f, 0.6f, 0.35f},
+        {"anisotropic, additive, grown and turned", 3, true, 0x90FFFFFFu, 200.2f, 150.7f, 2.3f, -0.5f},
+    };
+    auto draw = [&](KCFont& font, const Case& c) {
+        renderer->endFrame();
+        EXPECT_EQ(renderer->beginFrame(), 1);
+        renderer->setTransformMatrix(matrixIdentity());
+        quad({0, 0, 400, 300}, kBackdrop, kFlat);
+        font.color = c.color;
+        font.alignment = 0;
+        font.flags = kTextured | (c.filter << RS::FilterShift) | (c.additive ? RS::Additive : 0u);
+        font.transform.scale[0] = font.transform.scale[1] = c.scale;
+        font.transform.rotation[2] = c.turn;
+        font.drawText(c.x, c.y, L"AB?%A\n%?BA");
+        return frame();
+    };
+    for (const Case& c : cases) {
+        const kevtest::Frame one = draw(fromAlpha, c);
+        const kevtest::Frame four = draw(fromRGBA, c);
+        ASSERT_EQ(one.width, four.width);
+        ASSERT_EQ(one.height, four.height);
+        int differing = 0, lettered = 0;
+        for (int y = 0; y < one.height; ++y)
+            for (int x = 0; x < one.width; ++x) {
+                differing += one.argb(x, y) != four.argb(x, y);
+                lettered += x < 400 && y < 300 && one.argb(x, y) != kBackdrop;
+            }
+        EXPECT_EQ(differing, 0) << c.name;
+        EXPECT_GT(lettered, 100) << c.name;
+    }
+    // Both ways were taken: the decoded picture went up as its alpha alone,
+    // the hand-written one as RGBA.
+    EXPECT_TRUE(alphaOnly->whiteAlpha);
+    EXPECT_FALSE(kept->whiteAlpha);
 }
 
 TEST_F(GLRendering, AWindowWithoutOpenGLIsRefusedAndSaid)
