@@ -305,6 +305,10 @@ void gcWindow_TutorialStep::takeBackMistake()
     if (!m_mistakeHeld)
         return;
     m_mistakeHeld = false;
+    // The sign and its words speak of the mistake on the board: they go
+    // with it, or they would call the player's right moves wrong.
+    if (hintElement)
+        hintElement->setVisible(false);
     gcSendGameCommand(kUndoCommand);
     if (m_boardBlockedForMistake)
         gcSendGameCommand(kFreeBoard);

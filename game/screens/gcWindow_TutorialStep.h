@@ -91,8 +91,8 @@ private:
     static void paintHint(void* self, const KEV::KS_COLORf* color);
     static void blinkBack(void* self);
     static void blinkOver(void* self);
-    // Undoes the stroke held on the board for the player to see, and gives
-    // the board back; nothing when none is held.
+    // Undoes the stroke held on the board for the player to see, hides its
+    // sign and gives the board back; nothing when none is held.
     void takeBackMistake();
 
     // Fresh expectations and the start messages, as every show has them.

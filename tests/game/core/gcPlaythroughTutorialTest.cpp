@@ -50,13 +50,17 @@ bool closedAndIdle(Player& p, int column, int row)
 }
 
 // The wrong-move sign of the current step: each time it is shown and runs
-// from its start colour to its end colour counts as one blink.
+// from its start colour to its end colour counts as one blink. The sign
+// speaks of a stroke on the board: while none of the cells the step's
+// mistakes are made on stands open, it must not show.
 struct BlinkWatch {
-    std::string step;  // the step whose sign is watched
+    std::string step;         // the step whose sign is watched
+    std::vector<Cell> cells;  // where its mistakes are made
     int blinks = 0;
     bool atStart = false;
+    int signWithoutMistake = 0;  // frames the sign showed over no mistake
 
-    void look()
+    void look(Player& p)
     {
         gcWindow_TutorialStep* current = currentStep();
         if (!current || current->getName() != step)
@@ -64,6 +68,12 @@ struct BlinkWatch {
         auto* image = dynamic_cast<KEV::KC_GUI_IMAGE*>(current->hintElement);
         if (!image || !image->visible || !image->animation.vertices)
             return;
+        const bool mistakeStands = std::any_of(cells.begin(), cells.end(), [&p](const Cell& c) {
+            const gcElement* cell = cellOf(p, c.first, c.second);
+            return cell && cell->opened;
+        });
+        if (!mistakeStands)
+            ++signWithoutMistake;
         // White (start) and red (end) differ most in the green channel.
         const int green = int((image->animation.vertices[0].color >> 8) & 0xFF);
         if (green > 0xF0)
@@ -154,6 +164,25 @@ int changedAround(const kevtest::Frame& a, const kevtest::Frame& b, float x, flo
     return changed;
 }
 
+// Where the house lesson's sign writes "A mistake!", between its panel and
+// the board.
+const struct Box {
+    int left, top, right, bottom;
+} kMistakeWords{345, 158, 820, 188};
+
+// How many pixels of the box are plainly red, as the sign's words are.
+int reddish(const kevtest::Frame& frame, Box box)
+{
+    int count = 0;
+    for (int y = box.top; y <= box.bottom; ++y)
+        for (int x = box.left; x <= box.right; ++x) {
+            const uint32_t argb = frame.argb(x, y);
+            const int r = int((argb >> 16) & 0xFF), g = int((argb >> 8) & 0xFF), b = int(argb & 0xFF);
+            count += r > 150 && r > g + 70 && r > b + 70;
+        }
+    return count;
+}
+
 // A mistake of the lesson's, shown on the board as any level shows one: the
 // cell open on its cross, the error panel's mark, the board taking no press.
 struct MistakeWatch {
@@ -197,8 +226,8 @@ TEST_F(PlaythroughTutorial, FirstLessonsDrawTheirStrokeFirstAndTheTrophyStandsOv
     bool demoOnBlockedBoard = true;
     bool demoOver = false;
     std::set<Cell> sparkled;  // cells the solved picture sparkled on
-    BlinkWatch early{"Tutorial_plus_2"};
-    BlinkWatch blink{"Tutorial_heart_2"};
+    BlinkWatch early{"Tutorial_plus_2", {{0, 0}}};
+    BlinkWatch blink{"Tutorial_heart_2", {{1, 3}, {2, 3}, {3, 3}}};
     bool earlyMistakeTakenBack = false, strokeTakenBack = false;
     int trophyPlace = -1, panelPlace = -1;
     std::vector<std::string> undoTexts;
@@ -222,8 +251,8 @@ TEST_F(PlaythroughTutorial, FirstLessonsDrawTheirStrokeFirstAndTheTrophyStandsOv
             for (const gcElement* cell : process.list(gcProcess::LIST_ALL))
                 if (cell->selection.playing)
                     sparkled.insert({cell->column, cell->row});
-        early.look();
-        blink.look();
+        early.look(p);
+        blink.look(p);
     };
     openLesson(p, 0);
     p.then("the first step draws its stroke", [&] {
@@ -326,12 +355,14 @@ TEST_F(PlaythroughTutorial, FirstLessonsDrawTheirStrokeFirstAndTheTrophyStandsOv
     // A mistake is taken back with its sign from the first lesson on.
     EXPECT_TRUE(earlyMistakeTakenBack);
     EXPECT_EQ(early.blinks, 1);
+    EXPECT_EQ(early.signWithoutMistake, 0);
     // Every cell of the solved plus sparkles.
     EXPECT_EQ(sparkled.size(), 9u);
     // A stroke where the hint is asked for is taken back, and the sign by
     // the hint button blinks.
     EXPECT_TRUE(strokeTakenBack);
     EXPECT_EQ(blink.blinks, 1);
+    EXPECT_EQ(blink.signWithoutMistake, 0);
     // The trophy stands in front of the panel, and the panel is dimmed
     // under the trophy's shade.
     ASSERT_GE(trophyPlace, 0);
@@ -349,7 +380,7 @@ TEST_F(PlaythroughTutorial, LastLessonsShowAMistakeAndLeadIntoTheGameWhoseMenuHa
         std::ofstream(folder / "players.xml") << kHalfwayThroughTheTutorial;
     }
     Player p;
-    BlinkWatch blink{"Tutorial_house_2"};
+    BlinkWatch blink{"Tutorial_house_2", {{0, 3}, {0, 4}}};
     MistakeWatch shown{0, 3, "mistake"}, own{0, 4, "own mistake"};
     bool crossesDrawn = false, mistakeShown = false, mistakesTakenBack = false;
     bool fadeSeen = false, lastStepSeen = false, resultSeen = false;
@@ -360,7 +391,7 @@ TEST_F(PlaythroughTutorial, LastLessonsShowAMistakeAndLeadIntoTheGameWhoseMenuHa
     float slotX = 0.0f, slotY = 0.0f;
     Point demoCell{}, ownCell{};
     p.watch = [&] {
-        blink.look();
+        blink.look(p);
         if (isStep("Tutorial_house_2") && p.game()->gameplay.isRunning()) {
             shown.look(p);
             own.look(p);
@@ -420,7 +451,12 @@ TEST_F(PlaythroughTutorial, LastLessonsShowAMistakeAndLeadIntoTheGameWhoseMenuHa
         mistakesTakenBack = true;
         return true;
     });
-    p.then("lesson 3 solved", [&] { return strokeOn(p); });
+    p.then("lesson 3 solved", [&] {
+        if (!strokeOn(p))
+            return false;
+        p.shoot("solved");
+        return true;
+    });
     p.then("to lesson 4", [&] { return nextFromTheFinish(p); });
     p.then("lesson 4 solved", [&] {
         if (!isStep("Tutorial_mushroom_1"))
@@ -495,6 +531,9 @@ TEST_F(PlaythroughTutorial, LastLessonsShowAMistakeAndLeadIntoTheGameWhoseMenuHa
     EXPECT_TRUE(mistakesTakenBack);
     EXPECT_TRUE(own.onBlockedBoard);
     EXPECT_EQ(blink.blinks, 3);
+    // Its sign, "A mistake!", goes with each mistake: it does not stay to
+    // call the player's right moves wrong.
+    EXPECT_EQ(blink.signWithoutMistake, 0);
     // On the screen: the cell and the error panel's first slot change while
     // the mistake shows, and are as before once it is taken back.
     for (const char* name : {"mistake", "own mistake", "own mistake again"})
@@ -509,7 +548,11 @@ TEST_F(PlaythroughTutorial, LastLessonsShowAMistakeAndLeadIntoTheGameWhoseMenuHa
         const Point at = m.at;
         EXPECT_GT(changedAround(p.shots[m.shot], p.shots["taken back"], at.x, at.y, 10), 20);
         EXPECT_GT(changedAround(p.shots[m.shot], p.shots["taken back"], slotX, slotY, 10), 20);
+        EXPECT_GT(reddish(p.shots[m.shot], kMistakeWords), 100);
     }
+    EXPECT_EQ(reddish(p.shots["taken back"], kMistakeWords), 0);
+    ASSERT_TRUE(p.shots.count("solved"));
+    EXPECT_EQ(reddish(p.shots["solved"], kMistakeWords), 0);
     EXPECT_EQ(houseText.find("undo"), std::string::npos) << houseText;
     // The last step leads through the fade into the first picture of the
     // first main pack: no lesson result, no tutorial left running.

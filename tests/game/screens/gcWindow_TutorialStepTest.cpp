@@ -233,9 +233,13 @@ TEST(TutorialStep, WrongStrokeStandsOnABlockedBoardWhileTheHintBlinksThenIsUndon
     t.frames(1, 0.25f);
     EXPECT_EQ(color(), 0x800000FFu);
     EXPECT_TRUE(t.opened(0));
-    // Back at the start colour the stroke is taken back and the board freed.
+    // Back at the start colour the stroke is taken back and the board freed;
+    // the sign goes with it and stays away.
     t.frames(3, 0.25f);
     EXPECT_EQ(color(), 0xFFFF0000u);
+    EXPECT_FALSE(image->visible);
+    t.frames(4, 0.25f);
+    EXPECT_FALSE(image->visible);
     EXPECT_FALSE(t.opened(0));
     EXPECT_TRUE(undone(t.rig.take()));
     EXPECT_FALSE(blocked(0) || blocked(1));
@@ -262,10 +266,15 @@ TEST(TutorialStep, AHeldMistakeGoesWithItsStepAndAStrokeOfTheStepsOwnLeavesTheBl
         t.fill(0, 0);
         t.frames(3, 0.0f);
         ASSERT_TRUE(t.opened(0));
+        auto* image = dynamic_cast<KEV::KC_GUI_IMAGE*>(t.step("S0")->hintElement);
+        ASSERT_NE(image, nullptr);
+        ASSERT_TRUE(image->visible);
         t.rig.take();
         t.tutorial.showStep(TutorialRig::kLevel, c.again ? 0 : 1);
-        // Taken back at once, the board free for what comes next.
+        // Taken back at once with its sign, the board free for what comes
+        // next.
         EXPECT_FALSE(t.opened(0));
+        EXPECT_FALSE(image->visible);
         EXPECT_TRUE(undone(t.rig.take()));
         EXPECT_FALSE(t.rig.gameplay->process.cellAt(0, 0)->blocked);
         // The blink's end later takes nothing more back.
