@@ -132,14 +132,7 @@ std::wstring gcWindow_TitleTop::greetingLine(float x) const
 {
     if (!fontBig.font || !card || playerName.empty())
         return greeting + playerName;
-    const KEV::KS_TRANSFORM3_AUTO world = card->transform->getAbsolute();
-    // Inside the frame's side pieces, where the card's plain middle is.
-    const float border = card->minWidth / 2.0f;
-    const float left = world.position[0] - card->panelWidth / 2.0f + border;
-    const float right = world.position[0] + card->panelWidth / 2.0f - border;
-    const int column = fontBig.alignment % 3;
-    const float room = column == 0 ? right - x : column == 2 ? x - left : 2.0f * std::min(x - left, right - x);
-    const int nameRoom = static_cast<int>(room) - fontBig.font->lineWidth(greeting);
+    const int nameRoom = card->textRoomAt(x, fontBig.alignment) - fontBig.font->lineWidth(greeting);
     return greeting + fitTextToWidth(*fontBig.font, playerName, std::max(nameRoom, 0));
 }
 

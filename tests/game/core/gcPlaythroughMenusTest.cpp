@@ -582,7 +582,8 @@ Box boxOf(const Widget& widget, float width, float height)
 } // namespace
 
 // The longest names stay inside their boxes: the greeting on the title's
-// card and the rows of the profile list, drawn by the real windows.
+// card, the rows of the profile list and the deletion's question, drawn by
+// the real windows.
 TEST_F(PlaythroughMenus, LongestNamesStayInsideTheCardAndTheList)
 {
     fs::create_directories(userFolder());
@@ -621,11 +622,35 @@ TEST_F(PlaythroughMenus, LongestNamesStayInsideTheCardAndTheList)
         list = boxOf(*profiles, profiles->panelWidth(), profiles->panelHeight());
         rowHeight = profiles->rowHeight;
         p.idle(5);
-        p.input([&] { p.shoot("profiles"); });
+        p.input([&] {
+            p.shoot("profiles");
+            p.click(p.widget("Players", 6));
+        });
+        return true;
+    });
+    // The deletion names the chosen profile in the middle of its dialog.
+    Box dialog;
+    float nameY = 0.0f;
+    p.then("delete", [&] {
+        if (!p.settled("Players_Confirm_Del"))
+            return false;
+        auto* confirm = dynamic_cast<gcWindow_ConfirmEx*>(p.windows().findShown("Players_Confirm_Del"));
+        auto* frame = dynamic_cast<KEV::KC_GUI_PANEL9*>(confirm->gui->root->findChild(91));
+        if (!frame) {
+            p.fail("no frame on the deletion");
+            return true;
+        }
+        dialog = boxOf(*frame, frame->panelWidth, frame->panelHeight);
+        nameY = confirm->windowTransform->position[1] + confirm->offset[1];
+        p.idle(5);
+        p.input([&] {
+            p.shoot("delete");
+            p.click(p.widget("Players_Confirm_Del", 4));
+        });
         return true;
     });
     p.then("quit", [&] {
-        if (!p.shots.count("profiles"))
+        if (!p.shots.count("delete") || p.windows().findShown("Players_Confirm_Del"))
             return false;
         onAppQuit(0);
         return true;
@@ -633,6 +658,7 @@ TEST_F(PlaythroughMenus, LongestNamesStayInsideTheCardAndTheList)
     ASSERT_TRUE(played(p, "longnames_"));
     ASSERT_EQ(p.shots.count("title"), 1u);
     ASSERT_EQ(p.shots.count("profiles"), 1u);
+    ASSERT_EQ(p.shots.count("delete"), 1u);
 
     // The greeting's band: ink inside the card, none on the title beside it.
     const kevtest::Frame& title = p.shots["title"];
@@ -649,4 +675,21 @@ TEST_F(PlaythroughMenus, LongestNamesStayInsideTheCardAndTheList)
         EXPECT_GT(darkPixels(shown, list.left, top, list.right, bottom), 50) << "row " << row;
         EXPECT_EQ(darkPixels(shown, list.right + 3, top, list.right + 90, bottom), 0) << "row " << row;
     }
+
+    // The name in the deletion's red: on the dialog, none on the shaded
+    // scene beside it.
+    const kevtest::Frame& deletion = p.shots["delete"];
+    const auto redPixels = [&](int x0, int x1) {
+        int count = 0;
+        for (int y = int(nameY) - 20; y < int(nameY) + 20; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const uint32_t c = deletion.argb(x, y);
+                if (int((c >> 16) & 0xFFu) > int((c >> 8) & 0xFFu) + 60)
+                    ++count;
+            }
+        return count;
+    };
+    EXPECT_GT(redPixels(dialog.left, dialog.right), 100);
+    EXPECT_EQ(redPixels(dialog.left - 80, dialog.left - 2), 0);
+    EXPECT_EQ(redPixels(dialog.right + 2, dialog.right + 80), 0);
 }
