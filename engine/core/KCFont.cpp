@@ -503,3 +503,32 @@ std::string KCLeaderboards::getId(const std::string& name) const
     auto it = ids.find(name);
     return it == ids.end() ? std::string() : it->second;
 }
+
+std::wstring fitTextToWidth(std::wstring_view text, int width,
+                            const std::function<int(std::wstring_view)>& measure)
+{
+    if (measure(text) <= width)
+        return std::wstring(text);
+    static constexpr std::wstring_view kMark = L"...";
+    for (size_t keep = text.size(); keep-- > 0;) {
+        std::wstring_view head = text.substr(0, keep);
+        // A blank before the mark would read as a gap, not as a cut.
+        while (!head.empty() && head.back() == L' ')
+            head.remove_suffix(1);
+        std::wstring candidate(head);
+        candidate += kMark;
+        if (measure(candidate) <= width)
+            return candidate;
+    }
+    return {};
+}
+
+std::wstring fitTextToWidth(const KCFont& font, std::wstring_view text, int width)
+{
+    return fitTextToWidth(text, width, [&font](std::wstring_view t) { return font.lineWidth(t); });
+}
+
+std::wstring fitTextToWidth(const KCGuiFont& font, std::wstring_view text, int width)
+{
+    return fitTextToWidth(text, width, [&font](std::wstring_view t) { return font.lineWidth(t); });
+}

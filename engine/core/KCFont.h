@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -211,6 +212,16 @@ struct KCFontStyle {
     uint32_t color = 0xFFFFFFFFu;
     int alignment = 4;
 };
+
+// A text for a box `width` pixels wide: the text itself when `measure` finds
+// it no wider, else its longest head that still fits with "..." after it, so
+// a long name ends inside its box rather than running over the box's edge.
+// Empty when not even "..." fits. What is stored is never cut, only what is
+// drawn.
+std::wstring fitTextToWidth(std::wstring_view text, int width,
+                            const std::function<int(std::wstring_view)>& measure);
+std::wstring fitTextToWidth(const KCFont& font, std::wstring_view text, int width);
+std::wstring fitTextToWidth(const KCGuiFont& font, std::wstring_view text, int width);
 
 // Leaderboard identifiers by name.
 class KCLeaderboards {

@@ -311,7 +311,7 @@ public:
         glBindTexture(GL_TEXTURE_2D, id);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        specifyTexture(width, height, pixels, format);
+        specifyBoundTexture(width, height, pixels, format == PixelsWhiteAlpha);
         const bool ok = glGetError() == GL_NO_ERROR;
         glBindTexture(GL_TEXTURE_2D, m_gl.texture);
         if (!ok) {
@@ -333,7 +333,7 @@ public:
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format == PixelsWhiteAlpha ? GL_RED : GL_RGBA,
                             GL_UNSIGNED_BYTE, pixels);
         } else {
-            specifyTexture(width, height, pixels, format);
+            specifyBoundTexture(width, height, pixels, format == PixelsWhiteAlpha);
         }
         glBindTexture(GL_TEXTURE_2D, m_gl.texture);
         m_textures.updated(id, width, height, pixels, format);
@@ -384,23 +384,6 @@ public:
     }
 
 private:
-    // Storage and pixels of the bound texture. A white picture is kept as
-    // its alpha alone, and the sampler hands out (1, 1, 1, alpha) for it,
-    // texel for texel what its RGBA bytes would give.
-    static void specifyTexture(int width, int height, const uint8_t* pixels, PixelFormat format)
-    {
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        if (format == PixelsWhiteAlpha) {
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
-            static const GLint kWhiteAlpha[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
-            glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, kWhiteAlpha);
-        } else {
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-            static const GLint kAsStored[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
-            glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, kAsStored);
-        }
-    }
-
     static float channel(uint32_t argb, int shift) { return static_cast<float>((argb >> shift) & 0xFFu) / 255.0f; }
 
     // The buffers a window shows parts of keep the size they had until a

@@ -199,3 +199,17 @@ void KCGLBuffers::destroy()
     GLuint arrays[3] = {quadArray, pointArray, frameArray};
     glDeleteVertexArrays(3, arrays);
 }
+
+void specifyBoundTexture(int width, int height, const unsigned char* pixels, bool whiteAlpha)
+{
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (whiteAlpha) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+        static const GLint kWhiteAlpha[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, kWhiteAlpha);
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        static const GLint kAsStored[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
+        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, kAsStored);
+    }
+}

@@ -31,3 +31,8 @@ struct KCGLBuffers {
     void build();
     void destroy();
 };
+
+// Gives the bound texture its storage and pixels. A white picture is kept
+// as its alpha alone (`whiteAlpha`: one byte a pixel), and the sampler hands
+// out (1, 1, 1, alpha) for it, texel for texel what its RGBA bytes would give.
+void specifyBoundTexture(int width, int height, const unsigned char* pixels, bool whiteAlpha);

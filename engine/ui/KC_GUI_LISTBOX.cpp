@@ -232,6 +232,9 @@ void KC_GUI_LISTBOX::draw()
         x0 = x - w / 2.0f + w / 20.0f;
         y0 = y - h / 2.0f + r / 2.0f - static_cast<float>(font->lineHeight / 2);
     }
+    // A row's text ends where its left margin mirrors on the right, so a long
+    // name stays inside the panel's border.
+    const int textWidth = static_cast<int>(w - 2.0f * (w / 20.0f)) - textOffsetX;
     const int32_t shown = std::min(itemCount(), std::max(visibleRows, 0));
     for (int32_t i = 0; i < shown; ++i) {
         const float centre = y - h / 2.0f + r * static_cast<float>(i) + r / 2.0f;
@@ -245,7 +248,7 @@ void KC_GUI_LISTBOX::draw()
         fontColor(selected ? selectedTextColor : textColor);
         font->drawText(x0 + static_cast<float>(textOffsetX),
                        y0 + r * static_cast<float>(i) + static_cast<float>(textOffsetY),
-                       items[static_cast<size_t>(i)]);
+                       fitTextToWidth(*font, items[static_cast<size_t>(i)], textWidth));
     }
 }
 

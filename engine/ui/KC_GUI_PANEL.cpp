@@ -265,4 +265,18 @@ void KC_GUI_PANEL9::draw()
         gui::drawQuad(*quad);
 }
 
+int KC_GUI_PANEL9::textRoomAt(float x, int alignment) const
+{
+    const KS_TRANSFORM3_AUTO world = transform->getAbsolute();
+    // The corners' width is the frame's border; the plain middle is inside.
+    const float border = minWidth / 2.0f;
+    const float left = world.position[0] - panelWidth / 2.0f + border;
+    const float right = world.position[0] + panelWidth / 2.0f - border;
+    if (x < left || x > right)
+        return 0;
+    const int column = alignment % 3;
+    const float room = column == 0 ? right - x : column == 2 ? x - left : 2.0f * std::min(x - left, right - x);
+    return static_cast<int>(room);
+}
+
 } // namespace KEV

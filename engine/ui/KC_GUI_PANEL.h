@@ -73,6 +73,9 @@ public:
 
     // Places and sizes the nine pieces (once they exist).
     void layout();
+    // The width a line of text anchored at world x with that 3x3 alignment
+    // code has between the frame's side pieces; 0 when x lies outside.
+    int textRoomAt(float x, int alignment) const;
 
     KC_GUI_PANEL_DRAG drag{false};
     float panelWidth = 0.0f;

@@ -3,7 +3,9 @@
 #include "engine/core/ValueParsers.h"
 #include "engine/core/KCFont.h"
 #include "engine/core/KCPropertyMap.h"
+#include "engine/ui/KCGuiContainer.h"
 #include "engine/ui/KCWindowManager.h"
+#include "engine/ui/KC_GUI_PANEL.h"
 #include "game/core/gcGameState.h"
 #include "game/screens/gcScreens.h"
 
@@ -40,9 +42,18 @@ void gcWindow_ConfirmEx::draw()
     const uint32_t fontColor = font->color;
     font->alignment = 4;
     font->color = color;
+    const float x = windowTransform->position[0] + offset[0];
+    // A name may be wider than the dialog: cut to the frame it is drawn on.
+    std::wstring line = extraText;
+    if (gui && gui->root)
+        for (const auto& child : gui->root->children)
+            if (const auto* frame = dynamic_cast<const KEV::KC_GUI_PANEL9*>(child.get()))
+                if (const int room = frame->textRoomAt(x, font->alignment); room > 0) {
+                    line = fitTextToWidth(*font, extraText, room);
+                    break;
+                }
     // The text is drawn as it stands: a name is never read as a format.
-    font->print(windowTransform->position[0] + offset[0], windowTransform->position[1] + offset[1],
-                extraText.c_str());
+    font->print(x, windowTransform->position[1] + offset[1], line.c_str());
     font->alignment = alignment;
     font->color = fontColor;
 }

@@ -1,5 +1,7 @@
 #include "game/screens/gcWindow_TitleTop.h"
 
+#include <algorithm>
+
 #include <pugixml.hpp>
 
 #include "engine/core/ValueParsers.h"
@@ -8,6 +10,7 @@
 #include "engine/base/KCInput.h"
 #include "engine/base/KCRedraw.h"
 #include "engine/ui/KCWindowManager.h"
+#include "engine/ui/KC_GUI_PANEL.h"
 #include "game/core/gcGameState.h"
 #include "game/screens/gcScreens.h"
 #include "game/screens/gcWindowFactory.h"
@@ -78,6 +81,7 @@ void gcWindow_TitleTop::onGuiLoaded(const pugi::xml_node&)
 {
     if (KEV::KC_GUI_OBJECT* object = gcScreens::widget(gui.get(), ID_ANCHOR))
         anchor = object->transform.get();
+    card = dynamic_cast<const KEV::KC_GUI_PANEL9*>(gcScreens::widget(gui.get(), ID_CARD));
 }
 
 void gcWindow_TitleTop::onShow()
@@ -119,9 +123,17 @@ void gcWindow_TitleTop::draw()
     KCWindow::draw();
     float x = 0.0f, y = 0.0f;
     textOrigin(x, y);
-    drawIn(fontBig, fontBig.color, x, y, greeting + playerName);
+    drawIn(fontBig, fontBig.color, x, y, greetingLine(x));
     const float bigLine = fontBig.font ? static_cast<float>(fontBig.font->lineHeight) : 0.0f;
     drawIn(fontMedium, linkColor, x, y + bigLine, linkText);
+}
+
+std::wstring gcWindow_TitleTop::greetingLine(float x) const
+{
+    if (!fontBig.font || !card || playerName.empty())
+        return greeting + playerName;
+    const int nameRoom = card->textRoomAt(x, fontBig.alignment) - fontBig.font->lineWidth(greeting);
+    return greeting + fitTextToWidth(*fontBig.font, playerName, std::max(nameRoom, 0));
 }
 
 bool gcWindow_TitleTop::overLink(float x, float y) const

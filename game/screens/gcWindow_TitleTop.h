@@ -6,6 +6,10 @@
 #include "engine/ui/KCWindow.h"
 #include "game/screens/gcNameEntry.h"
 
+namespace KEV {
+class KC_GUI_PANEL9;
+}
+
 // The title's overlay ("Title_Top"): the greeting with the current profile's
 // name in the big font at GUI object 1 (plus the shift), and under it a link
 // in the medium font that lights up under the pointer and, clicked, asks
@@ -13,7 +17,7 @@
 class gcWindow_TitleTop : public KCWindow {
 public:
     static constexpr const char* kTypeName = "GG_WINDOW_TITLE_TOP";
-    enum : int32_t { ID_ANCHOR = 1, ID_LINK = 2 };
+    enum : int32_t { ID_ANCHOR = 1, ID_LINK = 2, ID_CARD = 3 };
 
     static KCWindow* create();
     static void registerType();
@@ -33,6 +37,10 @@ public:
     static void nameEntered(void* self, bool confirmed, const std::wstring& name);
     // The pointer at (x, y) lies over the link.
     bool overLink(float x, float y) const;
+    // The greeting and the name as drawn at x: the name cut so that the line
+    // ends inside the card's frame (names are stored as typed, up to 20
+    // wide letters, which the card cannot always hold).
+    std::wstring greetingLine(float x) const;
 
     KCFontStyle fontMedium;
     KCFontStyle fontBig;
@@ -48,6 +56,8 @@ public:
     bool linkHot = false;
     float shift[2] = {0.0f, 0.0f};
     const KEV::KS_TRANSFORM3_AUTO* anchor = nullptr;
+    // The card behind the two texts; null when the layout has none.
+    const KEV::KC_GUI_PANEL9* card = nullptr;
     float halfWidth = 0.0f;
     float halfHeight = 0.0f;
     gcNameEntry nameEntry;

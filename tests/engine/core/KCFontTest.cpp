@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "engine/core/KCResourceManager.h"
 #include "engine/core/XmlReferences.h"
 #include "engine/base/KCMessageBox.h"
+#include "engine/base/WideText.h"
 #include "support/TinyFont.h"
 
 namespace {
@@ -510,4 +512,51 @@ TEST(KCFont, HugeGlyphNumbersNeverOverflow)
     gui.alignment = 7;
     gui.drawText(0.0f, 0.0f, L"AA\nA");
     EXPECT_FALSE(r.draws().empty());
+}
+
+TEST(FitTextToWidth, KeepsWhatFitsAndCutsTheRestBeforeAMark)
+{
+    // Every character 10 pixels wide, "W" 20 and "." 3.
+    const auto measure = [](std::wstring_view text) {
+        int width = 0;
+        for (wchar_t c : text)
+            width += c == L'W' ? 20 : c == L'.' ? 3 : 10;
+        return width;
+    };
+    struct Case {
+        const wchar_t* text;
+        int width;
+        const wchar_t* shown;
+    };
+    const Case cases[] = {
+        {L"Ann", 30, L"Ann"},          // exactly as wide as the box: as it stands
+        {L"Ann", 500, L"Ann"},
+        {L"", 0, L""},
+        {L"Ann", 29, L"An..."},        // the longest head that fits with the mark
+        {L"WWWW", 50, L"WW..."},
+        {L"Ann Lee", 49, L"Ann..."},   // no blank left before the mark
+        {L"Ann", 9, L"..."},           // the mark alone
+        {L"Ann", 8, L""},              // not even the mark fits
+        {L"Ann", -1, L""},
+    };
+    for (const Case& c : cases) {
+        const std::wstring shown = fitTextToWidth(c.text, c.width, measure);
+        EXPECT_EQ(shown, c.shown) << "\"" << wideToUtf8(c.text) << "\" in " << c.width;
+        EXPECT_LE(measure(shown), std::max(c.width, 0));
+    }
+}
+
+TEST(FitTextToWidth, MeasuresWithTheFontsOwnWidths)
+{
+    drawtest::RecordingRenderer r;
+    pugi::xml_document doc;
+    doc.load_string(kTinyFont);
+    // The small font draws "." as "?" (5 wide): "A..." is 24, "AA..." 33.
+    KCGuiFont gui(doc.child("font"), r.texture(64, 32));
+    EXPECT_EQ(fitTextToWidth(gui, L"AAAA", 36), L"AAAA");
+    EXPECT_EQ(fitTextToWidth(gui, L"AAAA", 30), L"A...");
+    EXPECT_LE(gui.lineWidth(fitTextToWidth(gui, L"AAAA", 30)), 30);
+    // The main font counts its kerning: "AB" is 14, not 16.
+    TinyFont t;
+    EXPECT_EQ(fitTextToWidth(t.font, L"AB", 14), L"AB");
 }

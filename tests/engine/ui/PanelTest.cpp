@@ -168,6 +168,24 @@ TEST_F(Panel9Test, UnsizedPanelTakesItsMinimumAndPiecesSurroundTheCentre)
     EXPECT_FALSE(p.drag.hovered);
 }
 
+TEST_F(Panel9Test, TextRoomIsBetweenTheSidePiecesOnTheTextsSide)
+{
+    // 16-pixel corners: the plain middle of a 200-wide frame at x 300 runs
+    // from 216 to 384.
+    KC_GUI_PANEL9 p(1, {"a", "b", "c", "d", "e", "f", "g", "h", "i"});
+    p.setPosition(300.0f, 200.0f, 0.0f);
+    p.acquireTextures();
+    p.setSize(200, 60);
+    struct Case {
+        float x;
+        int alignment;
+        int room;
+    };
+    for (Case c : {Case{300, 4, 168}, Case{250, 4, 68}, Case{350, 1, 68}, Case{216, 3, 168}, Case{250, 0, 134},
+                   Case{384, 5, 168}, Case{250, 8, 34}, Case{210, 4, 0}, Case{390, 3, 0}})
+        EXPECT_EQ(p.textRoomAt(c.x, c.alignment), c.room) << c.x << " " << c.alignment;
+}
+
 TEST_F(Panel9Test, DrawsNinePiecesAndIsImmovableByDefault)
 {
     KC_GUI_PANEL9 p(1, {"a", "b", "c", "d", "e", "f", "g", "h", "i"});

@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "engine/kit/KCPack.h"
+#include "engine/ui/KC_GUI_LISTBOX.h"
+#include "engine/ui/KC_GUI_PANEL.h"
 #include "engine/ui/KCWindow_Editbox.h"
 #include "game/screens/gcPagesItem_Shop.h"
 #include "game/screens/gcWindow_ConfirmEx.h"
@@ -538,4 +540,156 @@ TEST_F(Playthrough, APressRightAfterUntickingABoxLandsWhereThePointerIs)
     std::ifstream saved(folder / "players.xml");
     const std::string text{std::istreambuf_iterator<char>(saved), std::istreambuf_iterator<char>()};
     EXPECT_NE(text.find("game_cursor=\"false\""), std::string::npos) << text;
+}
+
+namespace {
+
+// Names of the full 20 letters, the widest letter among them: as typed and
+// as a save holds them.
+const char* const kLongNames = R"(<?xml version="1.0" encoding="utf-8"?>
+<Players current="WWWWWWWWWWWWWWWWWWWW">
+	<player name="ABCDEFGHIJKLMNOPQRST"/>
+	<player name="WWWWWWWWWWWWWWWWWWWW"/>
+</Players>
+)";
+
+// Pixels of dark ink (the texts' colours on the light cards and the light
+// title) in the rectangle [x0, x1) x [y0, y1).
+int darkPixels(const kevtest::Frame& frame, int x0, int y0, int x1, int y1)
+{
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const uint32_t c = frame.argb(x, y);
+            if (int((c >> 16) & 0xFFu) + int((c >> 8) & 0xFFu) + int(c & 0xFFu) < 3 * 130)
+                ++count;
+        }
+    return count;
+}
+
+struct Box {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+template <class Widget>
+Box boxOf(const Widget& widget, float width, float height)
+{
+    const KEV::KS_TRANSFORM3_AUTO world = widget.transform->getAbsolute();
+    return {int(world.position[0] - width / 2.0f), int(world.position[1] - height / 2.0f),
+            int(world.position[0] + width / 2.0f), int(world.position[1] + height / 2.0f)};
+}
+
+} // namespace
+
+// The longest names stay inside their boxes: the greeting on the title's
+// card, the rows of the profile list and the deletion's question, drawn by
+// the real windows.
+TEST_F(PlaythroughMenus, LongestNamesStayInsideTheCardAndTheList)
+{
+    fs::create_directories(userFolder());
+    {
+        std::ofstream out(playersFile());
+        out << kLongNames;
+    }
+    Player p;
+    Box card, list;
+    int rowHeight = 0;
+    std::wstring greeting;
+    p.then("title", [&] {
+        if (!p.settled("Title") || !p.settled("Title_Top"))
+            return false;
+        KCWindow* top = p.windows().findShown("Title_Top");
+        // GUI object 3 is the card behind the greeting.
+        auto* panel = dynamic_cast<KEV::KC_GUI_PANEL9*>(top->gui->root->findChild(3));
+        if (!panel) {
+            p.fail("no card on the title");
+            return true;
+        }
+        card = boxOf(*panel, panel->panelWidth, panel->panelHeight);
+        p.idle(5);
+        p.input([&] { p.shoot("title"); });
+        return true;
+    });
+    toTheProfiles(p);
+    p.then("profiles", [&] {
+        if (!p.settled("Players"))
+            return false;
+        auto* profiles = dynamic_cast<KEV::KC_GUI_LISTBOX*>(p.windows().findShown("Players")->gui->root->findChild(4));
+        if (!profiles) {
+            p.fail("no profile list");
+            return true;
+        }
+        list = boxOf(*profiles, profiles->panelWidth(), profiles->panelHeight());
+        rowHeight = profiles->rowHeight;
+        p.idle(5);
+        p.input([&] {
+            p.shoot("profiles");
+            p.click(p.widget("Players", 6));
+        });
+        return true;
+    });
+    // The deletion names the chosen profile in the middle of its dialog.
+    Box dialog;
+    float nameY = 0.0f;
+    p.then("delete", [&] {
+        if (!p.settled("Players_Confirm_Del"))
+            return false;
+        auto* confirm = dynamic_cast<gcWindow_ConfirmEx*>(p.windows().findShown("Players_Confirm_Del"));
+        auto* frame = dynamic_cast<KEV::KC_GUI_PANEL9*>(confirm->gui->root->findChild(91));
+        if (!frame) {
+            p.fail("no frame on the deletion");
+            return true;
+        }
+        dialog = boxOf(*frame, frame->panelWidth, frame->panelHeight);
+        nameY = confirm->windowTransform->position[1] + confirm->offset[1];
+        p.idle(5);
+        p.input([&] {
+            p.shoot("delete");
+            p.click(p.widget("Players_Confirm_Del", 4));
+        });
+        return true;
+    });
+    p.then("quit", [&] {
+        if (!p.shots.count("delete") || p.windows().findShown("Players_Confirm_Del"))
+            return false;
+        onAppQuit(0);
+        return true;
+    });
+    ASSERT_TRUE(played(p, "longnames_"));
+    ASSERT_EQ(p.shots.count("title"), 1u);
+    ASSERT_EQ(p.shots.count("profiles"), 1u);
+    ASSERT_EQ(p.shots.count("delete"), 1u);
+
+    // The greeting's band: ink inside the card, none on the title beside it.
+    const kevtest::Frame& title = p.shots["title"];
+    EXPECT_GT(darkPixels(title, card.left, card.top, card.right, card.bottom), 200);
+    EXPECT_EQ(darkPixels(title, card.left - 80, card.top, card.left - 2, card.top + (card.bottom - card.top) / 2), 0);
+    EXPECT_EQ(darkPixels(title, card.right + 2, card.top, card.right + 80, card.top + (card.bottom - card.top) / 2), 0);
+
+    // Both rows drawn inside the list; nothing on the window's white right of
+    // the list's border.
+    const kevtest::Frame& shown = p.shots["profiles"];
+    ASSERT_GT(rowHeight, 0);
+    for (int row = 0; row < 2; ++row) {
+        const int top = list.top + row * rowHeight, bottom = top + rowHeight;
+        EXPECT_GT(darkPixels(shown, list.left, top, list.right, bottom), 50) << "row " << row;
+        EXPECT_EQ(darkPixels(shown, list.right + 3, top, list.right + 90, bottom), 0) << "row " << row;
+    }
+
+    // The name in the deletion's red: on the dialog, none on the shaded
+    // scene beside it.
+    const kevtest::Frame& deletion = p.shots["delete"];
+    const auto redPixels = [&](int x0, int x1) {
+        int count = 0;
+        for (int y = int(nameY) - 20; y < int(nameY) + 20; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const uint32_t c = deletion.argb(x, y);
+                if (int((c >> 16) & 0xFFu) > int((c >> 8) & 0xFFu) + 60)
+                    ++count;
+            }
+        return count;
+    };
+    EXPECT_GT(redPixels(dialog.left, dialog.right), 100);
+    EXPECT_EQ(redPixels(dialog.left - 80, dialog.left - 2), 0);
+    EXPECT_EQ(redPixels(dialog.right + 2, dialog.right + 80), 0);
 }
