@@ -8,10 +8,15 @@
 #include <X11/Xlib.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -98,6 +103,61 @@ void onIOErrorExit(Display*, void*)
     endOnLostConnection();
 }
 
+// Whether `fd` is a connection to an X server that the server has closed
+// (only calls a signal handler may make).
+bool isClosedXConnection(int fd)
+{
+    sockaddr_storage peer{};
+    socklen_t length = sizeof peer;
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0)
+        return false;
+    bool x = false;
+    if (peer.ss_family == AF_UNIX) {
+        // The server's socket, a path or an abstract name ("@/tmp/.X11-unix/X0").
+        const auto* address = reinterpret_cast<const sockaddr_un*>(&peer);
+        const size_t start = offsetof(sockaddr_un, sun_path);
+        const size_t pathLength = length > start ? length - start : 0;
+        static const char kX[] = "/.X11-unix/X";
+        for (size_t i = 0; !x && i + sizeof kX - 1 <= pathLength; ++i)
+            x = std::memcmp(address->sun_path + i, kX, sizeof kX - 1) == 0;
+    } else if (peer.ss_family == AF_INET || peer.ss_family == AF_INET6) {
+        const int port = ntohs(peer.ss_family == AF_INET ? reinterpret_cast<const sockaddr_in*>(&peer)->sin_port
+                                                         : reinterpret_cast<const sockaddr_in6*>(&peer)->sin6_port);
+        x = port >= 6000 && port < 6064;
+    }
+    if (!x)
+        return false;
+    const int kept = errno;
+    char byte;
+    const ssize_t got = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    const bool closed = got == 0 || (got < 0 && (errno == ECONNRESET || errno == EPIPE));
+    errno = kept;
+    return closed;
+}
+
+struct sigaction g_previousSegv, g_previousBus;
+
+// The graphics library talks to the display through a connection of its own
+// whose failures reach no X handler: with the display gone in the middle of
+// a call (the window's creation), it may read a reply that never came and
+// fault. A fault while a connection to the display stands closed is that
+// loss, and ends as every other one (no save: nothing may be called from
+// here, and the start-up has nothing to keep yet). Any other fault goes on
+// to the handler before this one, as if this one were not there.
+void onFault(int signal, siginfo_t*, void*)
+{
+    bool closed = false;
+    for (int fd = 3; fd < 1024 && !closed; ++fd)
+        closed = isClosedXConnection(fd);
+    if (closed) {
+        static const char kLine[] = "The connection to the display is lost; the game closes.\n";
+        [[maybe_unused]] const ssize_t written = ::write(2, kLine, sizeof kLine - 1);
+        ::_exit(kLostExitCode);
+    }
+    ::sigaction(signal, signal == SIGSEGV ? &g_previousSegv : &g_previousBus, nullptr);
+    // Returning runs the faulting instruction again, now under that handler.
+}
+
 } // namespace
 
 namespace KCDisplayWatch {
@@ -114,6 +174,12 @@ void prepare()
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     ::sigaction(SIGPIPE, &ignore, nullptr);
+    struct sigaction fault {};
+    fault.sa_sigaction = &onFault;
+    fault.sa_flags = SA_SIGINFO;
+    sigemptyset(&fault.sa_mask);
+    ::sigaction(SIGSEGV, &fault, &g_previousSegv);
+    ::sigaction(SIGBUS, &fault, &g_previousBus);
     // The handlers are global to the X library: in place before SDL opens
     // the display, so that a loss at any moment of the start-up is taken.
     w.previousError = XSetErrorHandler(&onError);

@@ -446,6 +446,42 @@ TEST(Program, ItsConnectionKilledAtAndJustAfterTheWindowsCreationEndsItWithOneLi
                 std::chrono::duration<double>(Clock::now() - begun).count());
 }
 
+// The X server itself ends while the game starts: before the display is
+// open, while the window and its drawing context are made (the graphics
+// library meets the loss on a connection of its own, where no X handler
+// hears it) and over the first frames. Each time the game says one line of
+// why it cannot go on and ends with 1, never by a signal.
+TEST(Program, ItsServerEndedWhileItStartsEndsItWithOneLineEveryTime)
+{
+    if (!kevtest::PrivateXServer::installed())
+        GTEST_SKIP() << "no Xvfb";
+    const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+    Load load(cores / 2);
+    // Milliseconds after the program's start.
+    const int delays[] = {10, 30, 45, 55, 62, 70, 77, 85, 92, 100, 110, 120, 135, 150, 170, 200, 240, 300, 400, 600};
+    const auto begun = Clock::now();
+    for (const int delay : delays) {
+        SCOPED_TRACE("the server ended " + std::to_string(delay) + " ms after the start");
+        kevtest::PrivateXServer server("1024x768x24");
+        ASSERT_TRUE(server.running());
+        Program program({"DISPLAY=" + server.name});
+        ASSERT_TRUE(program.started());
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+        server.kill();
+        const Outcome outcome = program.end(std::chrono::seconds(10));
+        ASSERT_FALSE(outcome.hung) << "still running long after the loss";
+        ASSERT_TRUE(outcome.exited) << outcome.what();
+        EXPECT_EQ(outcome.code, 1) << outcome.what();
+        ASSERT_EQ(outcome.lines.size(), 1u) << outcome.what();
+        const std::string& line = outcome.lines[0];
+        EXPECT_TRUE(line == "The connection to the display is lost; the game closes." ||
+                    line.rfind("no display: ", 0) == 0 || line.rfind("The window cannot be opened: ", 0) == 0)
+            << outcome.what();
+    }
+    std::printf("%zu ends in %.1f s\n", std::size(delays),
+                std::chrono::duration<double>(Clock::now() - begun).count());
+}
+
 namespace {
 
 // Whether two colours are alike, channel by channel.
