@@ -16,6 +16,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -446,6 +448,50 @@ TEST(Program, ItsConnectionKilledAtAndJustAfterTheWindowsCreationEndsItWithOneLi
                 std::chrono::duration<double>(Clock::now() - begun).count());
 }
 
+namespace {
+
+// Holds a display number whose server was ended, so that no other test's
+// server takes it while the game has yet to connect (the game would then
+// play on another test's display): the server's abstract socket name is
+// bound, and not listened on, so a connection to it is refused as to an
+// ended server's.
+class HeldDisplayNumber {
+public:
+    explicit HeldDisplayNumber(const std::string& display)
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::string name = "/tmp/.X11-unix/X" + display.substr(1);
+        std::memcpy(address.sun_path + 1, name.data(), name.size());
+        const socklen_t length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+        // The ended server lets the name go once it is gone, within moments.
+        const auto until = Clock::now() + std::chrono::seconds(5);
+        while (Clock::now() < until) {
+            m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), length) == 0)
+                return;
+            if (m_fd >= 0)
+                ::close(m_fd);
+            m_fd = -1;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    }
+    ~HeldDisplayNumber()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    HeldDisplayNumber(const HeldDisplayNumber&) = delete;
+    HeldDisplayNumber& operator=(const HeldDisplayNumber&) = delete;
+
+    bool held() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
+
+} // namespace
+
 // The X server itself ends while the game starts: before the display is
 // open, while the window and its drawing context are made (the graphics
 // library meets the loss on a connection of its own, where no X handler
@@ -468,6 +514,8 @@ TEST(Program, ItsServerEndedWhileItStartsEndsItWithOneLineEveryTime)
         ASSERT_TRUE(program.started());
         std::this_thread::sleep_for(std::chrono::milliseconds(delay));
         server.kill();
+        const HeldDisplayNumber held(server.name);
+        ASSERT_TRUE(held.held()) << "the ended server's display number could not be held";
         const Outcome outcome = program.end(std::chrono::seconds(10));
         ASSERT_FALSE(outcome.hung) << "still running long after the loss";
         ASSERT_TRUE(outcome.exited) << outcome.what();
