@@ -11,6 +11,7 @@
 #include "engine/core/TextureReferences.h"
 #include "engine/core/XmlReferences.h"
 #include "engine/core/RenderCalls.h"
+#include "engine/base/KCMatrix.h"
 #include "engine/base/KCVertex.h"
 #include "engine/core/KCResourceManager.h"
 #include "engine/core/XmlValues.h"
@@ -150,6 +151,7 @@ KCFont::KCFont() = default;
 
 void KCFont::clear()
 {
+    ++m_generation;
     m_kept.clear();
     faceName.clear();
     lineHeight = base = textureWidth = textureHeight = 0;
@@ -328,6 +330,36 @@ void KCFont::drawText(float x, float y, std::wstring_view text)
     KEV::render::setWorldTransform(&transform);
     if (quads > 0)
         KEV::render::submitQuads(laid.data(), texture, flags, quads * 4, m_indices.data(), quads * 6);
+}
+
+void KCFont::appendText(float x, float y, std::wstring_view text, std::vector<KCVertex>& quads)
+{
+    if (!m_loaded || text.empty())
+        return;
+    const std::vector<KCVertex>& laid = keptLayout(text);
+    transform.position[0] = x;
+    transform.position[1] = y;
+    transform.position[2] = 0.0f;
+    // The world matrix the renderer makes of the transform drawText sets.
+    KCMatrix world = matrixIdentity();
+    transformToMatrix(world, transform.getAbsolute());
+    for (KCVertex v : laid) {
+        matrixTransformPoint(world, v.x, v.y, v.z);
+        quads.push_back(v);
+    }
+}
+
+void KCFont::drawLaid(const std::vector<KCVertex>& quads)
+{
+    if (!m_loaded || quads.empty())
+        return;
+    KEV::render::setWorldTransform(nullptr);
+    // The index pattern covers the capacity's quads and one more.
+    const size_t most = static_cast<size_t>(m_capacity + 1) * 4;
+    for (size_t first = 0; first < quads.size(); first += most) {
+        const int count = static_cast<int>(std::min(most, quads.size() - first));
+        KEV::render::submitQuads(quads.data() + first, texture, flags, count, m_indices.data(), count / 4 * 6);
+    }
 }
 
 // ---- KCGuiFont ------------------------------------------------------------------------

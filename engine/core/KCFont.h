@@ -75,6 +75,15 @@ public:
     // (a board's clue numbers, labels) are drawn unchanged frame after frame.
     void drawText(float x, float y, std::wstring_view text);
 
+    // Appends to `quads` the text's vertices as drawText would submit them
+    // at (x, y), already placed in the world (four a quad). Texts drawn
+    // unchanged in great numbers every frame (a board's clue numbers) are
+    // laid once this way and drawn again with drawLaid.
+    void appendText(float x, float y, std::wstring_view text, std::vector<KCVertex>& quads);
+    // Draws quads appended by appendText: the same picture as the texts'
+    // own drawText calls, in as few submissions as the indices allow.
+    void drawLaid(const std::vector<KCVertex>& quads);
+
     // Lays the text out into the vertex batch, relative to the drawing point,
     // and returns the number of quads written (characters without a glyph
     // write none).
@@ -91,6 +100,8 @@ public:
     int capacity() const { return m_capacity; }
     // Texts whose layouts are kept for drawing again.
     size_t keptLayouts() const { return m_kept.size(); }
+    // Changes with every load or clear: quads appended before must be laid again.
+    uint64_t generation() const { return m_generation; }
 
     std::string faceName;
     int lineHeight = 0;
@@ -124,6 +135,7 @@ private:
     // Shared by the fonts read from the same description.
     std::shared_ptr<const KCFontGlyphMap> m_glyphs;
     bool m_loaded = false;
+    uint64_t m_generation = 0;
     int m_capacity = 0;
     std::vector<KCVertex> m_vertices;
     std::vector<uint16_t> m_indices;
@@ -148,6 +160,15 @@ public:
 
     // Draws a text as it stands (cut at the capacity).
     void drawText(float x, float y, std::wstring_view text);
+
+    // Appends to `quads` the text's vertices as drawText would submit them
+    // at (x, y), already placed in the world (four a quad). Texts drawn
+    // unchanged in great numbers every frame (a board's clue numbers) are
+    // laid once this way and drawn again with drawLaid.
+    void appendText(float x, float y, std::wstring_view text, std::vector<KCVertex>& quads);
+    // Draws quads appended by appendText: the same picture as the texts'
+    // own drawText calls, in as few submissions as the indices allow.
+    void drawLaid(const std::vector<KCVertex>& quads);
     // Formats with the engine's wide formatter, then draws; a text given
     // without arguments is drawn as it stands.
     template <class... A>

@@ -2,6 +2,7 @@
 #include "engine/base/KCLog.h"
 #include "engine/base/KCRedraw.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -288,9 +289,13 @@ void KCRenderer::drawQuads(const KCVertex* vertices, KCTexture* texture, uint32_
     }
 
     KCVertex* out = m_vertices.data() + m_pendingVertices;
-    for (int i = 0; i < vertexCount; ++i) {
-        out[i] = vertices[i];
-        matrixTransformPoint(m_transform, out[i].x, out[i].y, out[i].z);
+    if (m_transformIsIdentity) {
+        std::copy(vertices, vertices + vertexCount, out);
+    } else {
+        for (int i = 0; i < vertexCount; ++i) {
+            out[i] = vertices[i];
+            matrixTransformPoint(m_transform, out[i].x, out[i].y, out[i].z);
+        }
     }
     uint16_t* outIndex = m_indices.data() + m_pendingIndices;
     for (int i = 0; i < indexCount; ++i)
@@ -467,7 +472,7 @@ void KCRenderer::setTransform(const KEV::KS_TRANSFORM3_AUTO& transform)
 {
     KCMatrix m = matrixIdentity();
     transformToMatrix(m, transform);
-    m_transform = m;
+    setTransformMatrix(m);
 }
 
 // Point sprites ------------------------------------------------------------

@@ -149,7 +149,11 @@ public:
     bool texturePixels(KCTexture* texture, std::vector<uint32_t>& argb) const;
 
     // The matrix applied to every vertex on submission.
-    void setTransformMatrix(const KCMatrix& m) { m_transform = m; }
+    void setTransformMatrix(const KCMatrix& m)
+    {
+        m_transform = m;
+        m_transformIsIdentity = m == matrixIdentity();
+    }
     // Identity, then the transform's matrix (parent link not followed).
     void setTransform(const KEV::KS_TRANSFORM3_AUTO& transform);
 
@@ -211,6 +215,8 @@ private:
     float m_near = 0.1f, m_far = 0.0f;
     uint32_t m_clearColor = kDefaultClearColor;
     KCMatrix m_transform = matrixIdentity();
+    // Vertices already placed in the world (laid text) go through as they are.
+    bool m_transformIsIdentity = true;
     KCMatrix m_projection = matrixIdentity();
     KCMatrix m_letterbox = matrixIdentity();
     Camera m_cameras[2];

@@ -126,6 +126,13 @@ void FrameComparison::damage(const RecordedFrame& was, const RecordedFrame& now,
             lo = {lo.item + 1, 0};
         while (loB.item < b.size() && loB.primitive >= unitsOf(b[loB.item]))
             loB = {loB.item + 1, 0};
+        if (lo.item < a.size() && loB.item < b.size() && lo.primitive == 0 && loB.primitive == 0 &&
+            sameQuadsWhole(was, a[lo.item], now, b[loB.item])) {
+            const int units = unitsOf(a[lo.item]);
+            lo.primitive = loB.primitive = units;
+            shared += units;
+            continue;
+        }
         if (lo.item == a.size() || loB.item == b.size() || !sameSetting(a[lo.item], b[loB.item]) ||
             !samePrimitive(was, a[lo.item], lo.primitive, now, b[loB.item], loB.primitive))
             break;
@@ -145,6 +152,13 @@ void FrameComparison::damage(const RecordedFrame& was, const RecordedFrame& now,
             hi = {hi.item - 1, unitsOf(a[hi.item - 1])};
         while (before(hiB, loB) && hiB.primitive == 0)
             hiB = {hiB.item - 1, unitsOf(b[hiB.item - 1])};
+        // A whole draw past the start's end on both sides.
+        if (hi.item > lo.item && hiB.item > loB.item && hi.primitive == unitsOf(a[hi.item]) &&
+            hiB.primitive == unitsOf(b[hiB.item]) && sameQuadsWhole(was, a[hi.item], now, b[hiB.item])) {
+            shared += hi.primitive;
+            hi.primitive = hiB.primitive = 0;
+            continue;
+        }
         if (!before(hi, lo) || !before(hiB, loB) || !sameSetting(a[hi.item], b[hiB.item]) ||
             !samePrimitive(was, a[hi.item], hi.primitive - 1, now, b[hiB.item], hiB.primitive - 1))
             break;

@@ -255,4 +255,25 @@ bool samePrimitive(const RecordedFrame& was, const Item& a, int pa, const Record
     return true;
 }
 
+bool sameQuadsWhole(const RecordedFrame& was, const Item& a, const RecordedFrame& now, const Item& b)
+{
+    if (a.kind != Item::Quads || b.kind != Item::Quads || a.count != b.count || a.indexCount != b.indexCount ||
+        a.primitiveCount != b.primitiveCount || !sameSetting(a, b))
+        return false;
+    // Every corner must name a vertex of the draw, as for samePrimitive.
+    const int corners = a.primitiveCount * kPerPrimitive[a.primitive];
+    if (a.indexCount > 0 ? corners > a.indexCount : corners > a.count)
+        return false;
+    if (a.indexCount > 0) {
+        const uint16_t* ia = was.indices.data() + a.firstIndex;
+        if (std::memcmp(ia, now.indices.data() + b.firstIndex, static_cast<size_t>(a.indexCount) * sizeof(uint16_t)) != 0)
+            return false;
+        for (int k = 0; k < corners; ++k)
+            if (ia[k] >= a.count)
+                return false;
+    }
+    return std::memcmp(was.vertices.data() + a.first, now.vertices.data() + b.first,
+                       static_cast<size_t>(a.count) * sizeof(KCVertex)) == 0;
+}
+
 } // namespace KEV::frames

@@ -133,6 +133,10 @@ bool sameSetting(const Item& a, const Item& b);
 // Whether primitive `pa` of draw `a` and primitive `pb` of draw `b`, two
 // draws that share their settings, lay the same pixels.
 bool samePrimitive(const RecordedFrame& was, const Item& a, int pa, const RecordedFrame& now, const Item& b, int pb);
+// Two quad draws of the same setting whose vertices and indices are the same
+// bytes: every primitive of one is the same as the other's (a quick answer
+// for the draws, most of a frame, that did not change at all).
+bool sameQuadsWhole(const RecordedFrame& was, const Item& a, const RecordedFrame& now, const Item& b);
 // The primitives a draw lays in order; a clear counts as one.
 inline int unitsOf(const Item& item) { return item.kind == Item::Clear ? 1 : item.primitiveCount; }
 

@@ -294,18 +294,51 @@ void gcClueStyle::layout(gcClueLines& clueLines, float ax, float ay, int32_t shi
     }
 }
 
+gcClueStyle::LaidFont gcClueStyle::laidFontNow() const
+{
+    LaidFont now;
+    now.font = font;
+    now.generation = font->generation();
+    now.plainColor = plainColor;
+    now.crossedColor = crossedColor;
+    for (int i = 0; i < 3; ++i) {
+        now.hotspot[i] = font->transform.hotspot[i];
+        now.rotation[i] = font->transform.rotation[i];
+        now.scale[i] = font->transform.scale[i];
+    }
+    now.parent = font->transform.parent;
+    return now;
+}
+
 void gcClueStyle::drawNumbers() const
 {
     if (!font || !lines)
         return;
-    const int savedAlignment = font->alignment;
-    font->alignment = 4;
+    // A big board has thousands of numbers and they change only when a clue
+    // is crossed or the board is laid out again: laid once into world
+    // places, they are drawn again as a few submissions instead of a layout,
+    // a transform and a submission each, every frame.
+    m_seen.clear();
     for (const gcClueLine& line : *lines)
-        for (const gcClue& c : line) {
-            font->color = c.crossed ? crossedColor : plainColor;
-            font->drawText(float(c.textX), float(c.textY), c.text);
+        for (const gcClue& c : line)
+            m_seen.push_back({c.textX, c.textY, c.crossed, c.text});
+    const LaidFont now = laidFontNow();
+    if (m_seen != m_laidFrom || !(now == m_laidFont)) {
+        m_laid.clear();
+        const int savedAlignment = font->alignment;
+        font->alignment = 4;
+        for (const LaidNumber& n : m_seen) {
+            font->color = n.crossed ? crossedColor : plainColor;
+            font->appendText(float(n.x), float(n.y), n.text, m_laid);
         }
-    font->alignment = savedAlignment;
+        font->alignment = savedAlignment;
+        std::swap(m_laidFrom, m_seen);
+        m_laidFont = now;
+    }
+    font->drawLaid(m_laid);
+    // The font is left in the last number's colour, as drawing each did.
+    if (!m_laidFrom.empty())
+        font->color = m_laidFrom.back().crossed ? crossedColor : plainColor;
 }
 
 void gcClueStyle::drawCrosses() const

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/KCVertex.h"
 #include "engine/core/G_ANIMATION.h"
 #include "engine/core/KCEventList.h"
 #include "game/play/gcElement.h"
@@ -120,4 +121,25 @@ struct gcClueStyle {
     int32_t interval = 0;
     float anchorX = 0.0f, anchorY = 0.0f;
     int32_t lineShift = 0, cellSize = 0, lineCount = 0, blockSize = 0;
+
+private:
+    // What the numbers were laid from: the same again draws the laid quads.
+    struct LaidNumber {
+        int32_t x = 0, y = 0;
+        bool crossed = false;
+        std::wstring text;
+        bool operator==(const LaidNumber&) const = default;
+    };
+    struct LaidFont {
+        const KCFont* font = nullptr;
+        uint64_t generation = 0;
+        uint32_t plainColor = 0, crossedColor = 0;
+        float hotspot[3] = {}, rotation[3] = {}, scale[3] = {};
+        const KEV::KS_TRANSFORM3_AUTO* parent = nullptr;
+        bool operator==(const LaidFont&) const = default;
+    };
+    LaidFont laidFontNow() const;
+    mutable std::vector<KCVertex> m_laid;
+    mutable std::vector<LaidNumber> m_laidFrom, m_seen;
+    mutable LaidFont m_laidFont;
 };

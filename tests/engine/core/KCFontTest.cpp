@@ -259,6 +259,51 @@ TEST(KCFont, AKeptLayoutIsLaidAgainWhenWhatItDependsOnChanges)
     EXPECT_EQ(drawnBy(t.font, t.r, 0.0f, 0.0f, L"AB\nA"), expected);
 }
 
+TEST(KCFont, TextsLaidOnceDrawTheVerticesTheirOwnDrawsWould)
+{
+    // A turned, scaled font with a hot spot, and more quads than the
+    // index pattern reaches in one submission (capacity 3: four quads).
+    TinyFont t(3);
+    t.font.transform.scale[0] = 1.5f;
+    t.font.transform.scale[1] = 0.75f;
+    t.font.transform.rotation[2] = 0.3f;
+    t.font.transform.hotspot[0] = 2.0f;
+    struct Text {
+        float x, y;
+        const wchar_t* text;
+        uint32_t color;
+    };
+    const Text texts[] = {{10.5f, 20.0f, L"AB", 0xFF102030u}, {-3.0f, 7.25f, L"BA\nA", 0x80FFFFFFu},
+                          {100.0f, 40.0f, L"A", 0xFF102030u}, {0.0f, 0.0f, L"", 0xFF000000u},
+                          {55.0f, 66.0f, L"AB", 0xFF102030u}};
+    Drawn expected;
+    for (const Text& text : texts) {
+        t.font.color = text.color;
+        const Drawn one = drawnBy(t.font, t.r, text.x, text.y, text.text);
+        expected.insert(expected.end(), one.begin(), one.end());
+    }
+    std::vector<KCVertex> laid;
+    for (const Text& text : texts) {
+        t.font.color = text.color;
+        t.font.appendText(text.x, text.y, text.text, laid);
+    }
+    t.r.forget();
+    t.font.drawLaid(laid);
+    Drawn drawn;
+    for (const auto& draw : t.r.draws()) {
+        ASSERT_EQ(draw.indices.size(), draw.vertices.size() / 4 * 6);
+        for (const KCVertex& v : draw.vertices)
+            drawn.emplace_back(v.x, v.y, v.u, v.v, v.color);
+    }
+    ASSERT_EQ(expected.size(), 28u); // seven quads: "BA\nA" is cut at the capacity
+    EXPECT_EQ(drawn, expected);
+
+    // A load makes what was laid from the font stale.
+    const uint64_t before = t.font.generation();
+    ASSERT_TRUE(t.font.load(&t.doc, t.font.texture));
+    EXPECT_NE(t.font.generation(), before);
+}
+
 TEST(KCFont, TextsThatKeepChangingDoNotPileUpKeptLayouts)
 {
     TinyFont t;

@@ -837,3 +837,41 @@ TEST(DrawList, StepsThatShareTheirSettingsAndRectangleAreOneDrawAndEachDrawIsUpl
 }
 
 } // namespace
+
+TEST(FrameComparison, WholeDrawsTheSameAroundAChangeAreTakenWholeAndAnotherPictureIsAChange)
+{
+    // Many small draws (a board's numbers drawn one by one) around one
+    // that changed, the arrays shifted by a draw of another length before
+    // them; and a draw of the same bytes under another picture.
+    const std::vector<Rect> cells = board(12);
+    DrawState other;
+    other.texture = 4;
+    auto draw = [&](RecordedFrame& f, int changedCell, int lead, bool otherPicture) {
+        addClear(f);
+        addQuads(f, std::vector<Rect>(cells.begin(), cells.begin() + lead));
+        for (int i = 0; i < 144; ++i) {
+            Rect r = cells[static_cast<size_t>(i)];
+            if (i == changedCell)
+                r.color = 0xFF0000FFu;
+            addQuads(f, {r}, otherPicture && i == 100 ? other : DrawState{});
+        }
+    };
+    RecordedFrame was = newFrame(), now = newFrame();
+    draw(was, -1, 1, false);
+    draw(now, 70, 3, true);
+    FrameComparison comparison;
+    Damage damage;
+    comparison.damage(was, now, damage, 0);
+    EXPECT_TRUE(holds(damage, cells[70]));
+    EXPECT_TRUE(holds(damage, cells[100]));
+    EXPECT_TRUE(holds(damage, cells[1]) && holds(damage, cells[2])) << "the longer lead draw";
+    for (int i : {20, 30, 120, 143})
+        EXPECT_FALSE(touches(damage, cells[static_cast<size_t>(i)])) << i;
+    const auto& sameAs = comparison.unchanged().sameAs;
+    ASSERT_EQ(sameAs.size(), now.items.size());
+    // Items: the clear, the lead draw, then the 144 cells.
+    for (int i : {0, 69, 71, 99, 101, 143})
+        EXPECT_EQ(sameAs[static_cast<size_t>(2 + i)], 2 + i) << i;
+    EXPECT_EQ(sameAs[2 + 70], -1);
+    EXPECT_EQ(sameAs[2 + 100], -1);
+}

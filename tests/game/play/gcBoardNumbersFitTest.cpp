@@ -105,6 +105,40 @@ TEST(BoardNumbersFit, CrowdedNumbersTakeTheNarrowerFont)
         const uint32_t counterNot = c.counterNarrow ? counter.texture->id : counterThin.texture->id;
         EXPECT_EQ(textures.count(counterShown), 1u);
         EXPECT_EQ(textures.count(counterNot), 0u);
+
+        // The other font chosen once the numbers have been drawn: the
+        // next frame draws them in it.
+        if (c.narrowFontNamed) {
+            p.rowStyle.useNarrowFont(!c.cluesNarrow);
+            p.columnStyle.useNarrowFont(!c.cluesNarrow);
+            screen.backend().forgetDraws();
+            p.draw();
+            screen.renderer().flush();
+            textures.clear();
+            for (const playtest::Quad& q : playtest::recordedQuads(screen.backend()))
+                textures.insert(q.texture);
+            const uint32_t regular = clues.texture->id, thin = cluesThin.texture->id;
+            EXPECT_EQ(textures.count(c.cluesNarrow ? regular : thin), 1u);
+            EXPECT_EQ(textures.count(c.cluesNarrow ? thin : regular), 0u);
+            // Laid in it, as each number drawn by itself in that font lies.
+            auto inFont = [&](uint32_t texture) {
+                std::vector<std::pair<float, float>> places;
+                for (const playtest::Quad& q : playtest::recordedQuads(screen.backend()))
+                    if (q.texture == texture)
+                        places.emplace_back(q.left, q.right);
+                return places;
+            };
+            const auto drawn = inFont(c.cluesNarrow ? regular : thin);
+            screen.backend().forgetDraws();
+            for (gcClueStyle* style : {&p.rowStyle, &p.columnStyle}) {
+                style->font->alignment = 4;
+                for (const gcClueLine& line : *style->lines)
+                    for (const gcClue& clue : line)
+                        style->font->drawText(float(clue.textX), float(clue.textY), clue.text);
+            }
+            screen.renderer().flush();
+            EXPECT_EQ(drawn, inFont(c.cluesNarrow ? regular : thin));
+        }
     }
 }
 
