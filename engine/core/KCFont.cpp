@@ -354,12 +354,16 @@ void KCFont::drawLaid(const std::vector<KCVertex>& quads)
     if (!m_loaded || quads.empty())
         return;
     KEV::render::setWorldTransform(nullptr);
+    // Draws of their own: what is drawn around them (a stroke's counter in
+    // the same font) changes from frame to frame, the laid texts seldom.
+    KEV::render::endBatch();
     // The index pattern covers the capacity's quads and one more.
     const size_t most = static_cast<size_t>(m_capacity + 1) * 4;
     for (size_t first = 0; first < quads.size(); first += most) {
         const int count = static_cast<int>(std::min(most, quads.size() - first));
         KEV::render::submitQuads(quads.data() + first, texture, flags, count, m_indices.data(), count / 4 * 6);
     }
+    KEV::render::endBatch();
 }
 
 // ---- KCGuiFont ------------------------------------------------------------------------

@@ -23,6 +23,12 @@ void submitQuads(const KCVertex* vertices, KCTexture* texture, uint32_t flags, i
         g_renderer->drawQuads(vertices, texture, flags, vertexCount, indices, indexCount);
 }
 
+void endBatch()
+{
+    if (g_renderer)
+        g_renderer->flush();
+}
+
 void submitPointSprites(const KS_PARTICLE* first, KCTexture* texture, uint32_t flags)
 {
     if (!g_renderer)

@@ -310,6 +310,20 @@ gcClueStyle::LaidFont gcClueStyle::laidFontNow() const
     return now;
 }
 
+bool gcClueStyle::laidFromTheClues() const
+{
+    size_t k = 0;
+    for (const gcClueLine& line : *lines)
+        for (const gcClue& c : line) {
+            if (k == m_laidFrom.size())
+                return false;
+            const LaidNumber& n = m_laidFrom[k++];
+            if (n.x != c.textX || n.y != c.textY || n.crossed != c.crossed || n.text != c.text)
+                return false;
+        }
+    return k == m_laidFrom.size();
+}
+
 void gcClueStyle::drawNumbers() const
 {
     if (!font || !lines)
@@ -318,21 +332,21 @@ void gcClueStyle::drawNumbers() const
     // is crossed or the board is laid out again: laid once into world
     // places, they are drawn again as a few submissions instead of a layout,
     // a transform and a submission each, every frame.
-    m_seen.clear();
-    for (const gcClueLine& line : *lines)
-        for (const gcClue& c : line)
-            m_seen.push_back({c.textX, c.textY, c.crossed, c.text});
     const LaidFont now = laidFontNow();
-    if (m_seen != m_laidFrom || !(now == m_laidFont)) {
+    if (!(now == m_laidFont) || !laidFromTheClues()) {
+        std::vector<LaidNumber> from;
+        for (const gcClueLine& line : *lines)
+            for (const gcClue& c : line)
+                from.push_back({c.textX, c.textY, c.crossed, c.text});
         m_laid.clear();
         const int savedAlignment = font->alignment;
         font->alignment = 4;
-        for (const LaidNumber& n : m_seen) {
+        for (const LaidNumber& n : from) {
             font->color = n.crossed ? crossedColor : plainColor;
             font->appendText(float(n.x), float(n.y), n.text, m_laid);
         }
         font->alignment = savedAlignment;
-        std::swap(m_laidFrom, m_seen);
+        m_laidFrom = std::move(from);
         m_laidFont = now;
     }
     font->drawLaid(m_laid);

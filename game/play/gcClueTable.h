@@ -139,7 +139,9 @@ private:
         bool operator==(const LaidFont&) const = default;
     };
     LaidFont laidFontNow() const;
+    // The numbers were laid from the clues as they stand.
+    bool laidFromTheClues() const;
     mutable std::vector<KCVertex> m_laid;
-    mutable std::vector<LaidNumber> m_laidFrom, m_seen;
+    mutable std::vector<LaidNumber> m_laidFrom;
     mutable LaidFont m_laidFont;
 };
