@@ -318,15 +318,20 @@ const std::vector<KCVertex>& KCFont::keptLayout(std::wstring_view text)
         .first->second;
 }
 
+void KCFont::placeAt(float x, float y)
+{
+    transform.position[0] = x;
+    transform.position[1] = y;
+    transform.position[2] = 0.0f;
+}
+
 void KCFont::drawText(float x, float y, std::wstring_view text)
 {
     if (!m_loaded || text.empty())
         return;
     const std::vector<KCVertex>& laid = keptLayout(text);
     const int quads = static_cast<int>(laid.size() / 4);
-    transform.position[0] = x;
-    transform.position[1] = y;
-    transform.position[2] = 0.0f;
+    placeAt(x, y);
     KEV::render::setWorldTransform(&transform);
     if (quads > 0)
         KEV::render::submitQuads(laid.data(), texture, flags, quads * 4, m_indices.data(), quads * 6);
@@ -337,9 +342,7 @@ void KCFont::appendText(float x, float y, std::wstring_view text, std::vector<KC
     if (!m_loaded || text.empty())
         return;
     const std::vector<KCVertex>& laid = keptLayout(text);
-    transform.position[0] = x;
-    transform.position[1] = y;
-    transform.position[2] = 0.0f;
+    placeAt(x, y);
     // The world matrix the renderer makes of the transform drawText sets.
     KCMatrix world = matrixIdentity();
     transformToMatrix(world, transform.getAbsolute());

@@ -129,6 +129,8 @@ private:
     };
     // A text's layout, laid once and kept: its vertices, four a quad.
     const std::vector<KCVertex>& keptLayout(std::wstring_view text);
+    // The transform's place for a text drawn at (x, y).
+    void placeAt(float x, float y);
 
     void reserve(int characters);
 
@@ -161,14 +163,6 @@ public:
     // Draws a text as it stands (cut at the capacity).
     void drawText(float x, float y, std::wstring_view text);
 
-    // Appends to `quads` the text's vertices as drawText would submit them
-    // at (x, y), already placed in the world (four a quad). Texts drawn
-    // unchanged in great numbers every frame (a board's clue numbers) are
-    // laid once this way and drawn again with drawLaid.
-    void appendText(float x, float y, std::wstring_view text, std::vector<KCVertex>& quads);
-    // Draws quads appended by appendText: the same picture as the texts'
-    // own drawText calls, in as few submissions as the indices allow.
-    void drawLaid(const std::vector<KCVertex>& quads);
     // Formats with the engine's wide formatter, then draws; a text given
     // without arguments is drawn as it stands.
     template <class... A>
