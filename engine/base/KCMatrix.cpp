@@ -83,6 +83,13 @@ void transformToMatrix(KCMatrix& m, const KEV::KS_TRANSFORM3_AUTO& t)
     m = matrixMultiply(m, matrixTranslation(-t.hotspot[0], -t.hotspot[1], 0.0f));
 }
 
+KCMatrix matrixOf(const KEV::KS_TRANSFORM3_AUTO& transform)
+{
+    KCMatrix m = matrixIdentity();
+    transformToMatrix(m, transform);
+    return m;
+}
+
 void matrixTransformPoint(const KCMatrix& m, float& x, float& y, float& z)
 {
     const float px = x, py = y, pz = z;

@@ -29,6 +29,8 @@ void matrixRotateXYZ(KCMatrix& m, float x, float y, float z);
 // a point is moved by minus the hot spot, scaled, turned, moved to the
 // position, then goes through the old m. The parent link is not followed.
 void transformToMatrix(KCMatrix& m, const KEV::KS_TRANSFORM3_AUTO& transform);
+// The transform's own matrix: identity, then transformToMatrix.
+KCMatrix matrixOf(const KEV::KS_TRANSFORM3_AUTO& transform);
 
 // Single factors, row-vector convention.
 KCMatrix matrixTranslation(float x, float y, float z);

@@ -344,8 +344,7 @@ void KCFont::appendText(float x, float y, std::wstring_view text, std::vector<KC
     const std::vector<KCVertex>& laid = keptLayout(text);
     placeAt(x, y);
     // The world matrix the renderer makes of the transform drawText sets.
-    KCMatrix world = matrixIdentity();
-    transformToMatrix(world, transform.getAbsolute());
+    const KCMatrix world = matrixOf(transform.getAbsolute());
     for (KCVertex v : laid) {
         matrixTransformPoint(world, v.x, v.y, v.z);
         quads.push_back(v);

@@ -162,7 +162,6 @@ public:
 
     // Draws a text as it stands (cut at the capacity).
     void drawText(float x, float y, std::wstring_view text);
-
     // Formats with the engine's wide formatter, then draws; a text given
     // without arguments is drawn as it stands.
     template <class... A>

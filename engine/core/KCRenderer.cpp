@@ -470,9 +470,7 @@ KCMatrix KCRenderer::viewProjection() const
 
 void KCRenderer::setTransform(const KEV::KS_TRANSFORM3_AUTO& transform)
 {
-    KCMatrix m = matrixIdentity();
-    transformToMatrix(m, transform);
-    setTransformMatrix(m);
+    setTransformMatrix(matrixOf(transform));
 }
 
 // Point sprites ------------------------------------------------------------

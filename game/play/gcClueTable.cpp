@@ -334,19 +334,17 @@ void gcClueStyle::drawNumbers() const
     // a transform and a submission each, every frame.
     const LaidFont now = laidFontNow();
     if (!(now == m_laidFont) || !laidFromTheClues()) {
-        std::vector<LaidNumber> from;
-        for (const gcClueLine& line : *lines)
-            for (const gcClue& c : line)
-                from.push_back({c.textX, c.textY, c.crossed, c.text});
         m_laid.clear();
+        m_laidFrom.clear();
         const int savedAlignment = font->alignment;
         font->alignment = 4;
-        for (const LaidNumber& n : from) {
-            font->color = n.crossed ? crossedColor : plainColor;
-            font->appendText(float(n.x), float(n.y), n.text, m_laid);
-        }
+        for (const gcClueLine& line : *lines)
+            for (const gcClue& c : line) {
+                m_laidFrom.push_back({c.textX, c.textY, c.crossed, c.text});
+                font->color = c.crossed ? crossedColor : plainColor;
+                font->appendText(float(c.textX), float(c.textY), c.text, m_laid);
+            }
         font->alignment = savedAlignment;
-        m_laidFrom = std::move(from);
         m_laidFont = now;
     }
     font->drawLaid(m_laid);

@@ -128,7 +128,6 @@ private:
         int32_t x = 0, y = 0;
         bool crossed = false;
         std::wstring text;
-        bool operator==(const LaidNumber&) const = default;
     };
     struct LaidFont {
         const KCFont* font = nullptr;
