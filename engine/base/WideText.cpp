@@ -88,6 +88,14 @@ std::u32string utf8ToCodePoints(const std::string& text)
     return out;
 }
 
+char32_t nextCodePoint(const char*& at, const char* end)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(at);
+    const char32_t c = decodeOne(p, reinterpret_cast<const unsigned char*>(end));
+    at = reinterpret_cast<const char*>(p);
+    return c;
+}
+
 std::wstring utf8ToWide(const std::string& text)
 {
     const std::u32string codes = utf8ToCodePoints(text);

@@ -12,6 +12,11 @@ std::wstring utf8ToWide(const std::string& text);
 std::string wideToUtf8(const std::wstring& text);
 // The code points of UTF-8 text, malformed sequences as utf8ToWide takes them.
 std::u32string utf8ToCodePoints(const std::string& text);
+// The code point of UTF-8 text that starts at `at` (before `end`), moving
+// `at` past it; a malformed sequence is U+FFFD and `at` moves on by one
+// byte, as utf8ToWide takes it. For reading only as much of a text as is
+// needed.
+char32_t nextCodePoint(const char*& at, const char* end);
 
 // Text an XML document may hold, as every strict reader takes it: valid
 // UTF-8 without the control characters XML does not allow (all below U+0020

@@ -39,11 +39,13 @@ KCFolderLock lockSaveFolder(const std::string& folder, std::string* why)
     const std::string path = folder + (folder.empty() || folder.back() == '/' ? "" : "/") + "lock";
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
     // A folder the user may read but not write still takes a lock on a file
-    // that is there.
-    if (fd < 0 && (errno == EACCES || errno == EROFS))
+    // that is there. Where there is none, the reason is the one the file
+    // could not be made for, not that it is missing.
+    const int openError = errno;
+    if (fd < 0 && (openError == EACCES || openError == EROFS))
         fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
-        return notLocked(why, "cannot open " + path, errno);
+        return notLocked(why, "cannot open " + path, openError);
 
     std::lock_guard<std::mutex> guard(g_heldGuard);
     struct stat info {};

@@ -2,8 +2,10 @@
 
 #include "engine/core/KCLocalization.h"
 #include "engine/core/NumberText.h"
+#include "engine/core/FontCharacters.h"
 #include "engine/core/XmlValues.h"
 #include "engine/kit/BinaryFields.h"
+#include "engine/ui/KCWindow_Editbox.h"
 
 #include <algorithm>
 #include <istream>
@@ -53,9 +55,10 @@ float KCPlayer::volumeFromStored(double stored)
 
 void KCPlayer::loadXml(const pugi::xml_node& element)
 {
-    // Names are held as the file can hold them (see toXmlText): what is
-    // read is what the next save writes, and profiles, items and progress
-    // are found by the same names before and after it.
+    // A name is held to what the name box takes; items and progress keep
+    // their names as the file can hold them (see toXmlText): what is read is
+    // what the next save writes, and they are found by the same names before
+    // and after it.
     name = nameFromStored(element.attribute("name").value());
     soundVolume = volumeFromStored(parseDoublePart(element.attribute("sound_volume").value()));
     musicVolume = volumeFromStored(parseDoublePart(element.attribute("music_volume").value()));
@@ -134,14 +137,22 @@ void KCPlayer::write(std::ostream& out) const
     }
 }
 
+bool KCPlayer::isNameCharacter(char32_t c)
+{
+    const std::wstring_view refused = KCWindow_Editbox::kRejected;
+    return isFontCharacter(c) && refused.find(static_cast<wchar_t>(c)) == std::wstring_view::npos;
+}
+
 std::wstring KCPlayer::nameFromStored(std::string_view stored)
 {
-    // A character takes at most four bytes, and a byte that is no part of
-    // one becomes one character: the name is all in its first bytes.
-    const std::string_view head = stored.substr(0, 4 * size_t(kLongestName));
-    std::wstring name = utf8ToWide(toXmlText(std::string(head)));
-    if (name.size() > kLongestName)
-        name.resize(kLongestName);
+    std::wstring name;
+    const char* at = stored.data();
+    const char* const end = at + stored.size();
+    while (at < end && name.size() < kLongestName) {
+        const char32_t c = nextCodePoint(at, end);
+        if (isNameCharacter(c))
+            name.push_back(static_cast<wchar_t>(c));
+    }
     return name;
 }
 

@@ -49,9 +49,16 @@ public:
     // name box takes. A longer one can only come from an edited or damaged
     // file; a name read is held to it like the counts.
     static constexpr uint32_t kLongestName = 20;
+    // A character the name box takes: one every font of the game draws
+    // (isFontCharacter) and the box does not refuse (the blank and the signs
+    // of KCWindow_Editbox::kRejected). A name of these is shown as it is
+    // everywhere: in the list of profiles, the greeting, the question before
+    // a profile is deleted.
+    static bool isNameCharacter(char32_t c);
     // A name as a file stores it (UTF-8, anything at all) as the profile
-    // holds it: text the file can hold again (see toXmlText), at most
-    // kLongestName characters. Only the bytes those can take are looked at.
+    // holds it: its first kLongestName name characters, every other
+    // character (and every byte that is no part of one) left out, so that it
+    // may be empty. Only as much of the stored text as those take is read.
     static std::wstring nameFromStored(std::string_view stored);
     void setPackProperties(const std::string& pack, const KCPropertyMap& properties);
     void setLevelProperties(const std::string& level, const KCPropertyMap& properties);

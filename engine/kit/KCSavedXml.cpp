@@ -11,9 +11,11 @@
 
 namespace {
 
-// Moves a save out of the way of the next one, under the first free name.
-// The empty text when it could not be moved.
-std::string keepDamaged(const std::string& path)
+enum class Keeping { Move, Copy };
+
+// Moves a save out of the way of the next one, or copies it, under the first
+// free name. The empty text when it could not be kept.
+std::string keepDamaged(const std::string& path, Keeping how)
 {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -21,8 +23,18 @@ std::string keepDamaged(const std::string& path)
         const std::string kept = path + ".damaged" + (n ? "." + std::to_string(n) : "");
         if (fs::exists(kept, ec))
             continue;
-        fs::rename(path, kept, ec);
-        return ec ? std::string() : kept;
+        if (how == Keeping::Move) {
+            fs::rename(path, kept, ec);
+            return ec ? std::string() : kept;
+        }
+        // A copy never replaces a file kept before.
+        if (fs::copy_file(path, kept, fs::copy_options::none, ec))
+            return kept;
+        // What a full disk left of the copy is no copy.
+        std::error_code ignored;
+        if (ec != std::errc::file_exists)
+            fs::remove(kept, ignored);
+        return {};
     }
     return {};
 }
@@ -53,7 +65,8 @@ size_t xmlNestingDepth(const pugi::xml_node& top, size_t most)
     return deepest;
 }
 
-KCSavedXml::KCSavedXml(std::string path, Telling telling) : m_path(std::move(path)), m_telling(std::move(telling))
+KCSavedXml::KCSavedXml(std::string path, std::string root, Telling telling)
+    : m_path(std::move(path)), m_root(std::move(root)), m_telling(std::move(telling))
 {
 }
 
@@ -72,12 +85,24 @@ KCSaveRead KCSavedXml::setAside(const std::string& why)
     // frees whole memory pages, never node by node, so no depth harms it.
     document.reset();
     m_bytes.clear();
-    const std::string kept = keepDamaged(m_path);
+    const std::string kept = keepDamaged(m_path, Keeping::Move);
     if (kept.empty())
         return leaveAsItIs(why + " It could not be set aside.");
     showMessageBox(m_telling.caption, why + " It was kept as " + std::filesystem::path(kept).filename().string() +
                                           " and " + m_telling.anew + ".");
     return KCSaveRead::Damaged;
+}
+
+KCSaveRead KCSavedXml::keepCopy(const std::string& why)
+{
+    document.reset();
+    m_bytes.clear();
+    const std::string kept = keepDamaged(m_path, Keeping::Copy);
+    if (kept.empty())
+        return leaveAsItIs(why + " It could not be kept aside.");
+    showMessageBox(m_telling.caption, why + " The file as it was is kept as " +
+                                          std::filesystem::path(kept).filename().string() + ".");
+    return KCSaveRead::Read;
 }
 
 KCSaveRead KCSavedXml::read()
@@ -114,5 +139,8 @@ KCSaveRead KCSavedXml::read()
     if (xmlNestingDepth(document, kDeepest) > kDeepest)
         return setAside(name + " is damaged (its elements nest more than " + std::to_string(kDeepest) +
                         " deep).");
+    const char* root = document.document_element().name();
+    if (m_root != root)
+        return setAside(name + " holds no " + m_telling.kind + " (its root is \"" + root + "\").");
     return KCSaveRead::Read;
 }

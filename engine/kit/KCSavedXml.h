@@ -18,14 +18,15 @@ enum class KCSaveRead {
                 // could not be set aside: left as it is and never saved over
 };
 
-// One save file. The player is told about a file that is damaged or cannot be
-// read in a box: "<why> It was kept as <name>.damaged and <anew>." or "<why>
-// It is left as it is and nothing will be saved over it: <lost> will not be
-// kept."
+// One save file, whose root element has the name the game writes. The
+// player is told about a file that is damaged or cannot be read in a box:
+// "<why> It was kept as <name>.damaged and <anew>." or "<why> It is left as
+// it is and nothing will be saved over it: <lost> will not be kept."
 class KCSavedXml {
 public:
     struct Telling {
         std::string caption; // the box's caption
+        std::string kind;    // what the file holds: "<name> holds no <kind>"
         std::string anew;    // what begins instead of a damaged save
         std::string lost;    // what is not kept while the file is left as it is
     };
@@ -39,14 +40,15 @@ public:
     // recursively, and a few hundred thousand levels overflow the stack.
     static constexpr size_t kDeepest = 1000;
 
-    KCSavedXml(std::string path, Telling telling);
+    KCSavedXml(std::string path, std::string root, Telling telling);
     KCSavedXml(const KCSavedXml&) = delete;
     KCSavedXml& operator=(const KCSavedXml&) = delete;
 
     // Removes what interrupted saves of this file left, then reads and parses
-    // it. A file larger than kLargest, that does not parse, has no element or
-    // nests deeper than kDeepest is damaged. Every outcome but Read and
-    // Missing has been told to the player; only Read leaves a document.
+    // it. A file larger than kLargest, that does not parse, has no element,
+    // nests deeper than kDeepest or whose root element is not named `root`
+    // is damaged. Every outcome but Read and Missing has been told to the
+    // player; only Read leaves a document.
     KCSaveRead read();
 
     // For a file read whole that the caller finds is no save of its kind:
@@ -55,12 +57,19 @@ public:
     // emptied.
     KCSaveRead setAside(const std::string& why);
 
+    // For a file read whole of which the caller keeps only a part: a copy of
+    // it as it stands is kept as damaged and the player told, starting with
+    // `why` (Read); when no copy can be made it is left as it is and must not
+    // be saved over (Unreadable, told as well). The document is emptied.
+    KCSaveRead keepCopy(const std::string& why);
+
     const std::string& path() const { return m_path; }
 
 private:
     KCSaveRead leaveAsItIs(const std::string& why);
 
     std::string m_path;
+    std::string m_root;
     Telling m_telling;
     // The file's text; the document is parsed in it and points into it.
     std::string m_bytes;

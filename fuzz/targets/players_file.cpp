@@ -109,6 +109,11 @@ kevfuzz::Seeds seeds()
         "<game><param key=\"a\" value=\"b\"/></game>",
         "<Players",
         "",
+        // Names held alike: cut to what the name box takes, or left with
+        // nothing it takes.
+        "<Players current=\"AbcdefghijklmnopqrstOther\"><player name=\"AbcdefghijklmnopqrstXyz12\"/>"
+        "<player name=\"AbcdefghijklmnopqrstOther\"/><player name=\"\xD7\xA9\"/><player name=\"\"/>"
+        "<player name=\"Player\"/></Players>",
         // A name longer than the name box takes; elements nested far deeper
         // than any save.
         "<Players current=\"" + std::string(300, 'n') + "\"><player name=\"" + std::string(300, 'n') + "\"/></Players>",
@@ -116,14 +121,18 @@ kevfuzz::Seeds seeds()
     };
 }
 
-// Every count of a profile read lies in its range, and its name is no
-// longer than the name box takes.
+// Every count of a profile read lies in its range, and its name is one the
+// name box could have typed: not empty, no longer than the box takes, of
+// characters it takes.
 void checkRanges(const KCPlayerManager& manager)
 {
     for (const auto& each : manager.players()) {
         const auto* profile = dynamic_cast<const gcPlayer*>(each.get());
-        if (!profile || profile->name.size() > KCPlayer::kLongestName)
+        if (!profile || profile->name.empty() || profile->name.size() > KCPlayer::kLongestName)
             std::abort();
+        for (const wchar_t c : profile->name)
+            if (!KCPlayer::isNameCharacter(char32_t(c)))
+                std::abort();
         for (const auto& [item, count] : profile->items)
             if (count < 0 || count > KCPlayer::kMostOfAnItem)
                 std::abort();

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include <pugixml.hpp>
@@ -46,29 +47,89 @@ gcPlayersFile asPlayersFile(KCSaveRead read)
     return gcPlayersFile::Unreadable;
 }
 
+// What a profile read without a name is called: the name the name box
+// offers.
+constexpr const wchar_t* kNameless = L"Player";
+
+// A name the file stores that the profile holds as it stands: the name box
+// could have typed it.
+bool readAsStored(const std::wstring& held, std::string_view stored)
+{
+    return !held.empty() && wideToUtf8(held) == stored;
+}
+
+// Gives every profile read a name of its own that the name box could have
+// typed. A name read as it stands keeps it. One that had to be held (cut to
+// its length, characters the box refuses left out, or none at all) keeps its
+// held form when no other profile has it, else its end becomes the first
+// number that makes it free: profiles that were distinct in the file stay
+// distinct, and their progress stays with them.
+class ReadNames {
+public:
+    // A name no other profile is given: one held before the file is read,
+    // or one the file holds as it stands.
+    void reserve(const std::wstring& name) { m_reserved.insert(name); }
+    std::wstring give(std::wstring held, bool asStored)
+    {
+        if (held.empty())
+            held = kNameless;
+        if (asStored || isFree(held))
+            return *m_given.insert(std::move(held)).first;
+        // Counted on from the last number given to the same held name: many
+        // profiles held alike are named in one pass.
+        uint32_t& number = m_numbers[held];
+        for (;;) {
+            const std::wstring digits = std::to_wstring(++number);
+            std::wstring name = held.substr(0, KCPlayer::kLongestName - digits.size()) + digits;
+            if (isFree(name))
+                return *m_given.insert(std::move(name)).first;
+        }
+    }
+
+private:
+    bool isFree(const std::wstring& name) const { return !m_given.count(name) && !m_reserved.count(name); }
+
+    std::unordered_set<std::wstring> m_reserved;
+    std::unordered_set<std::wstring> m_given;
+    std::unordered_map<std::wstring, uint32_t> m_numbers;
+};
+
 } // namespace
 
 gcPlayersFile readPlayersFile(KCPlayerManager& manager, const std::string& folder)
 {
-    KCSavedXml file(folder + "players.xml",
-                    {"Player profiles", "a new list of players begins", "the progress of this session"});
-    KCSaveRead found = file.read();
-    pugi::xml_node root = file.document.document_element();
-    if (found == KCSaveRead::Read && std::strcmp(root.name(), "Players") != 0)
-        found = file.setAside("players.xml holds no list of players (its root is \"" + std::string(root.name()) +
-                              "\").");
+    KCSavedXml file(folder + "players.xml", "Players",
+                    {"Player profiles", "list of players", "a new list of players begins",
+                     "the progress of this session"});
+    const KCSaveRead found = file.read();
     if (found != KCSaveRead::Read) {
         makeDefaultPlayer(manager);
         return asPlayersFile(found);
     }
+    pugi::xml_node root = file.document.document_element();
 
-    const std::wstring current = KCPlayer::nameFromStored(root.attribute("current").value());
-    // Names already held, so that a long list loads in one pass; they point
-    // into the held profiles, which stay where they are.
-    std::unordered_set<std::wstring_view> names;
-    for (const auto& held : manager.players())
-        names.insert(held->name);
+    // Profiles are told apart, and the current one found, by their names as
+    // the file stores them (as text the file can hold): a name held to what
+    // the name box takes may come out like another one.
+    const std::string current = toXmlText(root.attribute("current").value());
+    std::unordered_set<std::string> storedNames;
+    ReadNames names;
+    for (const auto& held : manager.players()) {
+        storedNames.insert(held->nameUtf8());
+        names.reserve(held->name);
+    }
+    for (pugi::xml_node element : root.children()) {
+        if (element.type() != pugi::node_element)
+            continue;
+        const char* stored = element.attribute("name").value();
+        const std::wstring held = KCPlayer::nameFromStored(stored);
+        if (readAsStored(held, stored))
+            names.reserve(held);
+    }
+
     size_t count = 0;
+    size_t dropped = 0;
+    KCPlayer* named = nullptr;
     for (pugi::xml_node element = root.first_child(), next; element; element = next) {
         next = element.next_sibling();
         if (element.type() != pugi::node_element)
@@ -76,21 +137,38 @@ gcPlayersFile readPlayersFile(KCPlayerManager& manager, const std::string& folde
         // The game is being closed: a half-read list must never be saved.
         if ((++count & 255u) == 0 && threadStopRequested())
             return gcPlayersFile::Stopped;
+        std::string stored = toXmlText(element.attribute("name").value());
         auto player = std::make_unique<gcPlayer>();
         player->loadXml(element);
         // The element's part of the document goes as its profile comes: a
         // long list is not held twice, as elements and as profiles.
         root.remove_child(element);
-        if (!names.insert(player->name).second)
+        const bool isCurrent = !current.empty() && stored == current;
+        const bool asStored = readAsStored(player->name, stored);
+        // Of two profiles of one name the first is played.
+        if (!storedNames.insert(std::move(stored)).second) {
+            ++dropped;
             continue;
+        }
+        player->name = names.give(std::move(player->name), asStored);
         KCPlayer* added = manager.add(std::move(player));
         if (manager.players().size() == 1)
             manager.setCurrent(added);
+        if (isCurrent)
+            named = added;
     }
+
+    gcPlayersFile result = gcPlayersFile::Loaded;
+    // The profiles left out are kept with the file as it was.
+    if (dropped > 0 &&
+        file.keepCopy(
+            "players.xml holds " + std::to_string(dropped) + (dropped == 1 ? " profile" : " profiles") +
+            " of a name an earlier profile has: only the first of each name is played.") != KCSaveRead::Read)
+        result = gcPlayersFile::Unreadable;
     makeDefaultPlayer(manager);
-    if (!current.empty())
-        manager.setCurrentByName(current);
-    return gcPlayersFile::Loaded;
+    if (named)
+        manager.setCurrent(named);
+    return result;
 }
 
 bool loadPlayers(KCPlayerManager& manager, const std::string& folder)

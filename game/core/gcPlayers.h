@@ -24,15 +24,26 @@ enum class gcPlayersFile {
     Missing,    // no such file: a new player, saved as usual
     Damaged,    // unparsable, or no list of players: set aside, a new list begins
     Unreadable, // there, but not readable (permissions, I/O, a folder, or it
-                // could not be set aside): left untouched, never saved over
+                // could not be set aside or copied): left untouched, never
+                // saved over
     Stopped,    // the game is closing: half read, never to be saved
 };
 
 // Reads folder + "players.xml" into the manager: every "player" element
-// becomes a gcPlayer (a later one with a name already held is dropped), the
-// first one read becomes current, then the delegate makes its default player
-// and the file's "current" player becomes current. Without a readable list
-// only the delegate's default player is made.
+// becomes a gcPlayer, the first one read becomes current, then the delegate
+// makes its default player and the file's "current" player becomes current.
+// Without a readable list only the delegate's default player is made.
+//
+// Names are held to what the name box takes (KCPlayer::nameFromStored), and
+// every profile is given one of its own: a name left with nothing is
+// "Player", one held alike to another's ends in the first number that makes
+// it free, and a name stored as it stands is never changed for another's
+// sake.
+// Profiles are told apart, and the "current" one found, by their names as
+// stored: of two stored alike the first is played and the other dropped, and
+// then a copy of the file as it was is kept as "players.xml.damaged" (or
+// ".damaged.1", ...) and the player told; when no copy can be made the file
+// is Unreadable (the profiles read are played, but never saved over it).
 //
 // Only a file that does not exist means a new player. A file that exists
 // but is not a list of players (it cannot be parsed, its root is not
@@ -40,8 +51,7 @@ enum class gcPlayersFile {
 // holds someone's progress: it is renamed to "players.xml.damaged" (or
 // ".damaged.1", ...) before anything can save over it. A file that cannot be
 // read at all is left where it is, and the caller must not save over it.
-// Either way the player is told (a message box). Names are read as the name
-// box takes them (KCPlayer::nameFromStored), the "current" one too.
+// Either way the player is told (a message box).
 gcPlayersFile readPlayersFile(KCPlayerManager& manager, const std::string& folder);
 
 // readPlayersFile, true when the file was read.

@@ -70,8 +70,9 @@ KCSaveRead gcLoadUserSettings(KCPropertyMap& settings)
     const std::string folder = gcUserFolder(settings);
     if (folder.empty())
         return KCSaveRead::Missing;
-    KCSavedXml file(folder + "game.xml",
-                    {"Settings", "the game's own settings apply", "the settings of this session"});
+    KCSavedXml file(
+        folder + "game.xml", "game",
+        {"Settings", "settings", "the game's own settings apply", "the settings of this session"});
     const KCSaveRead found = file.read();
     if (found != KCSaveRead::Read)
         return found;

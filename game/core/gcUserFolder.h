@@ -19,7 +19,8 @@ std::string gcUserFolder(const KCPropertyMap& settings);
 bool gcSaveUserSettings(const KCPropertyMap& settings, std::string* error = nullptr);
 
 // Takes "fullscreen" from the per-user "game.xml" into the settings. A file
-// that is damaged is set aside, one that cannot be read left as it is (and
-// must not be saved over), either told (see KCSavedXml); Missing also when
-// there is no per-user folder.
+// that is damaged (also one whose root is not the settings' "game") is set
+// aside, one that cannot be read left as it is (and must not be saved over),
+// either told (see KCSavedXml); Missing also when there is no per-user
+// folder.
 KCSaveRead gcLoadUserSettings(KCPropertyMap& settings);

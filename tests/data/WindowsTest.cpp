@@ -18,6 +18,7 @@
 #include "engine/core/KCLocalization.h"
 #include "engine/core/KCPropertyMap.h"
 #include "engine/kit/KCPages.h"
+#include "engine/kit/KCPlayer.h"
 #include "engine/kit/KCPagesItem.h"
 #include "engine/ui/GuiFactory.h"
 #include "engine/ui/KCGUI_PageNumber.h"
@@ -306,9 +307,11 @@ TEST_F(Windows, EveryWidgetElementBuildsAndEveryFontIsListed)
 
 // Names are typed in many alphabets: every font a text box or a list of
 // names draws with, and every font of the list (the greeting, the
-// confirmations), has a glyph of its own for the letters of the Latin-1
-// Supplement, Latin Extended-A and Russian.
-TEST_F(Windows, TextBoxesAndTheFontsOfTheListDrawAccentedAndCyrillicLetters)
+// confirmations), has a glyph of its own for every character a name may
+// hold (what the name box takes, and what a name read from a save is held
+// to), the letters of the Latin-1 Supplement, Latin Extended-A and Russian
+// among them.
+TEST_F(Windows, TextBoxesAndTheFontsOfTheListDrawEveryCharacterOfAName)
 {
     std::set<std::string> descriptions;
     for (const WindowFile& f : files)
@@ -320,12 +323,11 @@ TEST_F(Windows, TextBoxesAndTheFontsOfTheListDrawAccentedAndCyrillicLetters)
     for (pugi::xml_node font : list->document_element().child("fonts").children("font"))
         descriptions.insert(font.attribute("xml").value());
     std::vector<uint32_t> letters;
-    for (uint32_t c = 0xC0; c <= 0x17F; ++c)
-        if (c != 0xD7 && c != 0xF7) // the multiplication and division signs
+    for (uint32_t c = 0; c <= 0x10FFFF; ++c)
+        if (KCPlayer::isNameCharacter(char32_t(c)))
             letters.push_back(c);
-    for (uint32_t c = 0x410; c <= 0x44F; ++c)
-        letters.push_back(c);
-    letters.insert(letters.end(), {0x401, 0x451});
+    for (uint32_t c : {0xC0u, 0x17Fu, 0x401u, 0x410u, 0x44Fu, 0x451u})
+        EXPECT_TRUE(std::binary_search(letters.begin(), letters.end(), c)) << c;
     for (const std::string& name : descriptions) {
         SCOPED_TRACE(name);
         pugi::xml_document* description = folder.xml(name);

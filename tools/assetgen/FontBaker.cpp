@@ -11,23 +11,16 @@
 #include <stb_image_write.h>
 #include <stb_truetype.h>
 
+#include "engine/core/FontCharacters.h"
+
 namespace assetgen {
 
 std::vector<int> fontCharacters()
 {
     std::vector<int> codes;
-    for (int c = 32; c <= 126; ++c)
-        codes.push_back(c);
-    // The Latin-1 Supplement and Latin Extended-A: the letters of the
-    // names players type (José, Zoë, Łukasz, Žofie), and the signs beside them.
-    for (int c = 0xA0; c <= 0x17F; ++c)
-        codes.push_back(c);
-    codes.push_back(0x401);
-    for (int c = 0x410; c <= 0x44F; ++c)
-        codes.push_back(c);
-    codes.push_back(0x451);
-    for (int c : {0x2013, 0x2014, 0x2019, 0x201C, 0x201D, 0x2026, 0x2116, 0x2605, 0x2665})
-        codes.push_back(c);
+    for (const KCCharacterRange& range : kFontCharacters)
+        for (char32_t c = range.first; c <= range.last; ++c)
+            codes.push_back(int(c));
     return codes;
 }
 

@@ -25,8 +25,7 @@ void bakeFont(const FontSpec& spec, const std::string& folder);
 // draws before, or without, any data of the install folder.
 void embedFont(const FontSpec& spec, const std::string& source, const std::string& symbol);
 
-// Characters every font covers: printable ASCII, the Latin-1 Supplement,
-// Latin Extended-A, Cyrillic and a few typographic marks the texts use.
+// Characters every font covers, in order: kFontCharacters of the engine.
 std::vector<int> fontCharacters();
 
 } // namespace assetgen

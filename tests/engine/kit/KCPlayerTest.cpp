@@ -10,7 +10,7 @@ namespace {
 KCPlayer fullPlayer()
 {
     KCPlayer p;
-    p.name = L"Анна \U0001F600";
+    p.name = L"Анна№1";
     p.soundVolume = 0.355f;
     p.musicVolume = 0.0f;
     p.passedTutorial = true;
@@ -89,7 +89,7 @@ TEST(KCPlayer, XmlRoundTripKeepsEveryField)
     KCPlayer back;
     back.loadXml(doc.child("player"));
     EXPECT_EQ(back.name, original.name);
-    EXPECT_EQ(back.nameUtf8(), "Анна \xF0\x9F\x98\x80");
+    EXPECT_EQ(back.nameUtf8(), "Анна№1");
     EXPECT_EQ(back.soundVolume, 0.355f);
     EXPECT_EQ(back.musicVolume, 0.0f);
     EXPECT_TRUE(back.passedTutorial);
@@ -232,8 +232,9 @@ TEST(KCPlayer, ItemCountsAreReadIntoTheirRange)
     }
 }
 
-// Names are read as the file can hold them, so that what is read is what
-// the next save writes: two names that the file holds alike are one name.
+// Item and progress names are read as the file can hold them, so that what
+// is read is what the next save writes: two names that the file holds alike
+// are one name. The profile's own name is held to what the name box takes.
 TEST(KCPlayer, NamesAreReadAsTheFileCanHoldThem)
 {
     pugi::xml_document doc;
@@ -245,7 +246,7 @@ TEST(KCPlayer, NamesAreReadAsTheFileCanHoldThem)
     e.append_child("levels").append_child("level").append_attribute("name").set_value("pack01.caf\xE9");
     KCPlayer p;
     p.loadXml(e);
-    EXPECT_EQ(p.name, L"Ann\uFFFD");
+    EXPECT_EQ(p.name, L"Ann");
     EXPECT_EQ(p.getItemCount("life\xEF\xBF\xBD"), 2);
     EXPECT_EQ(p.levelProgress.count("pack01.caf\xEF\xBF\xBD"), 1u);
 
@@ -256,8 +257,39 @@ TEST(KCPlayer, NamesAreReadAsTheFileCanHoldThem)
     raw.write(stream);
     KCPlayer back;
     back.read(stream);
-    EXPECT_EQ(back.name, L"Bob\uFFFD");
+    EXPECT_EQ(back.name, L"Bob");
     EXPECT_EQ(back.getItemCount("x\xEF\xBF\xBD"), 1);
+}
+
+// A name read keeps only what the name box would have taken: characters
+// every font of the game draws and the box does not refuse, twenty at most.
+// Anything else (another script, an emoji, a tab, the box's refused signs,
+// bytes that are no text) was drawn as "????" in the list and as nothing in
+// the greeting and the question before a deletion.
+TEST(KCPlayer, ANameReadIsHeldToWhatTheNameBoxTakes)
+{
+    const struct {
+        const char* what;
+        std::string stored;
+        std::wstring held;
+    } cases[] = {
+        {"letters the fonts draw", "Zoë Łukasz-Юля", L"ZoëŁukaszЮля"},
+        {"Hebrew", "\xD7\xA9\xD7\xA8\xD7\x94", L""},
+        {"Arabic among Latin", "Sara \xD8\xB3\xD8\xA7\xD8\xB1\xD8\xA9", L"Sara"},
+        {"an emoji", "Ann\xF0\x9F\x98\x80", L"Ann"},
+        {"a tab and a line feed", "Ann\tLee\n", L"AnnLee"},
+        {"the box's refused signs", "a.b_c?d&e<f>g:h", L"abcdefgh"},
+        {"signs the box takes", "O'Neil\"№★", L"O'Neil\"№★"},
+        {"bytes that are no text", std::string("\xFF\xFE") + "Bo\xC0" + "b", L"Bob"},
+        {"twenty taken after what is left out", "\xD7\xA9" + std::string(25, 'x'), std::wstring(20, L'x')},
+        {"nothing", "", L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(KCPlayer::nameFromStored(c.stored), c.held);
+        for (const wchar_t k : c.held)
+            EXPECT_TRUE(KCPlayer::isNameCharacter(char32_t(k)));
+    }
 }
 
 TEST(KCPlayer, ProgressSettersReplaceByName)

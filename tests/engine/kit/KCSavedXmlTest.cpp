@@ -41,7 +41,7 @@ struct Boxes {
     std::vector<std::string> said;
 };
 
-const KCSavedXml::Telling kTelling{"Saves", "all begins anew", "this session"};
+const KCSavedXml::Telling kTelling{"Saves", "save", "all begins anew", "this session"};
 
 } // namespace
 
@@ -100,7 +100,7 @@ TEST(SavedXml, ASaveTooDeepOrTooLargeIsKeptAsideAsDamaged)
             fs::resize_file(path, c.sparseSize);
         const std::string before = c.sparseSize ? std::string() : dir.read("save.xml");
         Boxes boxes;
-        KCSavedXml file(path.string(), kTelling);
+        KCSavedXml file(path.string(), "s", kTelling);
         EXPECT_EQ(file.read(), c.found);
         if (c.found == KCSaveRead::Read) {
             EXPECT_TRUE(file.document.document_element());
@@ -129,13 +129,13 @@ TEST(SavedXml, WhatCannotBeReadOrSetAsideIsLeftAsItIs)
     kevtest::TempDir dir;
     Boxes boxes;
     {
-        KCSavedXml missing((dir / "save.xml").string(), kTelling);
+        KCSavedXml missing((dir / "save.xml").string(), "s", kTelling);
         EXPECT_EQ(missing.read(), KCSaveRead::Missing);
     }
     EXPECT_TRUE(boxes.said.empty());
 
     fs::create_directories(dir / "save.xml");
-    KCSavedXml folder((dir / "save.xml").string(), kTelling);
+    KCSavedXml folder((dir / "save.xml").string(), "s", kTelling);
     EXPECT_EQ(folder.read(), KCSaveRead::Unreadable);
     ASSERT_EQ(boxes.said.size(), 1u);
     EXPECT_EQ(boxes.said[0], "Saves: save.xml is a folder, not a file. It is left as it is and nothing will be "
@@ -148,7 +148,7 @@ TEST(SavedXml, WhatCannotBeReadOrSetAsideIsLeftAsItIs)
     for (int n = 1; n < 1000; ++n)
         dir.write("save.xml.damaged." + std::to_string(n), "older");
     boxes.said.clear();
-    KCSavedXml full((dir / "save.xml").string(), kTelling);
+    KCSavedXml full((dir / "save.xml").string(), "s", kTelling);
     EXPECT_EQ(full.read(), KCSaveRead::Unreadable);
     ASSERT_EQ(boxes.said.size(), 1u);
     EXPECT_NE(boxes.said[0].find("It could not be set aside. It is left as it is"), std::string::npos)
@@ -225,4 +225,35 @@ TEST(FolderLock, OneProcessAtATimeHoldsASaveFolder)
     std::string why;
     EXPECT_EQ(lockSaveFolder((dir / "afile").string() + "/sub/", &why), KCFolderLock::NotLocked);
     EXPECT_NE(why.find("cannot create the folder"), std::string::npos) << why;
+}
+
+// A folder the player may read but not write: a lock file there is still
+// locked, opened for reading; without one, the reason given is why it could
+// not be made, not that it is missing.
+TEST(FolderLock, AFolderThatCannotBeWrittenGivesTheRealReason)
+{
+    kevtest::TempDir dir;
+    const std::string withLock = (dir / "with").string() + "/";
+    const std::string without = (dir / "without").string() + "/";
+    fs::create_directories(withLock);
+    fs::create_directories(without);
+    dir.write("with/lock", "");
+    fs::permissions(withLock + "lock",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    for (const std::string& folder : {withLock, without})
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    std::string why;
+    KCFolderLock held = KCFolderLock::NotLocked;
+    KCFolderLock refused = KCFolderLock::Held;
+    {
+        kevtest::ObeyFilePermissions asAUser;
+        held = lockSaveFolder(withLock, &why);
+        refused = lockSaveFolder(without, &why);
+    }
+    for (const std::string& folder : {withLock, without})
+        fs::permissions(folder, fs::perms::owner_all);
+    EXPECT_EQ(held, KCFolderLock::Held);
+    EXPECT_EQ(refused, KCFolderLock::NotLocked);
+    EXPECT_EQ(why, "cannot open " + without + "lock: Permission denied");
+    EXPECT_FALSE(fs::exists(without + "lock"));
 }

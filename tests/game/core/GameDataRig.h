@@ -125,10 +125,14 @@ inline std::string readFile(const std::filesystem::path& path)
 struct BoxCapture {
     BoxCapture()
     {
-        setMessageBoxSink([this](const std::string& caption, const std::string&) { captions.push_back(caption); });
+        setMessageBoxSink([this](const std::string& caption, const std::string& text) {
+            captions.push_back(caption);
+            texts.push_back(text);
+        });
     }
     ~BoxCapture() { setMessageBoxSink(nullptr); }
     std::vector<std::string> captions;
+    std::vector<std::string> texts;
 };
 
 // The install folder and the user data folder of one test. The appSettings

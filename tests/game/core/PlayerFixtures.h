@@ -15,7 +15,7 @@ inline constexpr int64_t T = 1'700'000'000;
 inline gcPlayer fullPlayer()
 {
     gcPlayer p;
-    p.name = L"Player One";
+    p.name = L"PlayerOne";
     p.soundVolume = 0.7f;
     p.musicVolume = 0.355f;
     p.passedTutorial = true;

@@ -11,6 +11,7 @@
 #include "engine/platform/KCMainWindow.h"
 #include "game/core/gcLoaderScreen.h"
 #include "engine/core/LoadError.h"
+#include "engine/ui/KC_GUI_LISTBOX.h"
 #include "support/TempDir.h"
 
 #include <fcntl.h>
@@ -271,6 +272,69 @@ TEST_F(Faults, AProfileFileTooDeepIsKeptAsideAndTheGameStartsANewList)
     ASSERT_TRUE(saved.load_file(userFile("players.xml").c_str())) << "the new list is saved";
     EXPECT_STREQ(saved.document_element().name(), "Players");
     EXPECT_FALSE(saved.document_element().find_child_by_attribute("player", "name", "ann"));
+}
+
+// Saves an edited or older game left: two profiles whose names are held
+// alike (cut to twenty characters), one named in a script no font of the
+// game draws, and settings in another kind of document. The real start-up
+// keeps every profile under a name of its own with its progress, greets the
+// one that was current and lists them all as the name box could have typed
+// them, and keeps the settings aside, told once; the exit saves both anew.
+TEST_F(Faults, ProfilesHeldAlikeAndSettingsOfAnotherKindThroughTheStartUp)
+{
+    const std::string players =
+        "<?xml version=\"1.0\"?><Players current=\"AbcdefghijklmnopqrstOther\">"
+        "<player name=\"AbcdefghijklmnopqrstXyz12\"><playeritems><item name=\"life\" "
+        "count=\"1\"/></playeritems>"
+        "</player><player name=\"AbcdefghijklmnopqrstOther\"><playeritems><item name=\"life\" count=\"2\"/>"
+        "</playeritems></player><player name=\"\xD7\xA9\xD7\xA8\xD7\x94\"><playeritems><item name=\"life\" "
+        "count=\"3\"/></playeritems></player></Players>";
+    const std::string settings = R"(<?xml version="1.0"?><x><param key="fullscreen" value="true"/></x>)";
+    fs::create_directories(userFile(""));
+    std::ofstream(userFile("players.xml"), std::ios::binary) << players;
+    std::ofstream(userFile("game.xml"), std::ios::binary) << settings;
+
+    Player p;
+    std::wstring greeted;
+    std::vector<std::wstring> listed;
+    p.then("title", [&] {
+        auto* top = dynamic_cast<gcWindow_TitleTop*>(p.settled("Title_Top"));
+        if (!top || !p.settled("Title"))
+            return false;
+        greeted = top->greeting + top->playerName;
+        return true;
+    });
+    toTheProfiles(p);
+    p.then("profiles", [&] {
+        KCWindow* profiles = p.settled("Players");
+        if (!profiles)
+            return false;
+        if (auto* list = dynamic_cast<KEV::KC_GUI_LISTBOX*>(profiles->gui->root->findChild(4)))
+            listed = list->items;
+        onAppQuit(0);
+        return true;
+    });
+    EXPECT_EQ(run(p), 100500);
+    EXPECT_EQ(p.failure, "");
+    EXPECT_EQ(greeted, L"Hello, Abcdefghijklmnopqrs1");
+    EXPECT_EQ(listed,
+              (std::vector<std::wstring>{L"Abcdefghijklmnopqrst", L"Abcdefghijklmnopqrs1", L"Player"}));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0],
+              "Settings: game.xml holds no settings (its root is \"x\"). It was kept as game.xml.damaged "
+              "and the game's own settings apply.");
+    EXPECT_EQ(readFile(userFile("game.xml.damaged")), settings);
+    pugi::xml_document saved;
+    ASSERT_TRUE(saved.load_file(userFile("game.xml").c_str())) << "the settings are saved anew";
+    EXPECT_STREQ(saved.document_element().name(), "game");
+
+    const SavedPlayers kept = readPlayers(userFile("players.xml"));
+    EXPECT_EQ(kept.current, "Abcdefghijklmnopqrs1");
+    ASSERT_EQ(kept.players.size(), 3u);
+    EXPECT_EQ(kept.players.at("Abcdefghijklmnopqrst").maxHearts, 1);
+    EXPECT_EQ(kept.players.at("Abcdefghijklmnopqrs1").maxHearts, 2);
+    EXPECT_EQ(kept.players.at("Player").maxHearts, 3);
+    EXPECT_FALSE(fs::exists(userFile("players.xml.damaged")));
 }
 
 // A second copy of the game on the same saves (another process holds the

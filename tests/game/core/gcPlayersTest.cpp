@@ -66,10 +66,10 @@ protected:
 
 TEST_F(LoadPlayersTest, SaveAndLoadRoundTrip)
 {
-    // Markup and control characters in a name must not spoil the file: the
-    // one control character XML cannot hold is saved as U+FFFD.
+    // Markup and control characters in a name must not spoil the file; read
+    // back, the name holds what the name box takes of it.
     const std::wstring kOddName = L"Se<c>&\"\t\n\x01 \u00e9nd";
-    const std::wstring kSavedName = L"Se<c>&\"\t\n\uFFFD \u00e9nd";
+    const std::wstring kSavedName = L"Sec\"\u00e9nd";
     FakeWallClock clock(T);
     {
         KCPlayerManager saving;
@@ -81,26 +81,71 @@ TEST_F(LoadPlayersTest, SaveAndLoadRoundTrip)
         ASSERT_TRUE(writePlayersFile(saving, folder()));
     }
     ASSERT_TRUE(loadPlayers(manager, folder()));
-    ASSERT_EQ(manager.names(), (std::vector<std::wstring>{L"Player One", kSavedName}));
+    ASSERT_EQ(manager.names(), (std::vector<std::wstring>{L"PlayerOne", kSavedName}));
     expectSameGameFields(*static_cast<gcPlayer*>(manager.players()[0].get()), fullPlayer());
     EXPECT_EQ(manager.current()->name, kSavedName);
     // The first player read becomes current (told), the default player is
     // made after reading, and the file's current player is selected last.
-    EXPECT_EQ(delegate.changes, (std::vector<std::wstring>{L"Player One", kSavedName}));
+    EXPECT_EQ(delegate.changes, (std::vector<std::wstring>{L"PlayerOne", kSavedName}));
     EXPECT_EQ(delegate.defaults, 1);
     EXPECT_EQ(delegate.playersAtDefault, 2u);
 }
 
-TEST_F(LoadPlayersTest, FirstOfTwoEqualNamesWinsAndCaseMatters)
+// Of two profiles stored under one name the first is played, as it always
+// was (names differing in case are two names; bytes that are no text read
+// alike). The other is never lost unsaid: the file as it was is kept aside
+// as damaged, and the player is told once.
+TEST_F(LoadPlayersTest, FirstOfTwoEqualNamesWinsAndTheFileIsKeptAside)
 {
-    dir.write("players.xml", R"(<Players current="">
-        <player name="Ann" sound_volume="1"/><player name="Ann" sound_volume="2"/>
-        <player name="ann" sound_volume="3"/></Players>)");
-    ASSERT_TRUE(loadPlayers(manager, folder()));
-    EXPECT_EQ(manager.names(), (std::vector<std::wstring>{L"Ann", L"ann"}));
+    const std::string text =
+        "<Players current=\"\">"
+        "<player name=\"Ann\" sound_volume=\"1\"/><player name=\"Ann\" sound_volume=\"0.2\"/>"
+        "<player name=\"ann\" sound_volume=\"0.3\"/>"
+        "<player name=\"Bo\xFF\" sound_volume=\"0.4\"/><player name=\"Bo\xFE\" sound_volume=\"0.5\"/>"
+        "</Players>";
+    dir.write("players.xml", text);
+    std::vector<std::string> boxes;
+    setMessageBoxSink(
+        [&](const std::string& caption, const std::string& said) { boxes.push_back(caption + ": " + said); });
+    EXPECT_EQ(readPlayersFile(manager, folder()), gcPlayersFile::Loaded);
+    setMessageBoxSink(nullptr);
+    EXPECT_EQ(manager.names(), (std::vector<std::wstring>{L"Ann", L"ann", L"Bo"}));
     EXPECT_EQ(manager.find(L"Ann")->soundVolume, 1.0f);
+    ASSERT_NE(manager.find(L"Bo"), nullptr);
+    EXPECT_EQ(manager.find(L"Bo")->soundVolume, 0.4f);
     EXPECT_EQ(manager.current()->name, L"Ann");
     EXPECT_EQ(delegate.changes.size(), 1u);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0],
+              "Player profiles: players.xml holds 2 profiles of a name an earlier profile has: only the "
+              "first of each name is played. The file as it was is kept as players.xml.damaged.");
+    EXPECT_EQ(read("players.xml.damaged"), text);
+    EXPECT_EQ(read("players.xml"), text);
+
+    // Where no copy can be made, the file is left as it is and never saved
+    // over; the profiles read are played all the same.
+    std::filesystem::remove(dir / "players.xml.damaged");
+    std::filesystem::permissions(dir.path(),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    KCPlayerManager again;
+    boxes.clear();
+    setMessageBoxSink([&](const std::string&, const std::string& said) { boxes.push_back(said); });
+    gcPlayersFile found;
+    {
+        kevtest::ObeyFilePermissions asAUser;
+        found = readPlayersFile(again, folder());
+    }
+    setMessageBoxSink(nullptr);
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
+    EXPECT_EQ(found, gcPlayersFile::Unreadable);
+    EXPECT_EQ(again.names(), manager.names());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(
+        boxes[0].find("It could not be kept aside. It is left as it is and nothing will be saved over it"),
+        std::string::npos)
+        << boxes[0];
+    EXPECT_FALSE(std::filesystem::exists(dir / "players.xml.damaged"));
+    EXPECT_EQ(read("players.xml"), text);
 }
 
 TEST_F(LoadPlayersTest, MissingFileGivesTheDefaultPlayerOnly)
@@ -341,10 +386,11 @@ TEST_F(LoadPlayersTest, AListTooDeepOrTooLargeIsKeptAsideAndANewOneBegins)
     }
 }
 
-// A name read is held to what the name box takes, 20 characters (not
-// bytes), and stays valid text: a name of 100 MB was drawn across the whole
-// title and written back twice over. The file's current player is found by
-// the same shortened name.
+// A name read is held to what the name box takes: 20 characters (not
+// bytes) that every font draws and the box does not refuse. A name of 100 MB
+// was drawn across the whole title and written back twice over; one of
+// characters no font has was drawn as nothing. The file's current player is
+// still found, and a name left with nothing is given the box's own offer.
 TEST_F(LoadPlayersTest, ANameReadIsHeldToWhatTheNameBoxTakes)
 {
     auto repeat = [](const std::string& piece, size_t times) {
@@ -364,10 +410,12 @@ TEST_F(LoadPlayersTest, ANameReadIsHeldToWhatTheNameBoxTakes)
         {"twenty-one characters", repeat("n", 21), std::wstring(20, L'n')},
         {"ten megabytes", repeat("A", 10u << 20), std::wstring(20, L'A')},
         {"two-byte characters", repeat("\xC3\xA9", 100000), std::wstring(20, L'\u00E9')},
-        {"three-byte characters", repeat("\xE6\x97\xA5", 100000), std::wstring(20, L'\u65E5')},
-        {"four-byte characters", repeat("\xF0\x9F\x98\x80", 100000), std::wstring(20, L'\U0001F600')},
-        {"bytes that are no text", repeat("\xFF", 100000), std::wstring(20, L'\uFFFD')},
-        {"a character cut after twenty", repeat("b", 19) + "\xE6\x97\xA5\xE6\x97", std::wstring(19, L'b') + L"\u65E5"},
+        {"three-byte characters", repeat("\xE2\x84\x96", 100000), std::wstring(20, L'\u2116')},
+        {"characters no font has before letters", repeat("\xE6\x97\xA5", 100000) + "Li", L"Li"},
+        {"four-byte characters", repeat("\xF0\x9F\x98\x80", 100000), L"Player"},
+        {"bytes that are no text", repeat("\xFF", 100000), L"Player"},
+        {"a character cut after twenty", repeat("b", 19) + "\xC3\xA9\xC3",
+         std::wstring(19, L'b') + L"\u00E9"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -389,6 +437,101 @@ TEST_F(LoadPlayersTest, ANameReadIsHeldToWhatTheNameBoxTakes)
         ASSERT_TRUE(loadPlayers(again, folder()));
         EXPECT_EQ(again.names(), fresh.names());
         EXPECT_EQ(again.current()->name, c.held);
+    }
+}
+
+// Profiles whose names are held alike (cut to twenty characters, or left
+// with nothing but what the name box takes, or nothing at all) were all but
+// the first dropped without a word, and the current one changed. Each is
+// kept, under a name of its own that the box could have typed, with its own
+// progress, and the file's current player stays current. A name the file
+// holds as it stands is never changed for another's sake. Nothing was lost,
+// so nothing is said, and the next start reads the same names.
+TEST_F(LoadPlayersTest, ProfilesHeldAlikeAreAllKeptUnderNamesOfTheirOwn)
+{
+    struct Profile {
+        std::string stored; // as the file writes it
+        std::wstring held;
+    };
+    const std::string cut = "Abcdefghijklmnopqrst";
+    std::vector<Profile> eleven;
+    for (char c = 'A'; c <= 'K'; ++c)
+        eleven.push_back({cut + c, L""});
+    eleven[0].held = L"Abcdefghijklmnopqrst";
+    for (int i = 1; i <= 9; ++i)
+        eleven[size_t(i)].held = L"Abcdefghijklmnopqrs" + std::to_wstring(i);
+    eleven[10].held = L"Abcdefghijklmnopqr10";
+    const struct {
+        const char* what;
+        std::string current;
+        std::vector<Profile> profiles;
+        std::wstring currentHeld;
+    } cases[] = {
+        {"two cut alike, the current one second",
+         "AbcdefghijklmnopqrstOther",
+         {{"AbcdefghijklmnopqrstXyz12", L"Abcdefghijklmnopqrst"},
+          {"AbcdefghijklmnopqrstOther", L"Abcdefghijklmnopqrs1"}},
+         L"Abcdefghijklmnopqrs1"},
+        {"a cut name another profile holds as it stands",
+         "AbcdefghijklmnopqrstXyz",
+         {{"AbcdefghijklmnopqrstXyz", L"Abcdefghijklmnopqrs1"},
+          {"Abcdefghijklmnopqrst", L"Abcdefghijklmnopqrst"}},
+         L"Abcdefghijklmnopqrs1"},
+        {"a number another profile holds",
+         "Abcdefghijklmnopqrs1",
+         {{"Abcdefghijklmnopqrst1", L"Abcdefghijklmnopqrst"},
+          {"Abcdefghijklmnopqrst2", L"Abcdefghijklmnopqrs2"},
+          {"Abcdefghijklmnopqrs1", L"Abcdefghijklmnopqrs1"}},
+         L"Abcdefghijklmnopqrs1"},
+        {"eleven cut alike", cut + "K", eleven, L"Abcdefghijklmnopqr10"},
+        {"other scripts, an emoji, a tab and no name",
+         "Zo\xC3\xAB\xF0\x9F\x98\x80",
+         {{"\xD7\xA9\xD7\xA8\xD7\x94", L"Player1"},
+          {"Player", L"Player"},
+          {"Zo\xC3\xAB\xF0\x9F\x98\x80", L"Zo\u00EB1"},
+          {"Zo\xC3\xAB", L"Zo\u00EB"},
+          {"Ann&#9;Lee", L"AnnLee"},
+          {"", L"Player2"},
+          {"\xD8\xB3\xD8\xA7\xD8\xB1\xD8\xA9", L"Player3"}},
+         L"Zo\u00EB1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir.path());
+        std::filesystem::create_directories(dir.path());
+        // Each profile holds as many hearts as its place in the file.
+        std::string text = "<Players current=\"" + c.current + "\">";
+        for (size_t i = 0; i < c.profiles.size(); ++i)
+            text += "<player name=\"" + c.profiles[i].stored +
+                    "\"><playeritems><item name=\"life\" count=\"" + std::to_string(i + 1) +
+                    "\"/></playeritems></player>";
+        dir.write("players.xml", text + "</Players>");
+        std::vector<std::string> boxes;
+        setMessageBoxSink([&](const std::string&, const std::string& said) { boxes.push_back(said); });
+        KCPlayerManager fresh;
+        EXPECT_EQ(readPlayersFile(fresh, folder()), gcPlayersFile::Loaded);
+        std::vector<std::wstring> expected;
+        for (size_t i = 0; i < c.profiles.size(); ++i) {
+            expected.push_back(c.profiles[i].held);
+            const KCPlayer* profile = fresh.find(c.profiles[i].held);
+            ASSERT_NE(profile, nullptr) << i;
+            EXPECT_EQ(profile->getItemCount("life"), int32_t(i + 1)) << i;
+            for (const wchar_t k : profile->name)
+                EXPECT_TRUE(KCPlayer::isNameCharacter(char32_t(k))) << i;
+            EXPECT_LE(profile->name.size(), KCPlayer::kLongestName);
+        }
+        EXPECT_EQ(fresh.names(), expected);
+        ASSERT_NE(fresh.current(), nullptr);
+        EXPECT_EQ(fresh.current()->name, c.currentHeld);
+
+        ASSERT_TRUE(writePlayersFile(fresh, folder()));
+        KCPlayerManager again;
+        EXPECT_EQ(readPlayersFile(again, folder()), gcPlayersFile::Loaded);
+        setMessageBoxSink(nullptr);
+        EXPECT_EQ(again.names(), expected);
+        EXPECT_EQ(again.current()->name, c.currentHeld);
+        EXPECT_TRUE(boxes.empty()) << boxes.front();
+        EXPECT_FALSE(std::filesystem::exists(dir / "players.xml.damaged"));
     }
 }
 
@@ -553,7 +696,8 @@ TEST_F(WritePlayersTest, TheSavedFileIsAlwaysXmlText)
         EXPECT_TRUE(code == 9 || code == 10 || code == 13) << text.substr(at, 8);
     }
 
-    // Read back, each name is its text as saved.
+    // Read back, each item and progress name is its text as saved, and the
+    // profile's name what the name box takes of it.
     KCPlayerManager back;
     ASSERT_TRUE(loadPlayers(back, folder));
     const std::string r = "\xEF\xBF\xBD";
@@ -563,7 +707,7 @@ TEST_F(WritePlayersTest, TheSavedFileIsAlwaysXmlText)
     EXPECT_EQ(annaBack->levelProgress.at("pack01.caf" + r).getString("note" + r), "caf" + r);
     EXPECT_EQ(annaBack->packProgress.count(r + r + r), 1u);
     EXPECT_EQ(annaBack->getItemCount("hint" + r), 1);
-    EXPECT_EQ(back.current()->name, L"Bob\uFFFD[0m");
+    EXPECT_EQ(back.current()->name, L"Bob0m");
 }
 
 // A long list of profiles that hold little is written back at about the

@@ -119,6 +119,7 @@ TEST(UserFolder, AUserFileThatSaysNothingUsableLeavesTheConfiguredValue)
         std::string content; // "-": no file
         KCSaveRead found;
         bool fullscreen;
+        const char* said = ""; // what the box begins with
     };
     // Nested far deeper than any save, still well formed.
     std::string deep;
@@ -128,12 +129,22 @@ TEST(UserFolder, AUserFileThatSaysNothingUsableLeavesTheConfiguredValue)
         deep += "</game>";
     const std::vector<Case> cases = {
         {"no file", "-", KCSaveRead::Missing, true},
-        {"a damaged file", "<game><param key=\"fullscreen\" value=\"0\"", KCSaveRead::Damaged, true},
-        {"nested too deep", deep, KCSaveRead::Damaged, true},
+        {"a damaged file", "<game><param key=\"fullscreen\" value=\"0\"", KCSaveRead::Damaged, true,
+         "game.xml is damaged ("},
+        {"nested too deep", deep, KCSaveRead::Damaged, true, "game.xml is damaged (its elements nest"},
+        // Another kind of document is no settings file: it was read as one
+        // and saved over.
+        {"another root", "<x><param key=\"fullscreen\" value=\"0\"/></x>", KCSaveRead::Damaged, true,
+         "game.xml holds no settings (its root is \"x\"). It was kept as game.xml.damaged and the game's own "
+         "settings apply."},
+        {"a list of players", "<Players current=\"\"><param key=\"fullscreen\" value=\"0\"/></Players>",
+         KCSaveRead::Damaged, true, "game.xml holds no settings (its root is \"Players\")."},
         {"no fullscreen entry", "<game><param key=\"lang\" value=\"de\"/></game>", KCSaveRead::Read, true},
         {"fullscreen 0", "<game><param key=\"fullscreen\" value=\"0\"/></game>", KCSaveRead::Read, false},
-        {"fullscreen false", "<game><param key=\"fullscreen\" value=\"false\"/></game>", KCSaveRead::Read, false},
-        {"fullscreen true", "<game><param key=\"fullscreen\" value=\"true\"/></game>", KCSaveRead::Read, true},
+        {"fullscreen false", "<game><param key=\"fullscreen\" value=\"false\"/></game>", KCSaveRead::Read,
+         false},
+        {"fullscreen true", "<game><param key=\"fullscreen\" value=\"true\"/></game>", KCSaveRead::Read,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -152,6 +163,8 @@ TEST(UserFolder, AUserFileThatSaysNothingUsableLeavesTheConfiguredValue)
             EXPECT_FALSE(fs::exists(folder / "game.xml"));
             EXPECT_EQ(readFile(folder / "game.xml.damaged"), c.content);
             EXPECT_EQ(boxes.captions, std::vector<std::string>{"Settings"});
+            ASSERT_EQ(boxes.texts.size(), 1u);
+            EXPECT_EQ(boxes.texts[0].rfind(c.said, 0), 0u) << boxes.texts[0];
             ASSERT_TRUE(gcSaveUserSettings(settings));
             EXPECT_EQ(readFile(folder / "game.xml.damaged"), c.content);
         } else {
