@@ -66,7 +66,6 @@ public:
     void onMouseMove(int32_t x, int32_t y);
 
     void setCapsFlag(bool on) { keys[20] = on ? 1 : 0; }
-    bool capsFlag() const { return keys[20] != 0; }
     int8_t counter(int32_t key) const { return static_cast<int8_t>(keys[key & 0xFF]); }
     std::wstring typedText() const { return text; }
 

@@ -87,7 +87,6 @@ public:
     // such as a font's glyphs, only its alpha, one byte per pixel; such a
     // texture samples as (1, 1, 1, alpha), the same as its RGBA bytes would.
     enum PixelFormat { PixelsRGBA = 0, PixelsWhiteAlpha = 1 };
-    static int bytesPerPixel(PixelFormat format) { return format == PixelsWhiteAlpha ? 1 : 4; }
 
     // Textures. `createTexture` answers the new name or 0 on failure.
     virtual uint32_t createTexture(int width, int height, const uint8_t* pixels, PixelFormat format) = 0;

@@ -2,7 +2,8 @@
 
 namespace KEV::frames {
 
-void DrawList::build(const RecordedFrame& frame, ReplayPlan& plan, const std::vector<ReplayPlan::Step>& steps)
+void DrawList::build(const RecordedFrame& frame, ReplayPlan& plan, const std::vector<ReplayPlan::Step>& steps,
+                     const TextureFacts& textures)
 {
     m_draws.clear();
     m_vertices.clear();
@@ -64,6 +65,12 @@ void DrawList::build(const RecordedFrame& frame, ReplayPlan& plan, const std::ve
         if (inside < 0)
             m_alone[step.item] = static_cast<long>(m_draws.size());
         m_draws.push_back(draw);
+    }
+    // Chosen once the merged draws are whole.
+    for (Draw& draw : m_draws) {
+        const Item& item = frame.items[draw.item];
+        if (item.kind == Item::Quads)
+            draw.choice = chooseDraw(batchOf(draw, item), item.state, textures, frame.width, frame.height);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/base/KCRenderBackend.h"
+#include "engine/platform/KCDrawChoices.h"
 #include "engine/platform/KCFrameRecord.h"
 #include "engine/platform/KCReplayPlan.h"
 
@@ -13,7 +14,7 @@ namespace KEV::frames {
 // they read, gathered so that the driver gets them in one upload a frame:
 // each recorded draw's vertices once, however many rectangles it is drawn
 // in, and consecutive steps in the same rectangle that share their settings
-// merged into one draw.
+// merged into one draw; each quad draw with how it is to be drawn.
 class DrawList {
 public:
     struct Draw {
@@ -30,12 +31,16 @@ public:
         int primitives = 0;
         // How many of the plan's steps it draws.
         int steps = 1;
+        // Quads: the settings and shader they are drawn with.
+        DrawChoice choice;
     };
 
     // Indices are 16 bits: a merged draw stays below this many vertices.
     static constexpr int kMostVertices = 0x10000;
 
-    void build(const RecordedFrame& frame, ReplayPlan& plan, const std::vector<ReplayPlan::Step>& steps);
+    // The frame's steps, their textures known by `textures`.
+    void build(const RecordedFrame& frame, ReplayPlan& plan, const std::vector<ReplayPlan::Step>& steps,
+               const TextureFacts& textures);
 
     const std::vector<Draw>& draws() const { return m_draws; }
     const std::vector<KCVertex>& vertices() const { return m_vertices; }

@@ -104,22 +104,29 @@ uint64_t FrameComparison::contentHash(const RecordedFrame& frame, const Span& sp
 
 void FrameComparison::damage(const RecordedFrame& was, const RecordedFrame& now, Damage& changed, size_t same)
 {
-    const Box all{0, 0, now.width, now.height};
     m_unchanged.was = was.serial;
     m_unchanged.now = now.serial;
     m_unchanged.sameAs.assign(now.items.size(), -1);
     if (was.width != now.width || was.height != now.height) {
-        changed.add(all);
+        changed.add(Box{0, 0, now.width, now.height});
         return;
     }
+    const Places start = commonStart(was, now, same);
+    const Places end = commonEnd(was, now, start);
+    pairRunsBetween(was, now, start, end, changed);
+}
+
+// Primitive by primitive across draws, from the draws known to be the same on.
+FrameComparison::Places FrameComparison::commonStart(const RecordedFrame& was, const RecordedFrame& now,
+                                                     size_t same)
+{
     const auto& a = was.items;
     const auto& b = now.items;
-    // The common start, primitive by primitive across draws.
     Place lo{std::min({same, a.size(), b.size()}), 0};
     Place loB = lo;
     for (size_t i = 0; i < lo.item; ++i)
         m_unchanged.sameAs[i] = static_cast<long>(i);
-    const Place start = lo;
+    const Place from = lo;
     long shared = 0;
     for (;;) {
         while (lo.item < a.size() && lo.primitive >= unitsOf(a[lo.item]))
@@ -140,13 +147,22 @@ void FrameComparison::damage(const RecordedFrame& was, const RecordedFrame& now,
         ++loB.primitive;
         ++shared;
     }
-    noteShared(was, start, now, start, shared);
-    // The common end, back to the start's end: the places just past it.
+    noteShared(was, from, now, from, shared);
+    return {lo, loB};
+}
+
+// Back from the frames' ends to the common start's end: the places just past it.
+FrameComparison::Places FrameComparison::commonEnd(const RecordedFrame& was, const RecordedFrame& now,
+                                                   const Places& start)
+{
+    const auto& a = was.items;
+    const auto& b = now.items;
+    const Place &lo = start.was, &loB = start.now;
     Place hi{a.size(), 0}, hiB{b.size(), 0};
     auto before = [](const Place& p, const Place& floor) {
         return p.item > floor.item || (p.item == floor.item && p.primitive > floor.primitive);
     };
-    shared = 0;
+    long shared = 0;
     for (;;) {
         while (before(hi, lo) && hi.primitive == 0)
             hi = {hi.item - 1, unitsOf(a[hi.item - 1])};
@@ -167,8 +183,20 @@ void FrameComparison::damage(const RecordedFrame& was, const RecordedFrame& now,
         ++shared;
     }
     noteShared(was, hi, now, hiB, shared);
-    spansBetween(a, lo, hi, m_spansA);
-    spansBetween(b, loB, hiB, m_spansB);
+    return {hi, hiB};
+}
+
+// The runs of draws between the common start and end, paired so that the
+// most of them are (the same ones counting double: a longest common
+// subsequence), each pair compared primitive by primitive; a run without a
+// pair counts whole, as do all of them past kMostPairings pairs to weigh.
+void FrameComparison::pairRunsBetween(const RecordedFrame& was, const RecordedFrame& now, const Places& start,
+                                      const Places& end, Damage& changed)
+{
+    const auto& a = was.items;
+    const auto& b = now.items;
+    spansBetween(a, start.was, end.was, m_spansA);
+    spansBetween(b, start.now, end.now, m_spansB);
     const size_t n = m_spansA.size(), m = m_spansB.size();
     if (n == 0 || m == 0 || n * m > kMostPairings) {
         for (const Span& span : m_spansA)
@@ -177,8 +205,6 @@ void FrameComparison::damage(const RecordedFrame& was, const RecordedFrame& now,
             addSpan(now, span, changed);
         return;
     }
-    // The pairing that keeps the most runs paired, the same ones
-    // counting double: a longest common subsequence.
     m_hashesA.resize(n);
     m_hashesB.resize(m);
     for (size_t i = 0; i < n; ++i)

@@ -51,6 +51,18 @@ private:
         size_t item = 0;
         int primitive = 0;
     };
+    // A place in each frame: the old frame's and the new one's.
+    struct Places {
+        Place was, now;
+    };
+
+    // The three steps of `damage`: what the frames share from their start
+    // on (the places just past it), what they share back from their end to
+    // there (the places where it begins), and the runs between, paired.
+    Places commonStart(const RecordedFrame& was, const RecordedFrame& now, size_t same);
+    Places commonEnd(const RecordedFrame& was, const RecordedFrame& now, const Places& start);
+    void pairRunsBetween(const RecordedFrame& was, const RecordedFrame& now, const Places& start,
+                         const Places& end, Damage& changed);
 
     static void addSpan(const RecordedFrame& frame, const Span& span, Damage& changed);
     // Whether the runs differ.

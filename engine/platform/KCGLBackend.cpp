@@ -1,7 +1,9 @@
 #include "engine/platform/KCGLBackend.h"
 #include "engine/base/KCLog.h"
+#include "engine/platform/KCDrawChoices.h"
 #include "engine/platform/KCDrawList.h"
 #include "engine/platform/KCFrameComparison.h"
+#include "engine/platform/KCGLLibrary.h"
 #include "engine/platform/KCGLObjects.h"
 #include "engine/platform/KCReplayPlan.h"
 #include "engine/platform/KCTextureFacts.h"
@@ -9,12 +11,9 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <atomic>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -97,8 +96,7 @@ public:
         // sprite shows: there the anisotropic filter is the linear one, as
         // on a device without it.
         const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-        const bool software = renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe") ||
-                                           std::strstr(renderer, "Software Rasterizer"));
+        const bool software = softwareRenderer(renderer ? renderer : "");
         if (software)
             extensions = 0;
         for (GLint i = 0; i < extensions; ++i) {
@@ -196,18 +194,12 @@ public:
         if (m_now.overlayItems < 0)
             m_now.markOverlay();
         if (m_deferring) {
-            const Box all{0, 0, m_viewportWidth, m_viewportHeight};
             m_damage.clear();
             if (!m_redrawAll)
                 m_comparison.damage(m_was, m_now, m_damage, m_keptItems);
-            // Past most of the screen, one whole pass costs less than the pieces.
-            if (m_redrawAll || m_damage.area() * 4 > all.area() * 3) {
-                m_damage.clear();
-                m_damage.add(all);
-                replay(m_now, nullptr);
-            } else if (!m_damage.empty()) {
-                replay(m_now, &m_damage);
-            }
+            const Redraw redraw = redrawOf(m_damage, m_redrawAll, m_viewportWidth, m_viewportHeight);
+            if (redraw != Redraw::Nothing)
+                replay(m_now, redraw == Redraw::Changed ? &m_damage : nullptr);
             m_redrawAll = false;
             g_redrawnPixels += static_cast<uint64_t>(m_damage.area());
             m_shown = m_damage.boxes;
@@ -476,7 +468,7 @@ private:
     void replay(const RecordedFrame& frame, const Damage* clip)
     {
         m_plan.plan(frame, clip, m_textures, m_maxAnisotropy > 0.0f, m_steps, &m_comparison.unchanged());
-        m_drawList.build(frame, m_plan, m_steps);
+        m_drawList.build(frame, m_plan, m_steps, m_textures);
         uploadDrawList();
         if (clip) {
             glEnable(GL_SCISSOR_TEST);
@@ -492,9 +484,8 @@ private:
                 execute(frame, item);
                 continue;
             }
-            apply(item.state);
             const Batch batch = m_drawList.batchOf(draw, item);
-            drawWith(batch, [&](GLenum mode, GLsizei count) {
+            drawWith(batch, draw.choice, [&](GLenum mode, GLsizei count) {
                 glBindVertexArray(m_buffers.frameArray);
                 if (draw.indexed)
                     glDrawElementsBaseVertex(
@@ -561,12 +552,14 @@ private:
             glDepthMask(GL_TRUE);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
             break;
-        case Item::Quads:
-            apply(item.state);
-            drawQuadsNow(batchOf(item, frame.vertices.data() + item.first, item.count,
-                                 item.indexCount > 0 ? frame.indices.data() + item.firstIndex : nullptr,
-                                 item.indexCount, item.primitiveCount));
+        case Item::Quads: {
+            const Batch batch = batchOf(item, frame.vertices.data() + item.first, item.count,
+                                        item.indexCount > 0 ? frame.indices.data() + item.firstIndex
+                                                            : nullptr,
+                                        item.indexCount, item.primitiveCount);
+            drawQuadsNow(batch, chooseDraw(batch, item.state, m_textures, m_viewportWidth, m_viewportHeight));
             break;
+        }
         case Item::Points:
             apply(item.state);
             drawPointsNow(frame.points.data() + item.first, item.count, item.ringOffset, item.viewProjection);
@@ -623,48 +616,29 @@ private:
         m_glKnown = true;
     }
 
-    // Draws a batch through `issue` (given the primitive mode and the
-    // corner count), its vertices already in a buffer `issue` binds.
+    // Draws a batch as chosen through `issue` (given the primitive mode and
+    // the corner count), its vertices already in a buffer `issue` binds.
     template <class Issue>
-    void drawWith(const Batch& batch, Issue issue)
+    void drawWith(const Batch& batch, const DrawChoice& choice, Issue issue)
     {
         static const GLenum modes[] = {GL_POINTS, GL_LINES, GL_TRIANGLES};
-        if (m_programs.pictureProgram && TextureFacts::plainPicture(batch, m_gl.texture)) {
+        apply(choice.state);
+        if (m_programs.pictureProgram && choice.plainPicture) {
             glUseProgram(m_programs.pictureProgram);
             glUniformMatrix4fv(m_programs.uPictureViewProjection, 1, GL_FALSE, &batch.viewProjection.m[0][0]);
         } else {
             prepareDraw(batch.viewProjection, false);
         }
-        // An opaque picture at full alpha blends to exactly its own colours;
-        // a software rasteriser fills it far cheaper without reading back
-        // what lies under it (the full-screen backgrounds above all).
-        const bool unblended = m_gl.blending && m_textures.coversOpaque(batch, m_gl.texture, m_gl.additive);
-        if (unblended)
-            glDisable(GL_BLEND);
-        // Texels laid one to one on the pixels read the same through the
-        // nearest filter as through the linear one, at a fraction of a
-        // software rasteriser's cost.
-        const bool nearest = m_gl.filter != FilterPoint &&
-                             m_textures.pixelAligned(batch, m_gl.texture, m_viewportWidth, m_viewportHeight);
-        if (nearest) {
-            glSamplerParameteri(m_sampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-            glSamplerParameteri(m_sampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        }
         ++g_work.drawCalls;
-        issue(modes[batch.primitive], static_cast<GLsizei>(batch.primitiveCount * kPerPrimitive[batch.primitive]));
-        if (unblended)
-            glEnable(GL_BLEND);
-        if (nearest) {
-            glSamplerParameteri(m_sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            glSamplerParameteri(m_sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        }
+        issue(modes[batch.primitive],
+              static_cast<GLsizei>(batch.primitiveCount * kPerPrimitive[batch.primitive]));
         glBindVertexArray(0);
     }
 
     // A draw drawn as it comes, outside a replayed frame.
-    void drawQuadsNow(const Batch& batch)
+    void drawQuadsNow(const Batch& batch, const DrawChoice& choice)
     {
-        drawWith(batch, [&](GLenum mode, GLsizei count) {
+        drawWith(batch, choice, [&](GLenum mode, GLsizei count) {
             glBindVertexArray(m_buffers.quadArray);
             glBindBuffer(GL_ARRAY_BUFFER, m_buffers.quadBuffer);
             glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(batch.vertexCount * sizeof(KCVertex)),

@@ -8,16 +8,6 @@
 // SDL_WINDOW_OPENGL and makes its own context on it.
 std::unique_ptr<KCRenderBackend> createGLRenderBackend();
 
-// The backend keeps the OpenGL library loaded from its first start on, for
-// the windows that follow. The reference is given back before the video
-// subsystem ends: the video driver's record of the library goes with the
-// last reference only, and the end of the video subsystem forgets it.
-void keepGLLibrary();
-void releaseGLLibrary();
-// Once a context is made: in the builds with the leak scan, the OpenGL
-// driver stays loaded to the end of the process.
-void keepDriverToTheEnd();
-
 // A frame is drawn at its end, only where it differs from the frame before.
 // This draws at once, whole, what the current frame has drawn so far, so that
 // its picture can be read back before it ends (the rest of the frame is then
@@ -40,7 +30,3 @@ GLWork glWork();
 // The window lost what it showed (exposed, resized, restored): the next
 // frame shows the whole picture again, not only what changed.
 void showWholePictureNext();
-
-// Before the OpenGL driver loads (the window's creation): a software
-// rasteriser runs two drawing threads, unless the user chose otherwise.
-void chooseRasterizerThreads();

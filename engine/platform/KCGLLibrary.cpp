@@ -1,6 +1,4 @@
-// What the OpenGL backend keeps of the driver's library across windows, and
-// how the software rasteriser is set up before the first context.
-#include "engine/platform/KCGLBackend.h"
+#include "engine/platform/KCGLLibrary.h"
 
 #include <SDL.h>
 

@@ -5,6 +5,7 @@
 #include "engine/base/KCAppHooks.h"
 #include "engine/platform/KCDisplayWatch.h"
 #include "engine/platform/KCGLBackend.h"
+#include "engine/platform/KCGLLibrary.h"
 #include "engine/base/KCClock.h"
 #include "engine/base/KCInput.h"
 #include "engine/base/KCMessageBox.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/KCDrawChoices.h"
 #include "engine/platform/KCDrawList.h"
 #include "engine/platform/KCFrameComparison.h"
 #include "engine/platform/KCFrameRecord.h"
@@ -801,7 +802,7 @@ TEST(DrawList, StepsThatShareTheirSettingsAndRectangleAreOneDrawAndEachDrawIsUpl
         {4, {53, 53, 55, 55}, true}, {4, {}, false},
     };
     DrawList list;
-    list.build(frame, plan, steps);
+    list.build(frame, plan, steps, textures);
     const auto& draws = list.draws();
     ASSERT_EQ(draws.size(), 6u);
     EXPECT_EQ(draws[0].item, 0u) << "the clear";
@@ -834,6 +835,166 @@ TEST(DrawList, StepsThatShareTheirSettingsAndRectangleAreOneDrawAndEachDrawIsUpl
     // Every recorded draw's vertices went up once, whatever it was drawn in.
     const size_t whole = 4 * 2 + 4 + 4 + 4 * 100;
     EXPECT_LE(list.vertices().size(), whole + 4 + 12);
+}
+
+// ---- how each draw is made ------------------------------------------------------
+
+// The choices for each draw of a frame replayed whole.
+const std::vector<DrawList::Draw>& replayedWhole(const RecordedFrame& frame, const TextureFacts& textures,
+                                                 DrawList& list)
+{
+    ReplayPlan plan;
+    std::vector<ReplayPlan::Step> steps;
+    plan.plan(frame, nullptr, textures, false, steps);
+    list.build(frame, plan, steps, textures);
+    return list.draws();
+}
+
+TEST(DrawChoices, BlendingTheFilterAndTheShaderAreLeftOutOnlyWhereThePixelsStayTheSame)
+{
+    TextureFacts textures;
+    const std::vector<uint8_t> opaque = picture(16, 16, 0xFF);
+    const std::vector<uint8_t> seeThrough = picture(16, 16, 0x80);
+    textures.created(1, 16, 16, opaque.data());
+    textures.created(2, 16, 16, seeThrough.data());
+    auto state = [](uint32_t texture, KCRenderBackend::Filter filter, bool blending = true,
+                    bool additive = false) {
+        return DrawState{.blending = blending, .additive = additive, .filter = filter, .texture = texture};
+    };
+    const auto linear = KCRenderBackend::FilterLinear, point = KCRenderBackend::FilterPoint;
+    const auto anisotropic = KCRenderBackend::FilterAnisotropic;
+    // The picture's 16 texels laid on 16 pixels from a whole pixel.
+    const Rect aligned{40, 40, 56, 56}, scaled{40, 40, 72, 72}, halfPixel{40.5f, 40, 56.5f, 56};
+    const Rect faded{40, 40, 56, 56, 0x80FFFFFFu}, tinted{40, 40, 56, 56, 0xFFFF8000u};
+    struct Case {
+        std::string name;
+        Rect rect;
+        DrawState recorded;
+        bool blending;
+        KCRenderBackend::Filter filter;
+        bool plainPicture;
+    };
+    const std::vector<Case> cases = {
+        {"opaque picture laid one to one", aligned, state(1, linear), false, point, true},
+        {"opaque picture faded", faded, state(1, linear), true, point, false},
+        {"opaque picture tinted at full alpha", tinted, state(1, linear), false, point, false},
+        {"see-through picture", aligned, state(2, linear), true, point, true},
+        {"opaque picture added", aligned, state(1, linear, true, true), true, point, true},
+        {"opaque picture drawn without blending", aligned, state(1, linear, false), false, point, true},
+        {"opaque picture scaled", scaled, state(1, linear), false, linear, true},
+        {"opaque picture half a pixel off", halfPixel, state(1, linear), false, linear, true},
+        {"anisotropic filter laid one to one", aligned, state(1, anisotropic), false, point, true},
+        {"anisotropic filter scaled", scaled, state(1, anisotropic), false, anisotropic, true},
+        {"nearest filter scaled", scaled, state(1, point), false, point, true},
+        {"no texture", aligned, state(0, linear), true, linear, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordedFrame frame = newFrame();
+        addClear(frame);
+        addQuads(frame, {c.rect}, c.recorded);
+        DrawList list;
+        const auto& draws = replayedWhole(frame, textures, list);
+        ASSERT_EQ(draws.size(), 2u);
+        const DrawChoice& choice = draws[1].choice;
+        EXPECT_EQ(choice.state.blending, c.blending);
+        EXPECT_EQ(choice.state.filter, c.filter);
+        EXPECT_EQ(choice.plainPicture, c.plainPicture);
+        // The rest is drawn as recorded.
+        DrawState rest = choice.state;
+        rest.blending = c.recorded.blending;
+        rest.filter = c.recorded.filter;
+        EXPECT_EQ(rest, c.recorded);
+        // Drawn as it comes, the draw is made the same way.
+        const KCRenderBackend::Batch batch = list.batchOf(draws[1], frame.items[1]);
+        const DrawChoice now = chooseDraw(batch, c.recorded, textures, kWidth, kHeight);
+        EXPECT_EQ(now.state, choice.state);
+        EXPECT_EQ(now.plainPicture, choice.plainPicture);
+    }
+
+    // Draws merged into one are chosen for together: one scaled takes the
+    // nearest filter from the one laid one to one, one faded the picture
+    // shader from the white one.
+    RecordedFrame frame = newFrame();
+    addClear(frame);
+    addQuads(frame, {aligned}, state(1, linear));
+    addQuads(frame, {{100, 100, 132, 132, faded.color}}, state(1, linear));
+    DrawList list;
+    const auto& draws = replayedWhole(frame, textures, list);
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[1].steps, 2);
+    EXPECT_EQ(draws[1].choice.state.filter, linear);
+    EXPECT_TRUE(draws[1].choice.state.blending);
+    EXPECT_FALSE(draws[1].choice.plainPicture);
+}
+
+TEST(DrawChoices, AFrameIsRedrawnWholeWhenItsPictureWasLostOrMoreThanThreeQuartersOfItChanged)
+{
+    const Box all{0, 0, kWidth, kHeight};
+    // Three quarters of the picture: 180 of its 240 rows, 240 of its 320 columns.
+    const Box right{200, 0, kWidth, kHeight};
+    struct Case {
+        std::string name;
+        std::vector<Box> changed;
+        bool lost;
+        Redraw redraw;
+    };
+    const std::vector<Case> cases = {
+        {"nothing changed", {}, false, Redraw::Nothing},
+        {"nothing changed, the picture lost", {}, true, Redraw::Whole},
+        {"a cell changed", {{50, 50, 60, 60}}, false, Redraw::Changed},
+        {"a cell changed, the picture lost", {{50, 50, 60, 60}}, true, Redraw::Whole},
+        {"three quarters", {{0, 0, kWidth, 180}}, false, Redraw::Changed},
+        {"a row past three quarters", {{0, 0, kWidth, 181}}, false, Redraw::Whole},
+        {"three quarters in two rectangles", {{0, 0, 120, kHeight}, right}, false, Redraw::Changed},
+        {"past three quarters in two rectangles", {{0, 0, 121, kHeight}, right}, false, Redraw::Whole},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Damage damage;
+        damage.boxes = c.changed;
+        EXPECT_EQ(redrawOf(damage, c.lost, kWidth, kHeight), c.redraw);
+        if (c.redraw == Redraw::Whole)
+            EXPECT_EQ(damage.boxes, std::vector<Box>{all});
+        else
+            EXPECT_EQ(damage.boxes, c.changed) << "drawn where it changed";
+    }
+
+    // As the comparison finds it: a background's colour changed under the
+    // whole frame, then a cell of the board on it.
+    RecordedFrame was = newFrame(), now = newFrame(), next = newFrame();
+    addClear(was);
+    addQuads(was, {{0, 0, kWidth, kHeight, 0xFF202020u}});
+    addQuads(was, board(10));
+    addClear(now);
+    addQuads(now, {{0, 0, kWidth, kHeight, 0xFF303030u}});
+    addQuads(now, board(10));
+    addClear(next);
+    addQuads(next, {{0, 0, kWidth, kHeight, 0xFF303030u}});
+    addQuads(next, board(10, {33}));
+    Damage damage = compare(was, now);
+    EXPECT_EQ(redrawOf(damage, false, kWidth, kHeight), Redraw::Whole);
+    damage = compare(now, next);
+    EXPECT_EQ(redrawOf(damage, false, kWidth, kHeight), Redraw::Changed);
+    EXPECT_TRUE(holds(damage, board(10)[33]));
+}
+
+TEST(DrawChoices, ARendererIsTakenForSoftwareByItsName)
+{
+    const struct {
+        const char* name;
+        bool software;
+    } cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Software Rasterizer", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49, 6.1.0)", false},
+        {"NVIDIA GeForce GTX 1060/PCIe/SSE2", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(softwareRenderer(c.name), c.software) << c.name;
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,10 +30,19 @@
 namespace {
 
 constexpr const char* kOnDisplay = "KEV_TYPING_ON_DISPLAY";
+constexpr const char* kCapsOnDisplay = "KEV_CAPS_ON_DISPLAY";
 
 TEST(Typing, AKeyMappedForAMomentTypesItsCharacter)
 {
     kevtest::runOnOwnDisplay(kOnDisplay, "TypingOnDisplay.*", "640x480x24");
+}
+
+// The letter's case is the window system's: what the game reads is the
+// character typed. (A display of its own: one window to a process, as in the
+// game.)
+TEST(Typing, ShiftAndCapsLockDecideALettersCase)
+{
+    kevtest::runOnOwnDisplay(kCapsOnDisplay, "CapsOnDisplay.*", "640x480x24");
 }
 
 std::vector<std::string> g_typed;
@@ -61,6 +71,25 @@ KeyCode freeKeyCode(Display* display)
     return found;
 }
 
+// A press and release of the key over the window, with the modifiers in
+// `state` held, as another client of the display sends them.
+void pressAndRelease(Display* display, Window window, KeyCode code, unsigned state = 0)
+{
+    for (int type : {KeyPress, KeyRelease}) {
+        XEvent event{};
+        event.xkey.type = type;
+        event.xkey.display = display;
+        event.xkey.window = window;
+        event.xkey.root = DefaultRootWindow(display);
+        event.xkey.time = CurrentTime;
+        event.xkey.same_screen = True;
+        event.xkey.state = state;
+        event.xkey.keycode = code;
+        XSendEvent(display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+    }
+    XSync(display, False);
+}
+
 // Another client of the display types the character as a typing tool does:
 // maps a free key to it, presses and releases the key over the window, and
 // takes the mapping back a moment later.
@@ -73,18 +102,7 @@ void typeThroughAMomentaryKey(const std::string& displayName, Window window, Key
     if (code) {
         XChangeKeyboardMapping(display, code, 1, &symbol, 1);
         XSync(display, False);
-        for (int type : {KeyPress, KeyRelease}) {
-            XEvent event{};
-            event.xkey.type = type;
-            event.xkey.display = display;
-            event.xkey.window = window;
-            event.xkey.root = DefaultRootWindow(display);
-            event.xkey.time = CurrentTime;
-            event.xkey.same_screen = True;
-            event.xkey.keycode = code;
-            XSendEvent(display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
-        }
-        XSync(display, False);
+        pressAndRelease(display, window, code);
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         KeySym none = NoSymbol;
         XChangeKeyboardMapping(display, code, 1, &none, 1);
@@ -93,10 +111,10 @@ void typeThroughAMomentaryKey(const std::string& displayName, Window window, Key
     XCloseDisplay(display);
 }
 
-TEST(TypingOnDisplay, TheLoopsSleepReadsAKeyMappedForAMoment)
+// A window of the game taking typed text, its X window handed to `type`;
+// what it typed is in g_typed.
+void typeOnAWindow(const std::function<void(KCMainWindow&, Window)>& type)
 {
-    if (!std::getenv(kOnDisplay))
-        GTEST_SKIP() << "runs on the display the test above starts";
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     {
         KCInput input;
@@ -104,15 +122,30 @@ TEST(TypingOnDisplay, TheLoopsSleepReadsAKeyMappedForAMoment)
         KCMainWindow window;
         g_mainWindow = &window;
         setHook(g_appHooks.hookKeyDown, logTyped);
-        ASSERT_EQ(window.create("typing"), 1);
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        ASSERT_TRUE(SDL_GetWindowWMInfo(window.handle(), &info));
-        const Window xWindow = info.info.x11.window;
-        input.claimText();
-        window.pumpMessages();
-        ASSERT_TRUE(SDL_IsTextInputActive());
+        g_typed.clear();
+        if (window.create("typing") == 1) {
+            SDL_SysWMinfo info;
+            SDL_VERSION(&info.version);
+            EXPECT_TRUE(SDL_GetWindowWMInfo(window.handle(), &info));
+            input.claimText();
+            window.pumpMessages();
+            EXPECT_TRUE(SDL_IsTextInputActive());
+            type(window, info.info.x11.window);
+        } else {
+            ADD_FAILURE() << "no window";
+        }
+        clearHook(g_appHooks.hookKeyDown);
+        g_mainWindow = nullptr;
+        g_input = nullptr;
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
 
+TEST(TypingOnDisplay, TheLoopsSleepReadsAKeyMappedForAMoment)
+{
+    if (!std::getenv(kOnDisplay))
+        GTEST_SKIP() << "runs on the display the test above starts";
+    typeOnAWindow([](KCMainWindow& window, Window xWindow) {
         // The key comes and goes while the loop sleeps through its slot.
         std::thread typist(typeThroughAMomentaryKey, std::string(std::getenv("DISPLAY")), xWindow,
                            KeySym(0x100017E)); // ž
@@ -120,12 +153,31 @@ TEST(TypingOnDisplay, TheLoopsSleepReadsAKeyMappedForAMoment)
         typist.join();
         window.pumpMessages();
         EXPECT_EQ(g_typed, (std::vector<std::string>{"ž"}));
+    });
+}
 
-        clearHook(g_appHooks.hookKeyDown);
-        g_mainWindow = nullptr;
-        g_input = nullptr;
-    }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+TEST(CapsOnDisplay, ShiftAndCapsLockTogetherTypeSmallLetters)
+{
+    if (!std::getenv(kCapsOnDisplay))
+        GTEST_SKIP() << "runs on the display the test above starts";
+    typeOnAWindow([](KCMainWindow& window, Window xWindow) {
+        Display* display = XOpenDisplay(std::getenv("DISPLAY"));
+        ASSERT_NE(display, nullptr);
+        const struct {
+            unsigned state;
+            const char* typed;
+        } cases[] = {{0, "a"}, {ShiftMask, "A"}, {LockMask, "A"}, {ShiftMask | LockMask, "a"}};
+        for (const auto& c : cases) {
+            g_typed.clear();
+            pressAndRelease(display, xWindow, XKeysymToKeycode(display, XK_a), c.state);
+            for (int i = 0; i < 50 && g_typed.empty(); ++i) {
+                KCMainWindow::sleepReadingInput(10000);
+                window.pumpMessages();
+            }
+            EXPECT_EQ(g_typed, (std::vector<std::string>{c.typed})) << "modifiers " << c.state;
+        }
+        XCloseDisplay(display);
+    });
 }
 
 } // namespace
