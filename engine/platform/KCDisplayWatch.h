@@ -59,4 +59,18 @@ void onConnectionLost();
 // The X id of the watched window (0 when none).
 unsigned long windowId();
 
+// While one stands (the window's and the drawing context's creation, where
+// the graphics library meets the display on a connection of its own that no
+// X handler hears), a fault met with a connection to the display closed is
+// the display's loss and ends the process with its one line and exit code
+// 1. Any other SIGSEGV or SIGBUS, sent or faulted, ends as it would without
+// it. They nest; the last one to end puts the handlers before it back.
+class FaultsAsLoss {
+public:
+    FaultsAsLoss();
+    ~FaultsAsLoss();
+    FaultsAsLoss(const FaultsAsLoss&) = delete;
+    FaultsAsLoss& operator=(const FaultsAsLoss&) = delete;
+};
+
 } // namespace KCDisplayWatch
