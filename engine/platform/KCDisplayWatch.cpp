@@ -240,7 +240,9 @@ void prepare()
 void start(SDL_Window* window)
 {
     Watch& w = watch();
-    if (!window || w.installed)
+    // A window made after another one on the same display (the video
+    // subsystem kept in between) is watched in its place.
+    if (!window)
         return;
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver || std::strcmp(driver, "x11") != 0)
@@ -336,16 +338,6 @@ void onXError(unsigned long resource, int errorCode)
         w.otherErrorSaid = true;
         logLine("X error %d ignored.", errorCode);
     }
-}
-
-void onConnectionLost()
-{
-    // Only a watched display has a connection to lose (headless runs report
-    // the loss to test the way out, and still close their window).
-    if (watch().installed)
-        watch().connectionLost = true;
-    if (!watch().lost.exchange(true))
-        logLine("%s", kLostLine);
 }
 
 } // namespace KCDisplayWatch

@@ -52,10 +52,6 @@ bool isDestroyEvent(const SDL_Event& event);
 // error about a resource (a missing window or drawable, or a GL drawable
 // error, about the watched window means it is gone).
 void onXError(unsigned long resource, int errorCode);
-// A loss told from outside the X library (headless runs take the way out of
-// a lost window with it): the window closes in order at the next pump.
-void onConnectionLost();
-
 // The X id of the watched window (0 when none).
 unsigned long windowId();
 

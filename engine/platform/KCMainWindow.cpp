@@ -326,10 +326,6 @@ KCMainWindow::KCMainWindow() : m_thread(std::this_thread::get_id())
 
 KCMainWindow::~KCMainWindow()
 {
-    // Without a connection to the display there is nothing to give back,
-    // and closing the window would wait for the display's answer forever.
-    if (KCDisplayWatch::connectionLost())
-        return;
     // A window destroyed from outside is gone already; whatever SDL still
     // asks of it is answered with errors the watch takes.
     if (m_pointerCursor) {
