@@ -13,9 +13,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/uio.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -33,7 +36,7 @@ constexpr int kFirstExtensionError = 128;
 // The process's exit code when the connection to the display goes away
 // (what Xlib itself would end it with), and the one line said then.
 constexpr int kLostExitCode = 1;
-constexpr const char* kLostLine = "The connection to the display is lost; the game closes.";
+constexpr char kLostLine[] = "The connection to the display is lost; the game closes.";
 
 struct Watch {
     std::atomic<bool> lost{false};
@@ -135,32 +138,85 @@ bool isClosedXConnection(int fd)
     return closed;
 }
 
-struct sigaction g_previousSegv, g_previousBus;
+// The handlers that stood before the fault handler, while it stands; its
+// spans are counted, so that it is put in place once and never stands
+// before itself.
+struct FaultHandlers {
+    std::mutex mutex;
+    int spans = 0;
+    struct sigaction previousSegv {};
+    struct sigaction previousBus {};
+};
+
+FaultHandlers& faultHandlers()
+{
+    static FaultHandlers handlers;
+    return handlers;
+}
 
 // The graphics library talks to the display through a connection of its own
 // whose failures reach no X handler: with the display gone in the middle of
-// a call (the window's creation), it may read a reply that never came and
-// fault. A fault while a connection to the display stands closed is that
-// loss, and ends as every other one (no save: nothing may be called from
-// here, and the start-up has nothing to keep yet). Any other fault goes on
-// to the handler before this one, as if this one were not there.
-void onFault(int signal, siginfo_t*, void*)
+// the window's or the drawing context's creation, it may read a reply that
+// never came and fault. A fault there while a connection to the display
+// stands closed is that loss, and ends as every other one (no save: nothing
+// may be called from here, and the start-up has nothing to keep yet).
+// Everything else (a signal sent by kill or raise, which comes from no
+// faulting instruction, or a fault of the game's own) is given back as it
+// came to the handler before this one, at once: a sanitizer's report, or
+// the default end with its core. The handler runs on the thread's
+// alternate stack where there is one, so that a stack overflow reaches a
+// sanitizer's report too.
+void onFault(int signal, siginfo_t* info, void*)
 {
-    bool closed = false;
-    for (int fd = 3; fd < 1024 && !closed; ++fd)
-        closed = isClosedXConnection(fd);
-    if (closed) {
-        static const char kLine[] = "The connection to the display is lost; the game closes.\n";
-        [[maybe_unused]] const ssize_t written = ::write(2, kLine, sizeof kLine - 1);
-        ::_exit(kLostExitCode);
+    const bool sent = info->si_code <= 0;
+    if (!sent) {
+        bool closed = false;
+        for (int fd = 3; fd < 1024 && !closed; ++fd)
+            closed = isClosedXConnection(fd);
+        if (closed) {
+            iovec line[] = {{const_cast<char*>(kLostLine), std::strlen(kLostLine)},
+                            {const_cast<char*>("\n"), 1}};
+            [[maybe_unused]] const ssize_t written = ::writev(2, line, 2);
+            ::_exit(kLostExitCode);
+        }
     }
-    ::sigaction(signal, signal == SIGSEGV ? &g_previousSegv : &g_previousBus, nullptr);
-    // Returning runs the faulting instruction again, now under that handler.
+    FaultHandlers& handlers = faultHandlers();
+    ::sigaction(signal, signal == SIGBUS ? &handlers.previousBus : &handlers.previousSegv, nullptr);
+    // The same signal, with what it said, is delivered again as this
+    // handler returns. Should that fail, a fault still comes again from its
+    // instruction; a sent signal is raised anew.
+    const long again = ::syscall(SYS_rt_tgsigqueueinfo, ::getpid(), ::syscall(SYS_gettid), signal, info);
+    if (again != 0 && sent)
+        ::raise(signal);
 }
 
 } // namespace
 
 namespace KCDisplayWatch {
+
+FaultsAsLoss::FaultsAsLoss()
+{
+    FaultHandlers& handlers = faultHandlers();
+    std::lock_guard<std::mutex> lock(handlers.mutex);
+    if (handlers.spans++ > 0)
+        return;
+    struct sigaction fault {};
+    fault.sa_sigaction = &onFault;
+    fault.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&fault.sa_mask);
+    ::sigaction(SIGSEGV, &fault, &handlers.previousSegv);
+    ::sigaction(SIGBUS, &fault, &handlers.previousBus);
+}
+
+FaultsAsLoss::~FaultsAsLoss()
+{
+    FaultHandlers& handlers = faultHandlers();
+    std::lock_guard<std::mutex> lock(handlers.mutex);
+    if (--handlers.spans > 0)
+        return;
+    ::sigaction(SIGSEGV, &handlers.previousSegv, nullptr);
+    ::sigaction(SIGBUS, &handlers.previousBus, nullptr);
+}
 
 void prepare()
 {
@@ -174,12 +230,6 @@ void prepare()
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     ::sigaction(SIGPIPE, &ignore, nullptr);
-    struct sigaction fault {};
-    fault.sa_sigaction = &onFault;
-    fault.sa_flags = SA_SIGINFO;
-    sigemptyset(&fault.sa_mask);
-    ::sigaction(SIGSEGV, &fault, &g_previousSegv);
-    ::sigaction(SIGBUS, &fault, &g_previousBus);
     // The handlers are global to the X library: in place before SDL opens
     // the display, so that a loss at any moment of the start-up is taken.
     w.previousError = XSetErrorHandler(&onError);
@@ -190,7 +240,9 @@ void prepare()
 void start(SDL_Window* window)
 {
     Watch& w = watch();
-    if (!window || w.installed)
+    // A window made after another one on the same display (the video
+    // subsystem kept in between) is watched in its place.
+    if (!window)
         return;
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver || std::strcmp(driver, "x11") != 0)
@@ -286,16 +338,6 @@ void onXError(unsigned long resource, int errorCode)
         w.otherErrorSaid = true;
         logLine("X error %d ignored.", errorCode);
     }
-}
-
-void onConnectionLost()
-{
-    // Only a watched display has a connection to lose (headless runs report
-    // the loss to test the way out, and still close their window).
-    if (watch().installed)
-        watch().connectionLost = true;
-    if (!watch().lost.exchange(true))
-        logLine("%s", kLostLine);
 }
 
 } // namespace KCDisplayWatch

@@ -52,11 +52,21 @@ bool isDestroyEvent(const SDL_Event& event);
 // error about a resource (a missing window or drawable, or a GL drawable
 // error, about the watched window means it is gone).
 void onXError(unsigned long resource, int errorCode);
-// A loss told from outside the X library (headless runs take the way out of
-// a lost window with it): the window closes in order at the next pump.
-void onConnectionLost();
-
 // The X id of the watched window (0 when none).
 unsigned long windowId();
+
+// While one stands (the window's and the drawing context's creation, where
+// the graphics library meets the display on a connection of its own that no
+// X handler hears), a fault met with a connection to the display closed is
+// the display's loss and ends the process with its one line and exit code
+// 1. Any other SIGSEGV or SIGBUS, sent or faulted, ends as it would without
+// it. They nest; the last one to end puts the handlers before it back.
+class FaultsAsLoss {
+public:
+    FaultsAsLoss();
+    ~FaultsAsLoss();
+    FaultsAsLoss(const FaultsAsLoss&) = delete;
+    FaultsAsLoss& operator=(const FaultsAsLoss&) = delete;
+};
 
 } // namespace KCDisplayWatch

@@ -1,6 +1,7 @@
 #include "engine/platform/KCGLBackend.h"
 #include "engine/base/KCLog.h"
 #include "engine/platform/KCDrawChoices.h"
+#include "engine/platform/KCDisplayWatch.h"
 #include "engine/platform/KCDrawList.h"
 #include "engine/platform/KCFrameComparison.h"
 #include "engine/platform/KCGLLibrary.h"
@@ -67,6 +68,10 @@ public:
             logLine("renderer: no window to draw in");
             return false;
         }
+        // The drawing context is made over the graphics library's own
+        // connection to the display: a display gone meanwhile may be met
+        // there as a fault.
+        const KCDisplayWatch::FaultsAsLoss faultsAsLoss;
         // The OpenGL library stays loaded while the video subsystem runs,
         // even between windows: a later window would load it again.
         keepGLLibrary();

@@ -327,10 +327,6 @@ KCMainWindow::KCMainWindow() : m_thread(std::this_thread::get_id())
 
 KCMainWindow::~KCMainWindow()
 {
-    // Without a connection to the display there is nothing to give back,
-    // and closing the window would wait for the display's answer forever.
-    if (KCDisplayWatch::connectionLost())
-        return;
     // A window destroyed from outside is gone already; whatever SDL still
     // asks of it is answered with errors the watch takes.
     if (m_pointerCursor) {
@@ -367,6 +363,9 @@ int32_t KCMainWindow::create(const std::string& title)
     // Nothing the game draws tests depth: a depth buffer behind the window
     // would only take memory and a clear every frame.
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    // The graphics library picks the window's visual over a connection of
+    // its own: a display gone meanwhile may be met there as a fault.
+    const KCDisplayWatch::FaultsAsLoss faultsAsLoss;
     m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                 SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!m_window) {

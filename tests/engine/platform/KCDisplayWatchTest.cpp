@@ -4,7 +4,10 @@
 // another X client, cut off by another client (as a window manager's "kill"
 // does) or cut off with its server. A destroyed window asks the game to
 // close; a lost connection ends the process from inside the X library, with
-// the game's last words, one line and exit code 1, never by a signal.
+// the game's last words, one line and exit code 1, never by a signal. A
+// fault while the window or its drawing context is made, with a connection
+// to the display closed, is that loss too; every other SIGSEGV or SIGBUS
+// ends as it would without the watch.
 #include <gtest/gtest.h>
 
 #include "engine/base/KCAppHooks.h"
@@ -21,10 +24,25 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
-#include <sys/socket.h>
+#include <functional>
+#include <optional>
+#include <poll.h>
 #include <string>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KEV_TEST_ADDRESS_SANITIZER
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define KEV_TEST_ADDRESS_SANITIZER
+#endif
 
 namespace {
 
@@ -177,4 +195,255 @@ TEST(DisplayWatch, AWindowLostFromOutsideBecomesOneCloseRequestAndALostConnectio
         EXPECT_EXIT(loseTheWindow(c.loss), ::testing::ExitedWithCode(c.exitCode), c.errors);
         ::unsetenv("KEV_TEST_X_LOSS");
     }
+}
+
+namespace {
+
+#ifdef KEV_TEST_ADDRESS_SANITIZER
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// How a child process ended: its status, what it said on standard error and
+// how long it took.
+struct Ending {
+    int status = 0;
+    std::string errors;
+    double seconds = 0.0;
+
+    // What two ends must share to be the same end: the signal or the exit
+    // code, and the kind of a sanitizer's report.
+    std::string kind() const
+    {
+        std::string text = WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status))
+                                               : "exit " + std::to_string(WEXITSTATUS(status));
+        // "==123==ERROR: AddressSanitizer: stack-overflow on address ...": the
+        // sanitizer and the kind.
+        const size_t report = errors.find("Sanitizer: ");
+        if (report != std::string::npos) {
+            const size_t from = errors.rfind("ERROR: ", report);
+            const size_t to = errors.find_first_of(" \n", report + 11);
+            text += ", " + errors.substr(from, to - from);
+        }
+        return text;
+    }
+};
+
+// Runs `body` in a child process; a child that has not ended after a few
+// seconds (a fault caught again and again) is ended by SIGALRM.
+Ending inChild(const std::function<void()>& body)
+{
+    int errors[2];
+    if (::pipe(errors) != 0)
+        return {};
+    const auto begun = std::chrono::steady_clock::now();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(errors[0]);
+        ::dup2(errors[1], 2);
+        // The default end of a fault leaves no core behind.
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        ::alarm(3);
+        body();
+        std::_Exit(0);
+    }
+    ::close(errors[1]);
+    Ending ending;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(errors[0], buffer, sizeof buffer)) > 0;)
+        ending.errors.append(buffer, size_t(got));
+    ::close(errors[0]);
+    ::waitpid(child, &ending.status, 0);
+    ending.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
+    return ending;
+}
+
+// A write through a null pointer that reaches the memory (the undefined
+// behaviour check would stop it before).
+__attribute__((no_sanitize("null"))) void writeThroughNull()
+{
+    volatile int* volatile pointer = nullptr;
+    *pointer = 1;
+}
+
+// A read past the end of a file mapped in: SIGBUS from the instruction.
+void readPastTheMappedFile()
+{
+    FILE* empty = std::tmpfile();
+    void* mapped = empty ? ::mmap(nullptr, 4096, PROT_READ, MAP_SHARED, fileno(empty), 0) : MAP_FAILED;
+    if (mapped != MAP_FAILED) {
+        [[maybe_unused]] volatile char byte = *static_cast<volatile char*>(mapped);
+    }
+}
+
+volatile bool g_deeper = true;
+__attribute__((noinline)) int deeper(int depth)
+{
+    volatile char frame[512];
+    frame[0] = char(depth);
+    return g_deeper ? deeper(depth + 1) + frame[0] : depth;
+}
+
+void overflowTheStack()
+{
+    deeper(0);
+}
+
+// A connection of this process to the display, cut off by the server (as a
+// window manager's "kill" does), and the end of it seen.
+bool closeAConnectionToTheDisplay(const std::string& display)
+{
+    Display* cut = XOpenDisplay(display.c_str());
+    if (!cut)
+        return false;
+    const Window window = XCreateSimpleWindow(cut, DefaultRootWindow(cut), 0, 0, 10, 10, 0, 0, 0);
+    XSync(cut, False);
+    if (!actFromOutside(display, window, "XKillClient"))
+        return false;
+    pollfd closed{ConnectionNumber(cut), POLLIN, 0};
+    char byte;
+    return ::poll(&closed, 1, 2000) == 1 && ::recv(closed.fd, &byte, 1, MSG_PEEK) == 0;
+}
+
+} // namespace
+
+// The fault handler of the window's and the drawing context's creation
+// stands in the way of no other end: a SIGSEGV or SIGBUS sent by kill,
+// raise or sigqueue, and a fault of the program's own (a null write, a bus
+// error, a stack overflow), end at once as they end without it, under the
+// handler that stood before (a sanitizer's, whose report comes, or the
+// default action, which ends the process by the signal): also after the
+// watch was prepared, stopped and prepared again, and when windows are made
+// one after another. Only a fault while the window is made, with a
+// connection to the display closed, is the display's loss.
+TEST(DisplayWatch, OnlyAFaultWithTheDisplaysConnectionClosedIsItsLossAndEveryOtherEndsAsWithoutTheWatch)
+{
+    const struct {
+        const char* what;
+        int number;
+        void (*raise)();
+        bool fault;
+        const char* report; // what the address sanitizer reports of it
+    } signals[] = {
+        {"SIGSEGV sent by kill", SIGSEGV, [] { ::kill(::getpid(), SIGSEGV); }, false, "SEGV"},
+        {"SIGBUS raised", SIGBUS, [] { ::raise(SIGBUS); }, false, "BUS"},
+        {"SIGSEGV queued", SIGSEGV, [] { ::sigqueue(::getpid(), SIGSEGV, sigval{}); }, false, "SEGV"},
+        {"a null write", SIGSEGV, &writeThroughNull, true, "SEGV"},
+        {"a read past a mapped file", SIGBUS, &readPastTheMappedFile, true, "BUS"},
+        {"a stack overflow", SIGSEGV, &overflowTheStack, true, "stack-overflow"},
+    };
+    // A handler can run on a stack overflow only on an alternate stack (a
+    // sanitizer sets one up); without one the overflow ends the process by
+    // the default action, whatever handler stands.
+    stack_t alternate{};
+    const bool alternateStack = ::sigaltstack(nullptr, &alternate) == 0 && !(alternate.ss_flags & SS_DISABLE);
+    const struct {
+        const char* what;
+        bool byDefault;
+    } befores[] = {{"the handler the process started with", false}, {"the default action", true}};
+    // A server whose last client goes resets itself and turns the next one
+    // away for a moment: one client stays the whole test.
+    std::optional<kevtest::PrivateXServer> server;
+    if (kevtest::PrivateXServer::installed())
+        server.emplace();
+    Display* keeper = server && server->running() ? XOpenDisplay(server->name.c_str()) : nullptr;
+    const bool display = keeper != nullptr;
+    const struct {
+        const char* what;
+        std::function<void(void (*)())> around;
+        bool loss; // a fault here is the display's loss
+    } moments[] = {
+        {"while the window is made",
+         [](void (*raise)()) {
+             const KCDisplayWatch::FaultsAsLoss creating;
+             raise();
+         },
+         false},
+        {"after the watch was prepared, stopped and prepared again",
+         [](void (*raise)()) {
+             KCDisplayWatch::prepare();
+             KCDisplayWatch::stop();
+             KCDisplayWatch::prepare();
+             raise();
+         },
+         false},
+        {"while a window is made after others, one inside another",
+         [](void (*raise)()) {
+             {
+                 const KCDisplayWatch::FaultsAsLoss first;
+             }
+             {
+                 const KCDisplayWatch::FaultsAsLoss window;
+                 const KCDisplayWatch::FaultsAsLoss context;
+             }
+             const KCDisplayWatch::FaultsAsLoss again;
+             raise();
+         },
+         false},
+        {"with the display's connection closed, while the window is made",
+         [&](void (*raise)()) {
+             if (!closeAConnectionToTheDisplay(server->name))
+                 std::_Exit(40);
+             const KCDisplayWatch::FaultsAsLoss creating;
+             raise();
+         },
+         true},
+        {"with the display's connection closed, once the window is made",
+         [&](void (*raise)()) {
+             if (!closeAConnectionToTheDisplay(server->name))
+                 std::_Exit(40);
+             KCDisplayWatch::prepare();
+             {
+                 const KCDisplayWatch::FaultsAsLoss creating;
+             }
+             raise();
+         },
+         false},
+    };
+    for (const auto& s : signals) {
+        for (const auto& b : befores) {
+            const auto before = [&] {
+                if (b.byDefault) {
+                    std::signal(SIGSEGV, SIG_DFL);
+                    std::signal(SIGBUS, SIG_DFL);
+                }
+            };
+            const Ending without = inChild([&] {
+                before();
+                s.raise();
+            });
+            SCOPED_TRACE(std::string(s.what) + " under " + b.what + ", which ends it: " + without.kind());
+            // The default action ends the process by the signal; the address
+            // sanitizer's handler reports it (a stack overflow as one).
+            if (b.byDefault) {
+                ASSERT_TRUE(WIFSIGNALED(without.status) && WTERMSIG(without.status) == s.number)
+                    << without.errors;
+            } else if (kAddressSanitizer) {
+                EXPECT_NE(without.errors.find(std::string("ERROR: AddressSanitizer: ") + s.report),
+                          std::string::npos)
+                    << without.errors;
+            }
+            for (const auto& m : moments) {
+                SCOPED_TRACE(m.what);
+                if (m.loss && !display)
+                    continue; // no Xvfb to close a connection of
+                const Ending with = inChild([&] {
+                    before();
+                    m.around(s.raise);
+                });
+                const bool handled = s.raise != &overflowTheStack || alternateStack;
+                if (m.loss && s.fault && handled) {
+                    EXPECT_EQ(with.kind(), "exit 1") << with.errors;
+                    EXPECT_EQ(with.errors, "The connection to the display is lost; the game closes.\n");
+                } else {
+                    EXPECT_EQ(with.kind(), without.kind()) << with.errors;
+                }
+                EXPECT_LT(with.seconds, 1.0) << "not at once";
+            }
+        }
+    }
+    if (keeper)
+        XCloseDisplay(keeper);
 }

@@ -1,8 +1,8 @@
 // The running game under faults: the real entry, headless, from a copy of
 // the generated install folder. Every way out at every moment of the loading
-// ends in order; a window lost from outside is a quit that saves; profile
-// files that cannot be read are never saved over; a failed load is never an
-// end without a word.
+// ends in order; a window destroyed by another program (on a display of the
+// test's own) is a quit that saves; profile files that cannot be read are
+// never saved over; a failed load is never an end without a word.
 #include "PlaythroughRig.h"
 #include "PlayerFixtures.h"
 
@@ -12,8 +12,11 @@
 #include "game/core/gcLoaderScreen.h"
 #include "engine/core/LoadError.h"
 #include "engine/ui/KC_GUI_LISTBOX.h"
+#include "support/OnOwnDisplay.h"
 #include "support/TempDir.h"
 
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -43,7 +46,24 @@ struct Moment {
 };
 
 // How the player gets out.
-enum class WayOut { CloseButton, Terminate, WindowLost };
+enum class WayOut { CloseButton, Terminate, WindowDestroyed };
+
+const char* nameOf(WayOut way)
+{
+    switch (way) {
+    case WayOut::CloseButton:
+        return "the close button";
+    case WayOut::Terminate:
+        return "SIGTERM";
+    case WayOut::WindowDestroyed:
+        return "the window destroyed by another program";
+    }
+    return "";
+}
+
+// The window destroyed needs a real X display: those tests run on one of
+// their own, the test program run again there with this set.
+constexpr const char* kOnDisplay = "KEV_FAULTS_ON_DISPLAY";
 
 struct Watcher {
     Moment moment{};
@@ -63,6 +83,23 @@ struct Watcher {
 };
 Watcher* g_watch = nullptr;
 
+// Another client of the display destroys the game's window (as a program
+// that cleans up windows would), and waits until the server has.
+void destroyTheWindowFromOutside()
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    Display* other = XOpenDisplay(nullptr);
+    if (!other || !SDL_GetWindowWMInfo(g_mainWindow->handle(), &info) || info.subsystem != SDL_SYSWM_X11) {
+        ADD_FAILURE() << "the window cannot be destroyed from outside: no X window";
+    } else {
+        XDestroyWindow(other, info.info.x11.window);
+        XSync(other, False);
+    }
+    if (other)
+        XCloseDisplay(other);
+}
+
 void takeWayOut(WayOut way)
 {
     SDL_Event event{};
@@ -78,8 +115,8 @@ void takeWayOut(WayOut way)
         event.type = SDL_QUIT;
         SDL_PushEvent(&event);
         break;
-    case WayOut::WindowLost:
-        KCDisplayWatch::onConnectionLost();
+    case WayOut::WindowDestroyed:
+        destroyTheWindowFromOutside();
         break;
     }
 }
@@ -146,15 +183,16 @@ protected:
     {
         return install.userData.path() / "KevGames/Nonogram" / name;
     }
+    void expectEveryMomentOfTheLoadingEndsInOrder(std::initializer_list<WayOut> ways);
 
     bool tornDown = false;
     int32_t phase = 0;
 };
 
-// Quitting while the game loads: the loading job is stopped and waited for,
-// and the half-built game is torn down in order (under the sanitizers any
-// use of something already freed ends the test), whichever way and moment.
-TEST_F(Faults, EveryWayOutAtEveryMomentOfTheLoadingEndsInOrder)
+// The way out taken at every moment of the loading: the loading job is
+// stopped and waited for, and the half-built game is torn down in order
+// (under the sanitizers any use of something already freed ends the test).
+void Faults::expectEveryMomentOfTheLoadingEndsInOrder(std::initializer_list<WayOut> ways)
 {
     const Moment moments[] = {
         {"the first frame", 1, 0},
@@ -163,10 +201,9 @@ TEST_F(Faults, EveryWayOutAtEveryMomentOfTheLoadingEndsInOrder)
         {"while the windows are preloaded", 0, 40},
         {"after the job, during the splashes", 0, 100},
     };
-    const WayOut ways[] = {WayOut::CloseButton, WayOut::Terminate, WayOut::WindowLost};
     for (const Moment& moment : moments) {
         for (WayOut way : ways) {
-            SCOPED_TRACE(std::string(moment.name) + ", way " + std::to_string(int(way)));
+            SCOPED_TRACE(std::string(moment.name) + ", " + nameOf(way));
             fs::remove_all(install.userData.path() / "KevGames");
             Watcher watcher;
             watcher.moment = moment;
@@ -183,15 +220,46 @@ TEST_F(Faults, EveryWayOutAtEveryMomentOfTheLoadingEndsInOrder)
     }
 }
 
-// The window lost while the game runs (its display gone, or destroyed by
-// another program) is a quit like the close button: the progress is saved.
-TEST_F(Faults, AWindowLostWhileTheGameRunsIsAQuitThatSaves)
+// Quitting while the game loads ends in order, whichever way and moment.
+TEST_F(Faults, EveryWayOutAtEveryMomentOfTheLoadingEndsInOrder)
+{
+    expectEveryMomentOfTheLoadingEndsInOrder({WayOut::CloseButton, WayOut::Terminate});
+}
+
+// The window destroyed by another program (the game's connection to the
+// display stays) asks the game to close: at every moment of the loading it
+// ends in order, and while the game runs it is a quit like the close
+// button, which saves the progress. Run on a display of the test's own.
+TEST(WindowDestroyed, ByAnotherProgramTheGameClosesInOrderAndSaves)
+{
+    kevtest::runOnOwnDisplay(kOnDisplay, "FaultsOnDisplay.*", "1280x1024x24");
+}
+
+class FaultsOnDisplay : public Faults {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv(kOnDisplay))
+            GTEST_SKIP() << "runs on the display the test above starts";
+        // A game that never hears of its window's end waits for input for
+        // ever: the run on the display ends by the alarm instead, and fails.
+        ::alarm(60);
+    }
+    void TearDown() override { ::alarm(0); }
+};
+
+TEST_F(FaultsOnDisplay, AtEveryMomentOfTheLoadingTheGameEndsInOrder)
+{
+    expectEveryMomentOfTheLoadingEndsInOrder({WayOut::WindowDestroyed});
+}
+
+TEST_F(FaultsOnDisplay, WhileTheGameRunsItIsAQuitThatSaves)
 {
     Watcher watcher;
     int gameFrames = 0;
     watcher.inGame = [&] {
         if (++gameFrames == 5)
-            KCDisplayWatch::onConnectionLost();
+            takeWayOut(WayOut::WindowDestroyed);
     };
     EXPECT_EQ(runWatched(watcher), 100500);
     EXPECT_EQ(phase, 1);
@@ -200,6 +268,7 @@ TEST_F(Faults, AWindowLostWhileTheGameRunsIsAQuitThatSaves)
     EXPECT_TRUE(threadList().empty());
     EXPECT_TRUE(fs::exists(userFile("players.xml")));
     EXPECT_TRUE(fs::exists(userFile("game.xml")));
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
 // A profile file that cannot be read (here: no permission) keeps the
