@@ -40,7 +40,10 @@ void gcInstallGame(gcGameData& data)
 
 int32_t gcRunGame(int argc, char** argv)
 {
-    gcInstallGame(applicationData());
+    // A game object registered before the start (a test holding the loading
+    // job at one of its steps) is kept; the game's own is the default.
+    if (!applicationData().gameFactory())
+        gcInstallGame(applicationData());
     registerApplication(appEntry);
     return kevMain(argc, argv);
 }

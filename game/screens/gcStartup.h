@@ -16,6 +16,7 @@ gcGameScreens& gcScreensForGame();
 void gcInstallGame(gcGameData& data);
 
 // The program: wires the game into the application's data block
-// (gcInstallGame), registers the application entry and runs it with the
-// command line. The entry's result: 100500 after the main loop.
+// (gcInstallGame, unless the block has a game factory already), registers
+// the application entry and runs it with the command line. The entry's
+// result: 100500 after the main loop.
 int32_t gcRunGame(int argc, char** argv);

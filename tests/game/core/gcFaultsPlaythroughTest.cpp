@@ -9,6 +9,7 @@
 #include "engine/base/KCThreads.h"
 #include "engine/platform/KCDisplayWatch.h"
 #include "engine/platform/KCMainWindow.h"
+#include "game/core/gcGame.h"
 #include "game/core/gcLoaderScreen.h"
 #include "engine/core/LoadError.h"
 #include "engine/ui/KC_GUI_LISTBOX.h"
@@ -22,8 +23,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace playtest;
@@ -38,11 +42,20 @@ std::string readFile(const fs::path& path)
     return out.str();
 }
 
+// The step of the loading job the test holds: the job waits there until
+// the exit asks it to stop, so the moment lasts until the way out taken in
+// it is answered, however quick the machine.
+enum class Hold { Never, Init, Preload };
+
 // When, during the loading, the way out is taken.
 struct Moment {
     const char* name;
     int loadingFrame;     // at this frame of the loading (0: not by frame)
     int32_t progress;     // or at the first frame the job's progress reaches this
+    Hold hold;
+    // Where the loading really was when the way out was taken.
+    int32_t progressThen;
+    bool jobRunningThen; // else: the job done, the loading not yet left
 };
 
 // How the player gets out.
@@ -71,6 +84,10 @@ struct Watcher {
     int loadingFrames = 0;
     int frames = 0;
     bool taken = false;
+    std::atomic<bool> held{false};        // the job reached the held step
+    std::atomic<bool> heldTooLong{false}; // ... and nothing asked it to stop
+    int32_t progressThen = -1;
+    bool jobRunningThen = false;
     std::function<void()> inGame;   // once the game runs, every frame
     // The player quits in the game's third frame.
     void quitSoonAfterTheStart()
@@ -82,6 +99,45 @@ struct Watcher {
     }
 };
 Watcher* g_watch = nullptr;
+
+// The real game, its loading job held at the watched moment's step.
+class HeldGame : public gcGame {
+public:
+    using gcGame::gcGame;
+    bool init() override
+    {
+        holdAt(Hold::Init);
+        return gcGame::init();
+    }
+    bool preloadWindows() override
+    {
+        holdAt(Hold::Preload);
+        return gcGame::preloadWindows();
+    }
+
+private:
+    // On the loader thread: g_watch is set before the job starts and
+    // cleared only after the job has been waited for.
+    static void holdAt(Hold step)
+    {
+        Watcher* w = g_watch;
+        if (!w || w->moment.hold != step)
+            return;
+        w->held = true;
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!threadStopRequested() && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        w->heldTooLong = !threadStopRequested();
+    }
+};
+
+// Waits (a bounded time) until the job has reached the held step.
+void waitUntilHeld(const Watcher& w)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!w.held && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
 
 // Another client of the display destroys the game's window (as a program
 // that cleans up windows would), and waits until the server has.
@@ -130,13 +186,23 @@ int32_t watchedFrame(int32_t)
     if (gamePhase == 0 && !w.taken) {
         ++w.loadingFrames;
         const int32_t progress = loaderScreen ? loaderScreen->progress.load() : 0;
+        const auto jobRunning = [] {
+            return loaderScreen && loaderScreen->thread &&
+                   threadExitCodeNow(loaderScreen->thread) == kThreadStillActive;
+        };
         const bool byFrame = w.moment.loadingFrame > 0 && w.loadingFrames >= w.moment.loadingFrame;
-        const bool byProgress = w.moment.progress > 0 && progress >= w.moment.progress;
-        // A quick machine may finish the job before a frame-counted moment:
-        // the last moment of the loading is then the one taken.
-        const bool lastChance = w.moment.loadingFrame > 0 && progress >= 100;
-        if (byFrame || byProgress || lastChance) {
+        // The job says 100 just before its thread ends: a moment after the
+        // job waits for that end, which comes within a frame.
+        const bool byProgress = w.moment.progress > 0 && progress >= w.moment.progress &&
+                                (w.moment.jobRunningThen || !jobRunning());
+        if (byFrame || byProgress) {
             w.taken = true;
+            if (w.moment.hold != Hold::Never)
+                waitUntilHeld(w);
+            if (loaderScreen) {
+                w.progressThen = loaderScreen->progress.load();
+                w.jobRunningThen = jobRunning();
+            }
             takeWayOut(w.way);
         }
     }
@@ -159,6 +225,10 @@ protected:
     int32_t runWatched(Watcher& watcher)
     {
         gcGameData data;
+        if (watcher.moment.hold != Hold::Never)
+            data.setGameFactory([](gcGameData& block) -> std::unique_ptr<gcIGameObject> {
+                return std::make_unique<HeldGame>(block, &gcScreensForGame());
+            });
         setApplicationData(&data);
         g_watch = &watcher;
         KCManualClock clock;
@@ -192,14 +262,16 @@ protected:
 // The way out taken at every moment of the loading: the loading job is
 // stopped and waited for, and the half-built game is torn down in order
 // (under the sanitizers any use of something already freed ends the test).
+// The job is held at the moment's step, else it would be done before the
+// first frame on any quick machine and every moment would be the last one.
 void Faults::expectEveryMomentOfTheLoadingEndsInOrder(std::initializer_list<WayOut> ways)
 {
     const Moment moments[] = {
-        {"the first frame", 1, 0},
-        {"the third frame", 3, 0},
-        {"the twelfth frame", 12, 0},
-        {"while the windows are preloaded", 0, 40},
-        {"after the job, during the splashes", 0, 100},
+        {"the first frame", 1, 0, Hold::Init, 10, true},
+        {"the third frame", 3, 0, Hold::Init, 10, true},
+        {"the twelfth frame", 12, 0, Hold::Init, 10, true},
+        {"while the windows are preloaded", 0, 40, Hold::Preload, 40, true},
+        {"after the job, before the game takes over", 0, 100, Hold::Never, 100, false},
     };
     for (const Moment& moment : moments) {
         for (WayOut way : ways) {
@@ -210,6 +282,10 @@ void Faults::expectEveryMomentOfTheLoadingEndsInOrder(std::initializer_list<WayO
             watcher.way = way;
             EXPECT_EQ(runWatched(watcher), 100500);
             EXPECT_TRUE(watcher.taken);
+            // The moment was real: the loading was there when the way out came.
+            EXPECT_EQ(watcher.progressThen, moment.progressThen);
+            EXPECT_EQ(watcher.jobRunningThen, moment.jobRunningThen);
+            EXPECT_FALSE(watcher.heldTooLong) << "the exit never asked the held job to stop";
             EXPECT_EQ(phase, 0) << "the game never started";
             EXPECT_TRUE(tornDown);
             EXPECT_EQ(loaderScreen, nullptr);
