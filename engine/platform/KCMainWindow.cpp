@@ -91,22 +91,43 @@ bool areaOnScreen(SDL_Window* window, int& x, int& y, int& w, int& h)
     return false;
 }
 
-// Where the pointer is over the window, asked of the X display: SDL learns
-// it only from the next motion, so after the window moved or changed size
-// its record points where the pointer was over the old window.
-bool pointerOverWindow(SDL_Window* window, int& x, int& y)
+// Where the pointer is on the screen and over the window, asked of the X
+// display.
+bool queryPointer(SDL_Window* window, int& screenX, int& screenY, int& x, int& y)
 {
     const XWindowRef xw = xWindowOf(window);
     if (!xw.display)
         return false;
     Window root = 0, child = 0;
-    int rootX = 0, rootY = 0;
     unsigned int buttons = 0;
-    if (!XQueryPointer(xw.display, xw.window, &root, &child, &rootX, &rootY, &x, &y, &buttons))
+    return XQueryPointer(xw.display, xw.window, &root, &child, &screenX, &screenY, &x, &y, &buttons);
+}
+
+// Where the pointer is over the window: SDL learns it only from the next
+// motion, so after the window moved or changed size its record points where
+// the pointer was over the old window.
+bool pointerOverWindow(SDL_Window* window, int& x, int& y)
+{
+    int screenX = 0, screenY = 0;
+    if (!queryPointer(window, screenX, screenY, x, y))
         return false;
     int w = 0, h = 0;
     SDL_GetWindowSize(window, &w, &h);
     return x >= 0 && y >= 0 && x < w && y < h;
+}
+
+// A switch asked of the window manager. SDL 2 puts the pointer back at its
+// old place in the window after it; the window having moved, that moves the
+// pointer across the screen, away from what the player just clicked. The
+// pointer goes back where it stood on the screen.
+bool switchThroughManager(SDL_Window* window, Uint32 flags)
+{
+    int x = 0, y = 0, nowX = 0, nowY = 0, overX = 0, overY = 0;
+    const bool known = queryPointer(window, x, y, overX, overY);
+    const bool done = SDL_SetWindowFullscreen(window, flags) == 0;
+    if (known && queryPointer(window, nowX, nowY, overX, overY) && (nowX != x || nowY != y))
+        SDL_WarpMouseGlobal(x, y);
+    return done;
 }
 
 // Whether a window manager runs that full screen can be asked of (it names
@@ -446,7 +467,7 @@ bool KCMainWindow::coverDesktop()
     // With the native flag the window covers the desktop at its own
     // resolution and the game area is letterboxed inside it.
     if (windowManagerRuns(m_window)) {
-        m_managerFullscreen = SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+        m_managerFullscreen = switchThroughManager(m_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
         if (m_managerFullscreen && coversDesktop(m_window))
             return true;
         leaveFullscreen();
@@ -467,7 +488,7 @@ bool KCMainWindow::coverDesktop()
 void KCMainWindow::leaveFullscreen()
 {
     if (m_managerFullscreen)
-        SDL_SetWindowFullscreen(m_window, 0);
+        switchThroughManager(m_window, 0);
     m_managerFullscreen = false;
     m_handFullscreen = false;
     applyStyle();

@@ -93,7 +93,9 @@ KC_GUI_EVENT* KCGUI_PageNumber::onKeyDown()
 
 KC_GUI_EVENT* KCGUI_PageNumber::onMouseMove()
 {
-    return takeButtonEvent(&KC_GUI_OBJECT::dispatchPointerMove);
+    event.code = GUI_NONE;
+    KC_GUI_EVENT* e = dispatchPointerMove({pages->previous.get(), pages->next.get()});
+    return e ? report(e->code) : nullptr;
 }
 
 KC_GUI_EVENT* KCGUI_PageNumber::onKeyUp()

@@ -69,7 +69,9 @@ KC_GUI_EVENT* KC_GUI_CHECKBOX5::onMouseMove()
         hot = true;
         fireCallback(onPointerEntered);
         event.code = GUI_ENTERED;
-    } else if (state == UNCHECKED) {
+    } else if (state == UNCHECKED || (state == HOVER && !hot)) {
+        // A press another widget took clears the focus of a box the pointer
+        // is over; the pointer found on it again makes it ready to be pressed.
         state = HOVER;
         fireCallback(onPointerEntered);
         event.code = GUI_ENTERED;

@@ -15,6 +15,40 @@ bool takesFocus(int32_t code)
            code == GUI_KEEPS_FOCUS;
 }
 
+// A report that the pointer came onto or went off a widget says only where
+// the pointer is. Every widget must learn that from the same move: a widget
+// later in the tree that the pointer left in one jump, while an earlier one
+// reported its own coming or going, would keep its hover state (and show it)
+// with the pointer elsewhere, and one the pointer jumped onto would not be
+// ready for the press.
+bool onlyTellsWhereThePointerIs(int32_t code)
+{
+    return code == GUI_ENTERED || code == GUI_LEFT;
+}
+
+// Offers a pass to `count` widgets in order through `ask`: the first answer
+// ends it, save that a move goes on past where-the-pointer-is answers; the
+// first of those stands unless a later widget answers more than that.
+// `taker` is the index of the widget whose answer is returned.
+template <class Ask>
+KC_GUI_EVENT* firstAnswer(size_t count, bool move, Ask ask, size_t& taker)
+{
+    KC_GUI_EVENT* result = nullptr;
+    for (size_t i = 0; i < count; ++i) {
+        KC_GUI_EVENT* answer = ask(i);
+        if (!answer)
+            continue;
+        const bool goOn = move && onlyTellsWhereThePointerIs(answer->code);
+        if (!result || !goOn) {
+            result = answer;
+            taker = i;
+        }
+        if (!goOn)
+            break;
+    }
+    return result;
+}
+
 } // namespace
 
 bool hitTestHotSpot(const KC_GUI_HOTSPOT* hotSpot, float x, float y)
@@ -134,13 +168,9 @@ KC_GUI_EVENT* KC_GUI_OBJECT::dispatch(Pass pass)
         pointerX = input::mouseX();
         pointerY = input::mouseY();
     }
-    KC_GUI_EVENT* result = nullptr;
     size_t taker = 0;
-    for (; taker < children.size(); ++taker) {
-        result = children[taker]->dispatch(pass);
-        if (result)
-            break;
-    }
+    KC_GUI_EVENT* result = firstAnswer(
+        children.size(), pass == Pass::Move, [&](size_t i) { return children[i]->dispatch(pass); }, taker);
     if (!result) {
         switch (pass) {
         case Pass::Update:
@@ -183,6 +213,13 @@ KC_GUI_EVENT* KC_GUI_OBJECT::dispatchPointerPress()
 KC_GUI_EVENT* KC_GUI_OBJECT::dispatchPointerMove()
 {
     return dispatch(Pass::Move);
+}
+
+KC_GUI_EVENT* KC_GUI_OBJECT::dispatchPointerMove(std::initializer_list<KC_GUI_OBJECT*> widgets)
+{
+    size_t taker = 0;
+    return firstAnswer(
+        widgets.size(), true, [&](size_t i) { return widgets.begin()[i]->dispatchPointerMove(); }, taker);
 }
 
 void KC_GUI_OBJECT::drawTree()

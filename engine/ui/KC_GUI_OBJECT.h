@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -123,6 +124,9 @@ public:
     KC_GUI_EVENT* dispatchPointerRelease();
     KC_GUI_EVENT* dispatchPointerPress();
     KC_GUI_EVENT* dispatchPointerMove();
+    // A move offered to widgets side by side, as a parent offers it to its
+    // children; for widgets held outside a children list.
+    static KC_GUI_EVENT* dispatchPointerMove(std::initializer_list<KC_GUI_OBJECT*> widgets);
     // Own draw, then each child's subtree; an invisible widget draws nothing
     // of its subtree.
     void drawTree();

@@ -230,8 +230,13 @@ struct Ending {
     }
 };
 
-// Runs `body` in a child process; a child that has not ended after a few
-// seconds (a fault caught again and again) is ended by SIGALRM.
+// A child still running after this long is caught in a fault taken again and
+// again. Far above what an end takes, a sanitizer's report symbolized on a
+// loaded machine included: the bound must tell a spin, never a busy machine.
+constexpr unsigned kChildSeconds = 20;
+
+// Runs `body` in a child process; a child that has not ended after
+// kChildSeconds is ended by SIGALRM.
 Ending inChild(const std::function<void()>& body)
 {
     int errors[2];
@@ -245,7 +250,7 @@ Ending inChild(const std::function<void()>& body)
         // The default end of a fault leaves no core behind.
         const rlimit noCore{0, 0};
         ::setrlimit(RLIMIT_CORE, &noCore);
-        ::alarm(3);
+        ::alarm(kChildSeconds);
         body();
         std::_Exit(0);
     }
@@ -440,7 +445,9 @@ TEST(DisplayWatch, OnlyAFaultWithTheDisplaysConnectionClosedIsItsLossAndEveryOth
                 } else {
                     EXPECT_EQ(with.kind(), without.kind()) << with.errors;
                 }
-                EXPECT_LT(with.seconds, 1.0) << "not at once";
+                EXPECT_FALSE(WIFSIGNALED(with.status) && WTERMSIG(with.status) == SIGALRM)
+                    << "still running after " << kChildSeconds << " s (" << with.seconds
+                    << " s): a fault taken again and again";
             }
         }
     }

@@ -1,6 +1,8 @@
 #include "GuiFixture.h"
 
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/ui/WidgetQuads.h"
@@ -201,12 +203,12 @@ TEST_F(ButtonTest, DrawSubmitsTheQuadOnlyWhenBuiltAndVisible)
 
 class CheckBoxTest : public ButtonTest {
 protected:
-    // A 30 x 30 box centred on (200, 200).
-    KC_GUI_CHECKBOX5* addBox(KC_GUI_OBJECT& root)
+    // A 30 x 30 box centred on (200, 200), or on (200, y).
+    KC_GUI_CHECKBOX5* addBox(KC_GUI_OBJECT& root, int32_t id = 9, float y = 200.0f)
     {
         auto* box = static_cast<KC_GUI_CHECKBOX5*>(
-            root.attach(std::make_unique<KC_GUI_CHECKBOX5>(9, "check.png")));
-        box->setPosition(200.0f, 200.0f, 0.0f);
+            root.attach(std::make_unique<KC_GUI_CHECKBOX5>(id, "check.png")));
+        box->setPosition(200.0f, y, 0.0f);
         box->transform->hotspot[0] = box->transform->hotspot[1] = 15.0f;
         box->acquireTextures();
         box->setSize(30, 30);
@@ -236,6 +238,68 @@ TEST_F(CheckBoxTest, PointerAndKeySequences)
         EXPECT_EQ(box->state, c.endState);
         EXPECT_EQ(box->isChecked(), c.endState == 3);
     }
+}
+
+// Two boxes one above the other, the checked one first in the tree (as the
+// options show them): whether the pointer glides from one to the other or
+// jumps (a tap on a touch screen, a remote desktop), each click lands on the
+// box under the pointer and only that box shows its hover frame.
+TEST_F(CheckBoxTest, BoxesSideBySideTakeEveryClickWhetherThePointerGlidesOrJumps)
+{
+    for (const bool glide : {false, true}) {
+        SCOPED_TRACE(glide ? "gliding" : "jumping");
+        KC_GUI_OBJECT root(0);
+        KC_GUI_CHECKBOX5* upper = addBox(root, 8, 200.0f);
+        KC_GUI_CHECKBOX5* lower = addBox(root, 7, 260.0f);
+        upper->setChecked(true, true);
+        input = KCInput{};
+        int y = 100;
+        const auto go = [&](int to) {
+            while (glide && std::abs(to - y) > 4)
+                moveTo(root, 200, y += to > y ? 4 : -4);
+            moveTo(root, 200, y = to);
+        };
+        const auto click = [&]() -> std::pair<int32_t, int> {
+            KEV::KC_GUI_EVENT* pressed = press(root);
+            if (!pressed)
+                return {0, 0};
+            const int32_t id = pressed->id;
+            return {id, code(release(root))};
+        };
+
+        go(260);
+        EXPECT_EQ(lower->state, 1);
+        go(200);
+        EXPECT_EQ(lower->state, 0) << "the box the pointer left shows its hover frame";
+        EXPECT_EQ(click(), std::make_pair(int32_t(8), int(GUI_CLICKED)));
+        EXPECT_FALSE(upper->isChecked());
+        go(260);
+        EXPECT_EQ(upper->state, 0) << "the box the pointer left shows its hover frame";
+        EXPECT_EQ(click(), std::make_pair(int32_t(7), int(GUI_CLICKED)));
+        EXPECT_TRUE(lower->isChecked());
+        go(200);
+        EXPECT_EQ(click(), std::make_pair(int32_t(8), int(GUI_CLICKED)));
+        EXPECT_TRUE(upper->isChecked());
+    }
+}
+
+// A press another widget took leaves a box the pointer is over without the
+// focus; the pointer moving on it again makes it ready for the next press.
+TEST_F(CheckBoxTest, ABoxThatLostTheFocusUnderThePointerTakesTheNextPress)
+{
+    KC_GUI_OBJECT root(0);
+    KC_GUI_CHECKBOX5* box = addBox(root);
+    input = KCInput{};
+    EXPECT_EQ(code(moveTo(root, 200, 200)), GUI_ENTERED);
+    box->setHot(false);
+    EXPECT_EQ(code(moveTo(root, 201, 201)), GUI_ENTERED);
+    EXPECT_EQ(code(press(root)), GUI_PRESSED);
+    EXPECT_EQ(code(release(root)), GUI_CLICKED);
+    EXPECT_TRUE(box->isChecked());
+    // Moves inside an unchecked box that has the focus say nothing new.
+    box->setChecked(false, true);
+    EXPECT_EQ(code(moveTo(root, 202, 202)), GUI_ENTERED);
+    EXPECT_EQ(code(moveTo(root, 203, 203)), GUI_NONE);
 }
 
 TEST_F(CheckBoxTest, CheckedBoxDrawsTheBoxFrameThenTheMark)

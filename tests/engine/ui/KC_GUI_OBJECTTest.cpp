@@ -1,5 +1,6 @@
 #include "GuiFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -76,6 +77,51 @@ TEST_F(TreeTest, OnlyTheFirstReactingChildGetsTheEvent)
     EXPECT_EQ(e->id, 1);
     EXPECT_EQ(e->code, GUI_PRESSED);
     EXPECT_EQ(second->calls, 0);
+}
+
+// A move reaches every widget past reports that only say where the pointer
+// is (entered, left); any other report ends it and is the answer. Other
+// passes end at the first answer whatever it is.
+TEST_F(TreeTest, AMoveGoesOnPastEnteredAndLeftReports)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> codes;  // the children's move answers, in order
+        int answeredBy;          // the index of the answer, -1 none
+        int calls;               // how many children were called
+    };
+    const Case cases[] = {
+        {"left, then entered", {GUI_LEFT, GUI_ENTERED, 0}, 0, 3},
+        {"entered, then dragged", {GUI_ENTERED, GUI_DRAGGED, GUI_ENTERED}, 1, 2},
+        {"keeps the focus first", {GUI_KEEPS_FOCUS, GUI_LEFT}, 0, 1},
+        {"nothing, then left", {0, GUI_LEFT, GUI_ENTERED}, 1, 3},
+        {"nothing at all", {0, 0}, -1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KC_GUI_OBJECT root(0);
+        std::vector<Probe*> probes;
+        for (size_t i = 0; i < c.codes.size(); ++i) {
+            probes.push_back(addProbe(root, int32_t(i + 1)));
+            probes.back()->moveCode = c.codes[i];
+            probes.back()->downCode = c.codes[i];
+        }
+        KC_GUI_EVENT* e = moveTo(root, 5, 5);
+        EXPECT_EQ(e, c.answeredBy < 0 ? nullptr : &probes[size_t(c.answeredBy)]->event);
+        int called = 0;
+        for (Probe* p : probes)
+            called += p->calls;
+        EXPECT_EQ(called, c.calls);
+        // A press stops at its first answer.
+        for (Probe* p : probes)
+            p->calls = 0;
+        root.dispatchPointerPress();
+        called = 0;
+        for (Probe* p : probes)
+            called += p->calls;
+        const auto firstAnswer = std::find_if(c.codes.begin(), c.codes.end(), [](int code) { return code != 0; });
+        EXPECT_EQ(called, firstAnswer == c.codes.end() ? int(c.codes.size()) : int(firstAnswer - c.codes.begin()) + 1);
+    }
 }
 
 TEST_F(TreeTest, OwnHandlerRunsOnlyWhenNoChildAnswered)

@@ -35,6 +35,8 @@
 #include <iterator>
 #include <sstream>
 #include <thread>
+#include <utility>
+#include <vector>
 
 extern char** environ;
 
@@ -111,17 +113,49 @@ public:
 
     // The pointer over a place of the picture, in the script's next steps
     // the button down and up there (once the window has seen the pointer).
-    void click(Player& p, Point game)
+    // It jumps there at once, as a tap on a touch screen or a remote desktop
+    // moves it, or glides there a few pixels a step, as a mouse does.
+    void click(Player& p, Point game, bool glide = false)
+    {
+        toScreen(game, m_clickX, m_clickY);
+        if (glide) {
+            // A few pixels a slot, from where the pointer is: the game sees
+            // each step.
+            int x = 0, y = 0;
+            onScreen(x, y);
+            const int steps = std::max(std::abs(m_clickX - x), std::abs(m_clickY - y)) / 5;
+            for (int i = 1; i < steps; ++i)
+                p.input([this, x, y, i, steps] {
+                    kevtest::movePointer(m_display, x + (m_clickX - x) * i / steps, y + (m_clickY - y) * i / steps);
+                });
+        }
+        p.input([this] { kevtest::movePointer(m_display, m_clickX, m_clickY); });
+        for (int i = 0; i < 15; ++i)
+            p.input([] { std::this_thread::sleep_for(std::chrono::milliseconds(2)); });
+        p.input([this] { kevtest::clickButton(m_display, gameWindow()); });
+    }
+
+    // The pointer jumps over a place of the picture, and no button.
+    void hover(Player& p, Point game)
     {
         p.input([this, game] {
             int x = 0, y = 0;
             toScreen(game, x, y);
             kevtest::movePointer(m_display, x, y);
         });
-        for (int i = 0; i < 15; ++i)
-            p.input([] { std::this_thread::sleep_for(std::chrono::milliseconds(2)); });
-        p.input([this] { kevtest::clickButton(m_display, gameWindow()); });
     }
+
+    // Where the pointer is on the screen.
+    void onScreen(int& x, int& y)
+    {
+        Window root = 0, child = 0;
+        int windowX = 0, windowY = 0;
+        unsigned int buttons = 0;
+        XQueryPointer(m_display, DefaultRootWindow(m_display), &root, &child, &x, &y, &windowX, &windowY, &buttons);
+    }
+
+    // Where the last click was made on the screen.
+    std::pair<int, int> lastClick() const { return {m_clickX, m_clickY}; }
 
     // Where the pointer is over the game's picture, in game pixels.
     Point pointer()
@@ -188,6 +222,7 @@ private:
 
     Display* m_display = nullptr;
     double m_bands = 0.0;
+    int m_clickX = 0, m_clickY = 0;
 };
 
 Screen* g_screen = nullptr;
@@ -216,13 +251,26 @@ bool quiet()
     return g_quietSlots >= 10;
 }
 
-bool fullScreenChecked(Player& p)
+// The options' full-screen box (7) or game-cursor box (8).
+KEV::KC_GUI_CHECKBOX5* optionsBox(Player& p, int32_t id)
 {
     KCWindow* options = p.windows().findShown("Options");
-    auto* box = options && options->gui && options->gui->root
-                    ? dynamic_cast<KEV::KC_GUI_CHECKBOX_INTERFACE*>(options->gui->root->findChild(7))
-                    : nullptr;
+    return options && options->gui && options->gui->root
+               ? dynamic_cast<KEV::KC_GUI_CHECKBOX5*>(options->gui->root->findChild(id))
+               : nullptr;
+}
+
+bool fullScreenChecked(Player& p)
+{
+    KEV::KC_GUI_CHECKBOX5* box = optionsBox(p, 7);
     return box && box->isChecked();
+}
+
+// Whether a box of the options shows its hover frame.
+bool showsHover(Player& p, int32_t id)
+{
+    KEV::KC_GUI_CHECKBOX5* box = optionsBox(p, id);
+    return box && (box->state == KEV::KC_GUI_CHECKBOX5::HOVER || box->pointerOverChecked);
 }
 
 // Failures of the run on the display, told on standard error.
@@ -414,12 +462,41 @@ protected:
         });
         // Full screen, a window, full screen, a window, full screen: each
         // time the whole picture at the new size, and the box clicked where
-        // the current mode shows it.
+        // the current mode shows it. Before the third and the fourth switch
+        // the game-cursor box is clicked, the pointer leaving the full-screen
+        // box for it and coming back in one jump, then gliding.
         for (int round = 0; round < 5; ++round) {
             const bool full = round % 2 == 0 && !refused;
-            p.then("switch " + std::to_string(round), [&] {
+            const bool glide = round == 3;
+            const std::string how = glide ? " gliding" : " jumping";
+            if ((round == 2 || round == 3) && !refused) {
+                p.then("over the box " + std::to_string(round), [&] {
+                    screen.hover(p, p.widget("Options", 7));
+                    return true;
+                });
+                auto hovered = std::make_shared<int>(0);
+                p.then("game cursor " + std::to_string(round), [&, glide, hovered] {
+                    if (++*hovered < 10 || !quiet())
+                        return false;
+                    check(showsHover(p, 7), "the full-screen box shows the pointer over it");
+                    screen.click(p, p.widget("Options", 8), glide);
+                    return true;
+                });
+                auto waited = std::make_shared<int>(0);
+                const bool cursorOn = round == 3;
+                p.then("game cursor clicked " + std::to_string(round), [&, cursorOn, how, waited] {
+                    if (++*waited < 30 || !quiet())
+                        return false;
+                    KEV::KC_GUI_CHECKBOX5* cursor = optionsBox(p, 8);
+                    check(cursor && cursor->isChecked() == cursorOn, "the game-cursor box took the click" + how);
+                    check(!showsHover(p, 7),
+                          "the full-screen box shows no hover frame with the pointer on the game-cursor box" + how);
+                    return true;
+                });
+            }
+            p.then("switch " + std::to_string(round), [&, glide] {
                 box = p.widget("Options", 7);
-                screen.click(p, box);
+                screen.click(p, box, glide);
                 return true;
             });
             auto slots = std::make_shared<int>(0);
@@ -439,6 +516,13 @@ protected:
                 if (full)
                     check(screen.bands() > 0.9, "the letterbox bands " + when + " show the borders");
                 check(fullScreenChecked(p) == full, "the full-screen box " + when + " shows the mode");
+                // The pointer stays where the player clicked, whoever switched.
+                int x = 0, y = 0;
+                screen.onScreen(x, y);
+                check(std::make_pair(x, y) == screen.lastClick(),
+                      "the pointer " + when + " stays at " + std::to_string(screen.lastClick().first) + "," +
+                          std::to_string(screen.lastClick().second) + " (it is at " + std::to_string(x) + "," +
+                          std::to_string(y) + ")");
                 check((appSettings().fullscreen != 0) == full, "the engine's mode " + when);
                 check(p.game()->data().settings.getBool("fullscreen") == full, "the setting " + when);
                 return true;
