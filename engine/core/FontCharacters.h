@@ -5,6 +5,7 @@
 // written by every font, anything else by none. This header stands alone
 // (the generator includes it without linking the engine).
 #include <cstdint>
+#include <string_view>
 
 struct KCCharacterRange {
     char32_t first;
@@ -26,4 +27,28 @@ constexpr bool isFontCharacter(char32_t c)
         if (c >= range.first && c <= range.last)
             return true;
     return false;
+}
+
+// The characters of the list above that every font draws as nothing: an
+// advance and no ink (the blank and the no-break space; a soft hyphen is
+// drawn as a hyphen). The font data is checked against this list.
+inline constexpr char32_t kInklessCharacters[] = {0x20, 0xA0};
+
+constexpr bool isInklessCharacter(char32_t c)
+{
+    for (const char32_t inkless : kInklessCharacters)
+        if (c == inkless)
+            return true;
+    return false;
+}
+
+// A text that shows nothing when drawn: an empty one, or one of inkless
+// characters only. As a name it is as good as none: the reader could not
+// tell it from an empty one.
+constexpr bool showsNothing(std::wstring_view text)
+{
+    for (const wchar_t c : text)
+        if (!isInklessCharacter(static_cast<char32_t>(c)))
+            return false;
+    return true;
 }

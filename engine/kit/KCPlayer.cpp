@@ -153,6 +153,10 @@ std::wstring KCPlayer::nameFromStored(std::string_view stored)
         if (isNameCharacter(c))
             name.push_back(static_cast<wchar_t>(c));
     }
+    // A name nobody could see (no-break spaces only) would greet, list and
+    // offer for deletion a profile by nothing at all.
+    if (showsNothing(name))
+        name.clear();
     return name;
 }
 

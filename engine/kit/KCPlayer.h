@@ -58,7 +58,9 @@ public:
     // A name as a file stores it (UTF-8, anything at all) as the profile
     // holds it: its first kLongestName name characters, every other
     // character (and every byte that is no part of one) left out, so that it
-    // may be empty. Only as much of the stored text as those take is read.
+    // may be empty; one that shows nothing (showsNothing: no-break spaces
+    // only) is empty too, as the name box takes none such. Only as much of
+    // the stored text as those take is read.
     static std::wstring nameFromStored(std::string_view stored);
     void setPackProperties(const std::string& pack, const KCPropertyMap& properties);
     void setLevelProperties(const std::string& level, const KCPropertyMap& properties);

@@ -4,6 +4,7 @@
 
 #include <pugixml.hpp>
 
+#include "engine/core/FontCharacters.h"
 #include "engine/core/ValueParsers.h"
 #include "engine/core/VertexColors.h"
 #include "engine/ui/KC_GUI_BUTTON5.h"
@@ -82,7 +83,8 @@ void KCWindow_Editbox::checkText()
 {
     if (!editLine)
         return;
-    if (editLine->text.empty()) {
+    // Blanks only are as good as nothing typed: no text to refuse yet.
+    if (showsNothing(editLine->text)) {
         updateText(false);
         return;
     }
@@ -112,7 +114,7 @@ void KCWindow_Editbox::onButton(int32_t id)
 
 bool KCWindow_Editbox::acceptable(const std::wstring& text) const
 {
-    return !text.empty() && (!validator.fn || validator.fn(validator.context, text));
+    return !showsNothing(text) && (!validator.fn || validator.fn(validator.context, text));
 }
 
 std::wstring KCWindow_Editbox::getText() const

@@ -11,8 +11,9 @@ class KC_GUI_WLABEL;
 } // namespace KEV
 
 // A one-line text entry: widget 2 is the edit line, 3 the accept button
-// (disabled while the line is empty), 4 the cancel button, 5 a hint label,
-// which tells why a text is refused when its caller gives the words for it.
+// (disabled while the line shows nothing: empty, or blanks only), 4 the
+// cancel button, 5 a hint label, which tells why a text is refused when its
+// caller gives the words for it.
 // The line is cleared at every show and takes the focus once the window is
 // open; 3 and 4 hide the window, and the game reads the text with getText.
 class KCWindow_Editbox : public KCWindow {
@@ -37,8 +38,9 @@ public:
     // acceptable text; a text the validator refuses is told in the hint
     // label, in the error colour, when there are words for it.
     void checkText();
-    // A text the line holds may be accepted: not empty, and passed by the
-    // validator when one is set.
+    // A text the line holds may be accepted: one that shows something (not
+    // empty, nor blanks only: showsNothing), and passed by the validator
+    // when one is set.
     bool acceptable(const std::wstring& text) const;
 
     // Set by the caller that asks for the text (a new profile's name must

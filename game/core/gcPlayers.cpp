@@ -109,9 +109,10 @@ gcPlayersFile readPlayersFile(KCPlayerManager& manager, const std::string& folde
     pugi::xml_node root = file.document.document_element();
 
     // Profiles are told apart, and the current one found, by their names as
-    // the file stores them (as text the file can hold): a name held to what
-    // the name box takes may come out like another one.
-    const std::string current = toXmlText(root.attribute("current").value());
+    // the file stores them, byte for byte: a name held to what the name box
+    // takes, or repaired to text the file can hold, may come out like
+    // another one that the file holds apart.
+    const std::string current = root.attribute("current").value();
     std::unordered_set<std::string> storedNames;
     ReadNames names;
     for (const auto& held : manager.players()) {
@@ -137,7 +138,7 @@ gcPlayersFile readPlayersFile(KCPlayerManager& manager, const std::string& folde
         // The game is being closed: a half-read list must never be saved.
         if ((++count & 255u) == 0 && threadStopRequested())
             return gcPlayersFile::Stopped;
-        std::string stored = toXmlText(element.attribute("name").value());
+        std::string stored = element.attribute("name").value();
         auto player = std::make_unique<gcPlayer>();
         player->loadXml(element);
         // The element's part of the document goes as its profile comes: a

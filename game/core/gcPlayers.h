@@ -35,15 +35,16 @@ enum class gcPlayersFile {
 // Without a readable list only the delegate's default player is made.
 //
 // Names are held to what the name box takes (KCPlayer::nameFromStored), and
-// every profile is given one of its own: a name left with nothing is
-// "Player", one held alike to another's ends in the first number that makes
-// it free, and a name stored as it stands is never changed for another's
-// sake.
+// every profile is given one of its own: a name left with nothing (or with
+// nothing to see) is "Player", one held alike to another's ends in the first
+// number that makes it free, and a name stored as it stands is never changed
+// for another's sake.
 // Profiles are told apart, and the "current" one found, by their names as
-// stored: of two stored alike the first is played and the other dropped, and
-// then a copy of the file as it was is kept as "players.xml.damaged" (or
-// ".damaged.1", ...) and the player told; when no copy can be made the file
-// is Unreadable (the profiles read are played, but never saved over it).
+// stored, byte for byte: of two stored alike the first is played and the
+// other dropped, and then a copy of the file as it was is kept as
+// "players.xml.damaged" (or ".damaged.1", ...) and the player told; when no
+// copy can be made the file is Unreadable (the profiles read are played, but
+// never saved over it).
 //
 // Only a file that does not exist means a new player. A file that exists
 // but is not a list of players (it cannot be parsed, its root is not

@@ -14,6 +14,7 @@
 #include <pugixml.hpp>
 
 #include "InstallFolder.h"
+#include "engine/core/FontCharacters.h"
 #include "engine/core/KCFont.h"
 #include "engine/core/KCLocalization.h"
 #include "engine/core/KCPropertyMap.h"
@@ -342,6 +343,38 @@ TEST_F(Windows, TextBoxesAndTheFontsOfTheListDrawEveryCharacterOfAName)
         EXPECT_EQ(missing, "");
     }
     EXPECT_GE(descriptions.size(), 9u);
+}
+
+// A name, or a text typed into the name box, that shows nothing is taken
+// for none (showsNothing): the characters that draw nothing are those of
+// every font whose glyph has no ink (no pixels, though an advance), and no
+// other character of a font is drawn as nothing.
+TEST_F(Windows, TheCharactersThatShowNothingAreTheFontsGlyphsWithoutInk)
+{
+    pugi::xml_document* list = folder.xml("data/share/font fonts.xml");
+    ASSERT_NE(list, nullptr);
+    size_t fonts = 0;
+    for (pugi::xml_node font : list->document_element().child("fonts").children("font")) {
+        SCOPED_TRACE(font.attribute("xml").value());
+        pugi::xml_document* description = folder.xml(font.attribute("xml").value());
+        ASSERT_NE(description, nullptr);
+        std::set<uint32_t> inkless;
+        for (pugi::xml_node c : description->document_element().child("chars").children("char")) {
+            const uint32_t code = c.attribute("id").as_uint();
+            EXPECT_TRUE(isFontCharacter(char32_t(code))) << code;
+            if (c.attribute("width").as_int() == 0 || c.attribute("height").as_int() == 0) {
+                inkless.insert(code);
+                EXPECT_GT(c.attribute("xadvance").as_int(), 0) << code;
+            }
+        }
+        EXPECT_EQ(inkless, std::set<uint32_t>(std::begin(kInklessCharacters), std::end(kInklessCharacters)));
+        ++fonts;
+    }
+    EXPECT_GE(fonts, 9u);
+    EXPECT_TRUE(showsNothing(L""));
+    EXPECT_TRUE(showsNothing(L" \u00A0"));
+    EXPECT_FALSE(showsNothing(L"\u00A0a"));
+    EXPECT_FALSE(showsNothing(L"\u00AD"));
 }
 
 TEST_F(Windows, SettingsNameWidgetsOfTheirWindow)

@@ -265,7 +265,8 @@ TEST(KCPlayer, NamesAreReadAsTheFileCanHoldThem)
 // every font of the game draws and the box does not refuse, twenty at most.
 // Anything else (another script, an emoji, a tab, the box's refused signs,
 // bytes that are no text) was drawn as "????" in the list and as nothing in
-// the greeting and the question before a deletion.
+// the greeting and the question before a deletion. A name that shows
+// nothing (no-break spaces only) is held as none, as the box takes none such.
 TEST(KCPlayer, ANameReadIsHeldToWhatTheNameBoxTakes)
 {
     const struct {
@@ -283,6 +284,13 @@ TEST(KCPlayer, ANameReadIsHeldToWhatTheNameBoxTakes)
         {"bytes that are no text", std::string("\xFF\xFE") + "Bo\xC0" + "b", L"Bob"},
         {"twenty taken after what is left out", "\xD7\xA9" + std::string(25, 'x'), std::wstring(20, L'x')},
         {"nothing", "", L""},
+        // Drawn as nothing by every font: the greeting, the list and the
+        // question before a deletion named nobody.
+        {"no-break spaces only", "\xC2\xA0\xC2\xA0\xC2\xA0", L""},
+        {"no-break spaces among what is left out", " \t\xC2\xA0\xD7\xA9\xC2\xA0.", L""},
+        {"no-break spaces beside letters", "\xC2\xA0" "Ann\xC2\xA0", L"\u00A0Ann\u00A0"},
+        // Every font draws a soft hyphen as a hyphen: it is seen.
+        {"soft hyphens", "\xC2\xAD\xC2\xAD", L"\u00AD\u00AD"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -92,9 +92,10 @@ TEST_F(LoadPlayersTest, SaveAndLoadRoundTrip)
 }
 
 // Of two profiles stored under one name the first is played, as it always
-// was (names differing in case are two names; bytes that are no text read
-// alike). The other is never lost unsaid: the file as it was is kept aside
-// as damaged, and the player is told once.
+// was (names differing in case are two names, and so are names differing
+// only in bytes that are no text: those are numbered apart). The other is
+// never lost unsaid: the file as it was is kept aside as damaged, and the
+// player is told once.
 TEST_F(LoadPlayersTest, FirstOfTwoEqualNamesWinsAndTheFileIsKeptAside)
 {
     const std::string text =
@@ -102,6 +103,7 @@ TEST_F(LoadPlayersTest, FirstOfTwoEqualNamesWinsAndTheFileIsKeptAside)
         "<player name=\"Ann\" sound_volume=\"1\"/><player name=\"Ann\" sound_volume=\"0.2\"/>"
         "<player name=\"ann\" sound_volume=\"0.3\"/>"
         "<player name=\"Bo\xFF\" sound_volume=\"0.4\"/><player name=\"Bo\xFE\" sound_volume=\"0.5\"/>"
+        "<player name=\"Bo\xFF\" sound_volume=\"0.6\"/>"
         "</Players>";
     dir.write("players.xml", text);
     std::vector<std::string> boxes;
@@ -109,10 +111,12 @@ TEST_F(LoadPlayersTest, FirstOfTwoEqualNamesWinsAndTheFileIsKeptAside)
         [&](const std::string& caption, const std::string& said) { boxes.push_back(caption + ": " + said); });
     EXPECT_EQ(readPlayersFile(manager, folder()), gcPlayersFile::Loaded);
     setMessageBoxSink(nullptr);
-    EXPECT_EQ(manager.names(), (std::vector<std::wstring>{L"Ann", L"ann", L"Bo"}));
+    EXPECT_EQ(manager.names(), (std::vector<std::wstring>{L"Ann", L"ann", L"Bo", L"Bo1"}));
     EXPECT_EQ(manager.find(L"Ann")->soundVolume, 1.0f);
     ASSERT_NE(manager.find(L"Bo"), nullptr);
     EXPECT_EQ(manager.find(L"Bo")->soundVolume, 0.4f);
+    ASSERT_NE(manager.find(L"Bo1"), nullptr);
+    EXPECT_EQ(manager.find(L"Bo1")->soundVolume, 0.5f);
     EXPECT_EQ(manager.current()->name, L"Ann");
     EXPECT_EQ(delegate.changes.size(), 1u);
     ASSERT_EQ(boxes.size(), 1u);
@@ -414,6 +418,7 @@ TEST_F(LoadPlayersTest, ANameReadIsHeldToWhatTheNameBoxTakes)
         {"characters no font has before letters", repeat("\xE6\x97\xA5", 100000) + "Li", L"Li"},
         {"four-byte characters", repeat("\xF0\x9F\x98\x80", 100000), L"Player"},
         {"bytes that are no text", repeat("\xFF", 100000), L"Player"},
+        {"no-break spaces only, which show nothing", repeat("\xC2\xA0", 5), L"Player"},
         {"a character cut after twenty", repeat("b", 19) + "\xC3\xA9\xC3",
          std::wstring(19, L'b') + L"\u00E9"},
     };
@@ -441,8 +446,10 @@ TEST_F(LoadPlayersTest, ANameReadIsHeldToWhatTheNameBoxTakes)
 }
 
 // Profiles whose names are held alike (cut to twenty characters, or left
-// with nothing but what the name box takes, or nothing at all) were all but
-// the first dropped without a word, and the current one changed. Each is
+// with nothing but what the name box takes, or nothing at all, or nothing to
+// see) were all but the first dropped without a word, and the current one
+// changed; names stored apart only in bytes that are no text were taken for
+// the very same name. Each is
 // kept, under a name of its own that the box could have typed, with its own
 // progress, and the file's current player stays current. A name the file
 // holds as it stands is never changed for another's sake. Nothing was lost,
@@ -494,6 +501,16 @@ TEST_F(LoadPlayersTest, ProfilesHeldAlikeAreAllKeptUnderNamesOfTheirOwn)
           {"", L"Player2"},
           {"\xD8\xB3\xD8\xA7\xD8\xB1\xD8\xA9", L"Player3"}},
          L"Zo\u00EB1"},
+        // Told apart by the bytes stored: these two come out alike only once
+        // the bytes that are no text are left out.
+        {"names apart only in bytes that are no text",
+         "Bad\xC0\xAFName",
+         {{"Bad\xFF\xFEName", L"BadName1"}, {"Bad\xC0\xAFName", L"BadName2"}, {"BadName", L"BadName"}},
+         L"BadName2"},
+        {"names that show nothing",
+         "\xC2\xA0\xC2\xA0",
+         {{"Player", L"Player"}, {"\xC2\xA0\xC2\xA0", L"Player1"}, {"\xC2\xA0", L"Player2"}, {"Ann", L"Ann"}},
+         L"Player1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

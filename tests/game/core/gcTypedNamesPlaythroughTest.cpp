@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "engine/ui/KCWindow_Editbox.h"
+#include "engine/ui/KC_GUI_BUTTON5.h"
 #include "engine/ui/KC_GUI_LINEBOX.h"
+#include "engine/ui/KC_GUI_WLABEL.h"
 
 using namespace playtest;
 
@@ -34,6 +36,24 @@ struct Shown {
 KCWindow_Editbox* nameBox(Player& p)
 {
     return dynamic_cast<KCWindow_Editbox*>(p.settled("Players_EditBox"));
+}
+
+// Once the name box has closed, the profile list's choose button, then the
+// game quits.
+void chooseAndQuit(Player& p)
+{
+    p.then("choose", [&p] {
+        if (!p.settled("Players") || p.windows().findShown("Players_EditBox"))
+            return false;
+        p.click(p.widget("Players", 8));
+        return true;
+    });
+    p.then("quit", [&p] {
+        if (p.windows().findShown("Players"))
+            return false;
+        onAppQuit(0);
+        return true;
+    });
 }
 
 // From the title, through the profile link, to the profile list, typing the
@@ -77,18 +97,7 @@ void typeNames(Player& p, const std::vector<std::string>& names, std::vector<Sho
             return true;
         });
     }
-    p.then("choose", [&p] {
-        if (!p.settled("Players") || p.windows().findShown("Players_EditBox"))
-            return false;
-        p.click(p.widget("Players", 8));
-        return true;
-    });
-    p.then("quit", [&p] {
-        if (p.windows().findShown("Players"))
-            return false;
-        onAppQuit(0);
-        return true;
-    });
+    chooseAndQuit(p);
 }
 
 TEST_F(TypedNames, NamesTypedThroughThePumpAreShownAndSavedAsTyped)
@@ -144,6 +153,102 @@ TEST_F(TypedNames, NamesTypedThroughThePumpAreShownAndSavedAsTyped)
         const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         EXPECT_NE(bytes.find(run == 0 ? "name=\"Юля\"" : "name=\"Li\""), std::string::npos);
     }
+}
+
+// A name of no-break spaces only greeted the player with "Hello," and
+// nothing after it, made a blank row in the profile list and a blank
+// question before a deletion. Typed into the name box it is refused as an
+// empty line is: the accept button stays disabled, no hint tells of a name
+// taken (none was given), and a click on the button leaves the box open.
+// A name that shows something is still taken afterwards.
+TEST_F(TypedNames, ANameThatShowsNothingIsRefusedAsAnEmptyOne)
+{
+    struct Case {
+        const char* what;
+        const char* typed;
+        std::wstring line;
+    };
+    const std::vector<Case> cases = {
+        {"an empty line", "", L""},
+        {"no-break spaces", "\xC2\xA0\xC2\xA0\xC2\xA0", L"\u00A0\u00A0\u00A0"},
+        {"a no-break space between blanks", " \xC2\xA0 ", L"\u00A0"},
+    };
+    struct Seen {
+        std::wstring line;
+        bool acceptEnabled = true;
+        bool hintShown = true;
+        bool openAfterTheClick = false;
+    };
+    std::vector<Seen> seen(cases.size());
+    fs::remove_all(userFolder());
+    Player p;
+    // Backspace through the pump until the line is empty: the offered name
+    // stands selected at first and goes at one press.
+    auto erase = [&p](const std::string& step) {
+        p.then(step, [&p] {
+            KCWindow_Editbox* box = nameBox(p);
+            if (!box || !box->editLine)
+                return false;
+            for (size_t i = 0; i <= box->editLine->text.size(); ++i) {
+                p.input([] { pushKey(SDL_KEYDOWN, SDLK_BACKSPACE, KMOD_NONE); });
+                p.input([] { pushKey(SDL_KEYUP, SDLK_BACKSPACE, KMOD_NONE); });
+            }
+            p.idle(3);
+            return true;
+        });
+    };
+    toTheProfiles(p);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const std::string step = cases[i].what;
+        erase(step + ": erased");
+        p.then(step, [&p, &cases, i] {
+            if (!nameBox(p))
+                return false;
+            p.type(cases[i].typed);
+            p.idle(3);
+            return true;
+        });
+        p.then(step + ": accepted", [&p, &seen, i] {
+            KCWindow_Editbox* box = nameBox(p);
+            if (!box || !box->editLine || !box->acceptButton || !box->hintLabel)
+                return false;
+            seen[i].line = box->getText();
+            seen[i].acceptEnabled = box->acceptButton->state != KEV::KC_GUI_BUTTON5::DISABLED;
+            seen[i].hintShown = box->hintLabel->visible;
+            p.click(p.widget("Players_EditBox", KCWindow_Editbox::ID_ACCEPT));
+            p.idle(10);
+            return true;
+        });
+        p.then(step + ": still open", [&p, &seen, i] {
+            seen[i].openAfterTheClick = p.settled("Players_EditBox") != nullptr;
+            return true;
+        });
+    }
+    erase("a name erased");
+    p.then("a name", [&p] {
+        p.type("Ann");
+        p.idle(3);
+        return true;
+    });
+    p.then("a name accepted", [&p] {
+        if (!nameBox(p))
+            return false;
+        p.click(p.widget("Players_EditBox", KCWindow_Editbox::ID_ACCEPT));
+        return true;
+    });
+    chooseAndQuit(p);
+    ASSERT_TRUE(played(p, "typed_blank_names_"));
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_EQ(seen[i].line, cases[i].line);
+        EXPECT_FALSE(seen[i].acceptEnabled);
+        EXPECT_FALSE(seen[i].hintShown);
+        EXPECT_TRUE(seen[i].openAfterTheClick);
+    }
+    const SavedPlayers saved = readPlayers(playersFile());
+    EXPECT_EQ(saved.players.size(), 1u);
+    EXPECT_TRUE(saved.players.count("Ann"));
+    EXPECT_EQ(saved.current, "Ann");
 }
 
 } // namespace
