@@ -10,7 +10,8 @@
 # of 10x10, 20x20 and 50x50 cells, the pointer moving inside one cell without
 # a button, and memory after several solved levels; for the game also the CPU
 # per drawn frame while dragging on each board size, the idle cost with its
-# music playing, and the puzzle checker's time on all puzzles.
+# music playing, and the puzzle checker's time on all puzzles. The game's
+# strokes and motion are measured with its music off, as the peer has none.
 #
 # A third program, the floor (scripts/bench-floor.c, built here), is the least
 # a program on the game's own libraries (SDL2, OpenGL through the same
@@ -524,10 +525,22 @@ def game_drag(display, game, size, out):
 
 
 def game_session(display, size, parts):
+    """What the parts ask of the game on a board of the size. Start-up, the
+    title and the idle board with music are measured as shipped, music on,
+    in a start of their own on the 10x10 board; everything else (the strokes
+    and the frames they draw, the idle board without music, the in-cell
+    motion) in a start without music, as the peer plays none."""
+    out = {}
+    if size == 10 and "start" in parts:
+        out.update(game_start(display, size, {"start"}, music=True))
+        parts = parts - {"start"}
+    if parts:
+        out.update(game_start(display, size, parts, music=False))
+    return out
+
+
+def game_start(display, size, parts, music):
     """One start of the game on a board of the size: what the parts ask."""
-    # Start-up and the title are measured as shipped, music on; the idle
-    # board without music is measured on the 20x20 board.
-    music = size == 10
     folder, install = game_install([(size, random_board(size, size))], music=music)
     counter = os.path.join(folder, "frames")
     game = Game(display, install, counter)
@@ -543,7 +556,7 @@ def game_session(display, size, parts):
         if not parts & {"start", "drag", "motion"}:
             return out
         game.open_first_level()
-        if "start" in parts and size in (10, 20):
+        if "start" in parts and (music or size == 20):
             out["idle_level_music" if music else "idle_level"] = cpu_over(display, game.proc.pid, IDLE_SECONDS)
         if "motion" in parts and size == 20:
             board = game_board(size)
@@ -910,10 +923,10 @@ def main():
             ("idle CPU, title screen", "idle_title", " %"),
             ("idle CPU, untouched board, no music", "idle_level", " %"),
             ("idle CPU, untouched board, music playing (peer: no music)", "idle_level_music", " %")]
-    rows += [(f"CPU while dragging strokes, {s}x{s}", f"drag{s}", " %") for s in SIZES]
+    rows += [(f"CPU while dragging strokes, {s}x{s}, no music", f"drag{s}", " %") for s in SIZES]
     rows += [(f"CPU while dragging strokes, {s}x{s}, only the cell under the pointer redrawn (floor)", f"dragcell{s}", " %")
              for s in SIZES]
-    rows += [("CPU, pointer moving inside one cell, no button (20x20)", "motion", " %"),
+    rows += [("CPU, pointer moving inside one cell, no button (20x20), no music", "motion", " %"),
              (f"memory after {SOLVED_LEVELS} solved levels: resident", "rss_played", " MiB"),
              (f"memory after {SOLVED_LEVELS} solved levels: private", "private_played", " MiB")]
     print()
@@ -953,17 +966,17 @@ def main():
     frames, overlays = med("game", "motion_frames"), med("game", "motion_overlays")
     if frames is not None:
         extra = f" whole, {overlays:.0f} of the cursor alone" if overlays is not None else ""
-        print(f"| frames the game drew during the {MOTION_SECONDS:.0f} s of in-cell motion | {frames:.0f}{extra} | - | - | - | - | - | - | - | - |")
+        print(f"| frames the game drew during the {MOTION_SECONDS:.0f} s of in-cell motion, no music | {frames:.0f}{extra} | - | - | - | - | - | - | - | - |")
     base = med("game", "frame_ms10")
     for s in SIZES:
         ms = med("game", f"frame_ms{s}")
         if ms is not None:
             growth = f" ({ms / base:.2f}x of 10x10)" if base else ""
-            print(f"| game CPU per drawn frame while dragging, {s}x{s} | {ms:.2f} ms{growth} | - | - | - | - | - | - | - | - |")
+            print(f"| game CPU per drawn frame while dragging, {s}x{s}, no music | {ms:.2f} ms{growth} | - | - | - | - | - | - | - | - |")
     for s in SIZES:
         px = med("game", f"frame_px{s}")
         if px is not None:
-            print(f"| game pixels redrawn per drawn frame while dragging, {s}x{s} | {px / 1000:.1f} k | - | - | - | - | - | - | - | - |")
+            print(f"| game pixels redrawn per drawn frame while dragging, {s}x{s}, no music | {px / 1000:.1f} k | - | - | - | - | - | - | - | - |")
     if checks:
         print(f"| puzzle checker, all puzzles | {fmt(median(checks), ' s')} | - | - | - | - | - | - | - | - |")
     loads = [r["load"] for rs in runs.values() for r in rs]
