@@ -144,3 +144,19 @@ KCSaveRead KCSavedXml::read()
         return setAside(name + " holds no " + m_telling.kind + " (its root is \"" + root + "\").");
     return KCSaveRead::Read;
 }
+
+bool KCSavedXml::readAsSpelled(pugi::xml_document& spelled, std::string& text) const
+{
+    spelled.reset();
+    text.clear();
+    int failure = 0;
+    if (readWholeFile(m_path, text, failure, kLargest) != KCFileRead::Read)
+        return false;
+    if (!spelled.load_buffer_inplace(text.data(), text.size(), pugi::parse_minimal) ||
+        !spelled.document_element() || xmlNestingDepth(spelled, kDeepest) > kDeepest ||
+        m_root != spelled.document_element().name()) {
+        spelled.reset();
+        return false;
+    }
+    return true;
+}

@@ -63,6 +63,13 @@ public:
     // be saved over (Unreadable, told as well). The document is emptied.
     KCSaveRead keepCopy(const std::string& why);
 
+    // Parses the file again into `spelled`, with every text as the file
+    // spells it: character references unread ("&#x41;" stays as it is, not
+    // "A"), tabs and line breaks inside attribute values as they stand. The
+    // document read parses in its own text, which reading changes. False
+    // when the file no longer reads as a save of its kind.
+    bool readAsSpelled(pugi::xml_document& spelled, std::string& text) const;
+
     const std::string& path() const { return m_path; }
 
 private:

@@ -169,18 +169,49 @@ void KC_GUI_LINEBOX::edit()
     }
 }
 
+bool KC_GUI_LINEBOX::takesCharacter(wchar_t character) const
+{
+    if (character == 0 || character == L'\t')
+        return false;
+    if (rejected.find(character) != std::wstring::npos)
+        return false;
+    // A character the font cannot draw would show as another one, or as
+    // nothing at all.
+    return font && font->hasGlyph(static_cast<uint32_t>(character));
+}
+
+bool KC_GUI_LINEBOX::hasRoomFor(std::wstring_view value, wchar_t character) const
+{
+    if (!font)
+        return false;
+    const int32_t width = font->lineWidth(value);
+    if (value.size() >= maxChars || width >= maxWidth)
+        return false;
+    // Room must stay for two more glyphs of this one's advance.
+    const KCFontGlyph* glyph = font->glyphFor(static_cast<uint32_t>(character));
+    const int32_t advance = (glyph ? glyph->xAdvance : 0) + letterSpacing;
+    return inputArea.width > static_cast<float>(width + 2 * advance);
+}
+
+std::wstring KC_GUI_LINEBOX::typedText(std::wstring_view value) const
+{
+    std::wstring typed;
+    for (const wchar_t character : value) {
+        if (!takesCharacter(character))
+            continue;
+        if (!hasRoomFor(typed, character))
+            break;
+        typed.push_back(character);
+    }
+    return typed;
+}
+
 void KC_GUI_LINEBOX::insert(wchar_t character)
 {
     const int32_t key = g_input->lastKey;
-    if (character == 0 || character == L'\t')
-        return;
     if (key >= 8 && key <= 46 && isControlKey(key))
         return;
-    if (rejected.find(character) != std::wstring::npos)
-        return;
-    // A character the font cannot draw would show as another one, or as
-    // nothing at all.
-    if (!font || !font->hasGlyph(static_cast<uint32_t>(character)))
+    if (!takesCharacter(character))
         return;
     // A character that may be typed takes the selection's place.
     if (selected) {
@@ -188,12 +219,7 @@ void KC_GUI_LINEBOX::insert(wchar_t character)
         caret = 0;
         selected = false;
     }
-    if (text.size() >= maxChars || textWidth(text) >= maxWidth)
-        return;
-    // Room must stay for two more glyphs of this one's advance.
-    const KCFontGlyph* glyph = font ? font->glyphFor(static_cast<uint32_t>(character)) : nullptr;
-    const int32_t advance = (glyph ? glyph->xAdvance : 0) + letterSpacing;
-    if (!(inputArea.width > static_cast<float>(textWidth(text) + 2 * advance)))
+    if (!hasRoomFor(text, character))
         return;
     text.insert(static_cast<size_t>(caret), 1, character);
     ++caret;

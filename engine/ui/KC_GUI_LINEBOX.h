@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/core/KCFont.h"
 #include "engine/core/KCQuad.h"
@@ -50,6 +51,18 @@ public:
 
     // The text's width in pixels, as the font measures it.
     int32_t textWidth(const std::wstring& text) const;
+    // A character the line ever takes: one its font draws with a glyph of
+    // its own and that is not in the rejected set (nor 0 or a tab).
+    bool takesCharacter(wchar_t character) const;
+    // Whether one more character fits after a text: below the maximum
+    // characters and width, with room left in the input area for two more
+    // of its advance (so the text never fills the last two glyph widths).
+    bool hasRoomFor(std::wstring_view text, wchar_t character) const;
+    // What the line keeps of a text typed into it from its first character
+    // to its last: the characters it never takes are left out, and the text
+    // ends at the first one it has no room for. Everything a person can
+    // type is kept as it stands; nothing without a font.
+    std::wstring typedText(std::wstring_view text) const;
     float inputAreaWidth() const { return inputArea.width; }
 
     float marginLeft = 4.0f, marginTop = 4.0f, marginRight = 4.0f, marginBottom = 4.0f;

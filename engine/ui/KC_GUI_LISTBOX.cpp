@@ -232,9 +232,6 @@ void KC_GUI_LISTBOX::draw()
         x0 = x - w / 2.0f + w / 20.0f;
         y0 = y - h / 2.0f + r / 2.0f - static_cast<float>(font->lineHeight / 2);
     }
-    // A row's text ends where its left margin mirrors on the right, so a long
-    // name stays inside the panel's border.
-    const int textWidth = static_cast<int>(w - 2.0f * (w / 20.0f)) - textOffsetX;
     const int32_t shown = std::min(itemCount(), std::max(visibleRows, 0));
     for (int32_t i = 0; i < shown; ++i) {
         const float centre = y - h / 2.0f + r * static_cast<float>(i) + r / 2.0f;
@@ -248,8 +245,22 @@ void KC_GUI_LISTBOX::draw()
         fontColor(selected ? selectedTextColor : textColor);
         font->drawText(x0 + static_cast<float>(textOffsetX),
                        y0 + r * static_cast<float>(i) + static_cast<float>(textOffsetY),
-                       fitTextToWidth(*font, items[static_cast<size_t>(i)], textWidth));
+                       shownText(i));
     }
+}
+
+std::wstring KC_GUI_LISTBOX::shownText(int32_t row) const
+{
+    if (row < 0 || row >= itemCount())
+        return {};
+    const std::wstring& item = items[static_cast<size_t>(row)];
+    if (!font)
+        return item;
+    // A row's text ends where its left margin mirrors on the right, so a long
+    // name stays inside the panel's border.
+    const float w = panelWidth();
+    const int textWidth = static_cast<int>(w - 2.0f * (w / 20.0f)) - textOffsetX;
+    return fitTextToWidth(*font, item, textWidth);
 }
 
 } // namespace KEV

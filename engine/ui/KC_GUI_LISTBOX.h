@@ -54,6 +54,8 @@ public:
     float panelWidth() const { return panel->panelWidth; }
     float panelHeight() const { return panel->panelHeight; }
     int32_t itemCount() const { return static_cast<int32_t>(items.size()); }
+    // The text drawn in a row: its item, cut with "..." to the row's width.
+    std::wstring shownText(int32_t row) const;
 
     std::string selectedRowTexture, panelTexture, furtherName, fontTexture, fontDescription;
     std::string rowTexture;

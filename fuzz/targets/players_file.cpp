@@ -114,6 +114,10 @@ kevfuzz::Seeds seeds()
         "<Players current=\"AbcdefghijklmnopqrstOther\"><player name=\"AbcdefghijklmnopqrstXyz12\"/>"
         "<player name=\"AbcdefghijklmnopqrstOther\"/><player name=\"\xD7\xA9\"/><player name=\"\"/>"
         "<player name=\"Player\"/></Players>",
+        // Names spelled apart that read alike once XML has read them: the
+        // current one by its spelling.
+        "<Players current=\"QA\"><player name=\"Q&#x41;\"/><player name=\"QA\"/><player name=\"A\tB\"/>"
+        "<player name=\"A B\"/><player name=\"A&#0;B\"/><player name=\"A\"/><player name=\"QA\"/></Players>",
         // A name longer than the name box takes; elements nested far deeper
         // than any save.
         "<Players current=\"" + std::string(300, 'n') + "\"><player name=\"" + std::string(300, 'n') + "\"/></Players>",

@@ -160,11 +160,6 @@ bool gcGame::init()
     if (threadStopRequested())
         return false;
 
-    // Players. Only a list read whole, or a new one, may be saved: never a
-    // half-read one, nor over a file that could not be read.
-    if (m_players.loadPlayers(m_data.userFolder()) == gcPlayersFile::Stopped)
-        return false;
-
     healthNotification = state->localization.get("m_notification_health");
 
     // Store.
@@ -223,6 +218,12 @@ bool gcGame::init()
     // Windows.
     if (!state->windowManager.loadList(edition.getString("scenes")))
         return threadStopRequested() ? false : fail(edition.getString("scenes"));
+
+    // Players, after the windows: a name read is held to what the name box
+    // takes, its width included. Only a list read whole, or a new one, may
+    // be saved: never a half-read one, nor over a file that could not be read.
+    if (m_players.loadPlayers(m_data.userFolder()) == gcPlayersFile::Stopped)
+        return false;
 
     if (!m_store.loadPurchases())
         return fail("data data.xml");

@@ -7,19 +7,24 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include <pugixml.hpp>
 
 #include "engine/base/KCThreads.h"
 #include "engine/base/WideText.h"
+#include "engine/core/FontCharacters.h"
 #include "engine/core/KCFileLayer.h"
 #include "engine/frame/KCSoundManager.h"
 #include "engine/kit/KCPacks.h"
 #include "engine/kit/KCSafeFile.h"
 #include "engine/kit/KCSavedXml.h"
+#include "engine/ui/KCWindow_Editbox.h"
+#include "engine/ui/KC_GUI_LINEBOX.h"
 #include "engine/frame/KCAppWindow.h"
 #include "game/core/gcGameData.h"
 #include "game/core/gcGameEvents.h"
+#include "game/core/gcGameWindows.h"
 #include "game/core/gcTrophies.h"
 
 // ---- the file ------------------------------------------------------------------------
@@ -58,14 +63,33 @@ bool readAsStored(const std::wstring& held, std::string_view stored)
     return !held.empty() && wideToUtf8(held) == stored;
 }
 
+// What the name box keeps of a name (all of it without a box).
+std::wstring typedInto(const KEV::KC_GUI_LINEBOX* box, const std::wstring& name)
+{
+    return box ? box->typedText(name) : name;
+}
+
 // Gives every profile read a name of its own that the name box could have
-// typed. A name read as it stands keeps it. One that had to be held (cut to
-// its length, characters the box refuses left out, or none at all) keeps its
-// held form when no other profile has it, else its end becomes the first
-// number that makes it free: profiles that were distinct in the file stay
-// distinct, and their progress stays with them.
+// typed, within the box's width. A name read as it stands keeps it, unless
+// an earlier profile was given it. One that had to be held (cut to the box,
+// characters the box refuses left out, or none at all) keeps its held form
+// when no other profile has it, else it ends in the first number that makes
+// it free, cut further to make room for the number within the box: profiles
+// that were distinct in the file stay distinct on screen, and their progress
+// stays with them.
 class ReadNames {
 public:
+    explicit ReadNames(const KEV::KC_GUI_LINEBOX* box) : m_box(box) {}
+
+    // The name a profile holds of the name the file stores.
+    std::wstring hold(const std::wstring& name) const
+    {
+        std::wstring typed = typedInto(m_box, name);
+        // Cut to the box, a name may be left with nothing to see.
+        if (showsNothing(typed))
+            typed.clear();
+        return typed;
+    }
     // A name no other profile is given: one held before the file is read,
     // or one the file holds as it stands.
     void reserve(const std::wstring& name) { m_reserved.insert(name); }
@@ -73,14 +97,17 @@ public:
     {
         if (held.empty())
             held = kNameless;
-        if (asStored || isFree(held))
+        if ((asStored && !m_given.count(held)) || isFree(held))
             return *m_given.insert(std::move(held)).first;
         // Counted on from the last number given to the same held name: many
         // profiles held alike are named in one pass.
         uint32_t& number = m_numbers[held];
         for (;;) {
             const std::wstring digits = std::to_wstring(++number);
-            std::wstring name = held.substr(0, KCPlayer::kLongestName - digits.size()) + digits;
+            std::wstring head = held.substr(0, KCPlayer::kLongestName - digits.size());
+            while (!head.empty() && typedInto(m_box, head + digits) != head + digits)
+                head.pop_back();
+            std::wstring name = head + digits;
             if (isFree(name))
                 return *m_given.insert(std::move(name)).first;
         }
@@ -89,14 +116,39 @@ public:
 private:
     bool isFree(const std::wstring& name) const { return !m_given.count(name) && !m_reserved.count(name); }
 
+    const KEV::KC_GUI_LINEBOX* m_box;
     std::unordered_set<std::wstring> m_reserved;
     std::unordered_set<std::wstring> m_given;
     std::unordered_map<std::wstring, uint32_t> m_numbers;
 };
 
+// The "name" of each profile element and the root's "current" as the file
+// spells them; empty when the file no longer reads as it did.
+struct Spellings {
+    std::string current;
+    std::vector<std::string> names;
+};
+Spellings spellingsOf(const KCSavedXml& file, size_t profiles)
+{
+    Spellings out;
+    pugi::xml_document spelled;
+    std::string text;
+    if (!file.readAsSpelled(spelled, text))
+        return out;
+    const pugi::xml_node root = spelled.document_element();
+    out.current = root.attribute("current").value();
+    for (pugi::xml_node element : root.children())
+        if (element.type() == pugi::node_element)
+            out.names.emplace_back(element.attribute("name").value());
+    if (out.names.size() != profiles)
+        out.names.clear();
+    return out;
+}
+
 } // namespace
 
-gcPlayersFile readPlayersFile(KCPlayerManager& manager, const std::string& folder)
+gcPlayersFile readPlayersFile(KCPlayerManager& manager, const std::string& folder,
+                              const KEV::KC_GUI_LINEBOX* nameBox)
 {
     KCSavedXml file(folder + "players.xml", "Players",
                     {"Player profiles", "list of players", "a new list of players begins",
@@ -108,29 +160,55 @@ gcPlayersFile readPlayersFile(KCPlayerManager& manager, const std::string& folde
     }
     pugi::xml_node root = file.document.document_element();
 
-    // Profiles are told apart, and the current one found, by their names as
-    // the file stores them, byte for byte: a name held to what the name box
+    // Profiles are the same profile only when the file spells their names
+    // the same; then the first is played. A name held to what the name box
     // takes, or repaired to text the file can hold, may come out like
-    // another one that the file holds apart.
+    // another one that the file spells apart; so may names that read alike
+    // only once XML has read them ("&#x41;" and "A", a tab and a blank).
+    // Those are kept apart, numbered like any others held alike.
     const std::string current = root.attribute("current").value();
     std::unordered_set<std::string> storedNames;
-    ReadNames names;
+    ReadNames names(nameBox);
     for (const auto& held : manager.players()) {
         storedNames.insert(held->nameUtf8());
         names.reserve(held->name);
     }
-    for (pugi::xml_node element : root.children()) {
-        if (element.type() != pugi::node_element)
-            continue;
-        const char* stored = element.attribute("name").value();
-        const std::wstring held = KCPlayer::nameFromStored(stored);
-        if (readAsStored(held, stored))
-            names.reserve(held);
+    // What each profile's name is held to, and whether two read alike.
+    std::vector<std::wstring> held;
+    bool readAlike = false;
+    {
+        std::unordered_set<std::string> read = storedNames;
+        for (pugi::xml_node element : root.children()) {
+            if (element.type() != pugi::node_element)
+                continue;
+            const char* stored = element.attribute("name").value();
+            readAlike = !read.insert(stored).second || readAlike;
+            held.push_back(names.hold(KCPlayer::nameFromStored(stored)));
+        }
+    }
+    // Only names that read alike need their spelling: the file is read
+    // again, as it is spelled, only then.
+    const Spellings spellings = readAlike ? spellingsOf(file, held.size()) : Spellings{};
+    const bool spelled = !spellings.names.empty();
+    // A name as the file spells it; as XML reads it while no two read alike.
+    const auto spellingOf = [&spellings, spelled](size_t at, const std::string& read) -> const std::string& {
+        return spelled ? spellings.names[at] : read;
+    };
+    {
+        size_t at = 0;
+        for (pugi::xml_node element : root.children())
+            if (element.type() == pugi::node_element) {
+                if (readAsStored(held[at], spellingOf(at, element.attribute("name").value())))
+                    names.reserve(held[at]);
+                ++at;
+            }
     }
 
     size_t count = 0;
+    size_t index = 0;
     size_t dropped = 0;
     KCPlayer* named = nullptr;
+    KCPlayer* spelledAsNamed = nullptr;
     for (pugi::xml_node element = root.first_child(), next; element; element = next) {
         next = element.next_sibling();
         if (element.type() != pugi::node_element)
@@ -138,16 +216,21 @@ gcPlayersFile readPlayersFile(KCPlayerManager& manager, const std::string& folde
         // The game is being closed: a half-read list must never be saved.
         if ((++count & 255u) == 0 && threadStopRequested())
             return gcPlayersFile::Stopped;
-        std::string stored = element.attribute("name").value();
+        const size_t at = index++;
+        const std::string stored = element.attribute("name").value();
         auto player = std::make_unique<gcPlayer>();
         player->loadXml(element);
         // The element's part of the document goes as its profile comes: a
         // long list is not held twice, as elements and as profiles.
         root.remove_child(element);
+        // The current profile is the one whose name reads as "current"
+        // reads; of several that read alike, the one spelled as it is.
         const bool isCurrent = !current.empty() && stored == current;
-        const bool asStored = readAsStored(player->name, stored);
+        const bool spelledAsCurrent = isCurrent && spelled && spellings.names[at] == spellings.current;
+        player->name = held[at];
+        const bool asStored = readAsStored(player->name, spellingOf(at, stored));
         // Of two profiles of one name the first is played.
-        if (!storedNames.insert(std::move(stored)).second) {
+        if (!storedNames.insert(spellingOf(at, stored)).second) {
             ++dropped;
             continue;
         }
@@ -155,8 +238,10 @@ gcPlayersFile readPlayersFile(KCPlayerManager& manager, const std::string& folde
         KCPlayer* added = manager.add(std::move(player));
         if (manager.players().size() == 1)
             manager.setCurrent(added);
-        if (isCurrent)
+        if (isCurrent && !named)
             named = added;
+        if (spelledAsCurrent && !spelledAsNamed)
+            spelledAsNamed = added;
     }
 
     gcPlayersFile result = gcPlayersFile::Loaded;
@@ -167,6 +252,8 @@ gcPlayersFile readPlayersFile(KCPlayerManager& manager, const std::string& folde
             " of a name an earlier profile has: only the first of each name is played.") != KCSaveRead::Read)
         result = gcPlayersFile::Unreadable;
     makeDefaultPlayer(manager);
+    if (spelledAsNamed)
+        named = spelledAsNamed;
     if (named)
         manager.setCurrent(named);
     return result;
@@ -262,10 +349,20 @@ gcPlayersFile gcPlayers::loadPlayers(const std::string& folder)
 {
     KCPlayerManager& manager = m_state.playerManager;
     manager.setDelegate(this);
-    const gcPlayersFile found = readPlayersFile(manager, folder);
+    const gcPlayersFile found = readPlayersFile(manager, folder, nameBoxLine());
     if (found != gcPlayersFile::Stopped)
         loaded = found != gcPlayersFile::Unreadable;
     return found;
+}
+
+const KEV::KC_GUI_LINEBOX* gcPlayers::nameBoxLine()
+{
+    auto* box = dynamic_cast<KCWindow_Editbox*>(m_state.windowManager.find(kNameBoxWindow));
+    if (!box)
+        return nullptr;
+    // Its font and its background, which gives the line its width.
+    box->loadResources();
+    return box->editLine && box->editLine->font ? box->editLine : nullptr;
 }
 
 bool gcPlayers::save(const std::string& folder, std::string* error)

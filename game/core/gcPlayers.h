@@ -17,6 +17,9 @@ class KCSoundManager;
 class gcGameData;
 class gcGameState;
 class gcTrophies;
+namespace KEV {
+class KC_GUI_LINEBOX;
+}
 
 // What reading "players.xml" found.
 enum class gcPlayersFile {
@@ -34,17 +37,20 @@ enum class gcPlayersFile {
 // makes its default player and the file's "current" player becomes current.
 // Without a readable list only the delegate's default player is made.
 //
-// Names are held to what the name box takes (KCPlayer::nameFromStored), and
-// every profile is given one of its own: a name left with nothing (or with
-// nothing to see) is "Player", one held alike to another's ends in the first
-// number that makes it free, and a name stored as it stands is never changed
-// for another's sake.
-// Profiles are told apart, and the "current" one found, by their names as
-// stored, byte for byte: of two stored alike the first is played and the
-// other dropped, and then a copy of the file as it was is kept as
-// "players.xml.damaged" (or ".damaged.1", ...) and the player told; when no
-// copy can be made the file is Unreadable (the profiles read are played, but
-// never saved over it).
+// Names are held to what the name box takes (KCPlayer::nameFromStored, then
+// what `nameBox`, the box's line, keeps of it typed: its width included),
+// and every profile is given one of its own: a name left with nothing (or
+// with nothing to see) is "Player", one held alike to another's ends in the
+// first number that makes it free (cut to make room for it in the box), and
+// a name stored as it stands is never changed for another's sake.
+// Profiles are the same profile only when the file spells their names the
+// same (character references unread, tabs and blanks as they stand): of
+// two spelled alike the first is played and the other dropped, and then a
+// copy of the file as it was is kept as "players.xml.damaged" (or
+// ".damaged.1", ...) and the player told; when no copy can be made the file
+// is Unreadable (the profiles read are played, but never saved over it).
+// The "current" profile is the one whose name reads as "current" reads; of
+// several that read alike, the one spelled as it is.
 //
 // Only a file that does not exist means a new player. A file that exists
 // but is not a list of players (it cannot be parsed, its root is not
@@ -53,7 +59,8 @@ enum class gcPlayersFile {
 // ".damaged.1", ...) before anything can save over it. A file that cannot be
 // read at all is left where it is, and the caller must not save over it.
 // Either way the player is told (a message box).
-gcPlayersFile readPlayersFile(KCPlayerManager& manager, const std::string& folder);
+gcPlayersFile readPlayersFile(KCPlayerManager& manager, const std::string& folder,
+                              const KEV::KC_GUI_LINEBOX* nameBox = nullptr);
 
 // readPlayersFile, true when the file was read.
 bool loadPlayers(KCPlayerManager& manager, const std::string& folder);
@@ -86,7 +93,9 @@ public:
     // A copy of the default player with that name; null when the name is taken.
     gcPlayer* addPlayer(const std::wstring& name);
 
-    // Reads "players.xml" from the folder as the manager's delegate. Only a
+    // Reads "players.xml" from the folder as the manager's delegate, its
+    // names held to the name box's line (the window list is loaded first;
+    // without the box only to its characters). Only a
     // list read whole, or a new one, may be saved afterwards: never a
     // half-read one, nor over a file that could not be read.
     gcPlayersFile loadPlayers(const std::string& folder);
@@ -121,6 +130,9 @@ public:
     bool loaded = false;
 
 private:
+    // The line of the name box, its font and width loaded; null when the
+    // window list has no name box.
+    const KEV::KC_GUI_LINEBOX* nameBoxLine();
     // The player whose volumes apply: the current one, else the default one.
     const gcPlayer& volumePlayer() const;
     void showCursor(bool gameCursor);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/kit/KCPlayer.h"
+#include "game/core/gcGameWindows.h"
 
 class KCWindow_Editbox;
 
@@ -15,7 +16,7 @@ class KCWindow_Editbox;
 class gcNameEntry {
 public:
     using Answer = void (*)(void* context, bool confirmed, const std::wstring& name);
-    static constexpr const char* kWindowName = "Players_EditBox";
+    static constexpr const char* kWindowName = kNameBoxWindow;
     // The name a profile holds at most, also when it is read from a file.
     static constexpr uint32_t kMaxCharacters = KCPlayer::kLongestName;
 

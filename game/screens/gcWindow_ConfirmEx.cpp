@@ -43,17 +43,23 @@ void gcWindow_ConfirmEx::draw()
     font->alignment = 4;
     font->color = color;
     const float x = windowTransform->position[0] + offset[0];
-    // A name may be wider than the dialog: cut to the frame it is drawn on.
-    std::wstring line = extraText;
+    // The text is drawn as it stands: a name is never read as a format.
+    font->print(x, windowTransform->position[1] + offset[1], shownExtraText().c_str());
+    font->alignment = alignment;
+    font->color = fontColor;
+}
+
+std::wstring gcWindow_ConfirmEx::shownExtraText() const
+{
+    if (!font)
+        return extraText;
+    // A name may be wider than the dialog: cut to the frame it is drawn on,
+    // centred on the window.
+    const float x = windowTransform->position[0] + offset[0];
     if (gui && gui->root)
         for (const auto& child : gui->root->children)
             if (const auto* frame = dynamic_cast<const KEV::KC_GUI_PANEL9*>(child.get()))
-                if (const int room = frame->textRoomAt(x, font->alignment); room > 0) {
-                    line = fitTextToWidth(*font, extraText, room);
-                    break;
-                }
-    // The text is drawn as it stands: a name is never read as a format.
-    font->print(x, windowTransform->position[1] + offset[1], line.c_str());
-    font->alignment = alignment;
-    font->color = fontColor;
+                if (const int room = frame->textRoomAt(x, 4); room > 0)
+                    return fitTextToWidth(*font, extraText, room);
+    return extraText;
 }

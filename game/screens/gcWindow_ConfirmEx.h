@@ -21,6 +21,8 @@ public:
     void draw() override;
 
     void setExtraText(const std::wstring& text) { extraText = text; }
+    // The extra line as drawn: cut with "..." to the dialog's frame.
+    std::wstring shownExtraText() const;
 
     std::wstring extraText;
     float offset[2] = {0.0f, 0.0f};

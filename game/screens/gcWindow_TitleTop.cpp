@@ -136,6 +136,13 @@ std::wstring gcWindow_TitleTop::greetingLine(float x) const
     return greeting + fitTextToWidth(*fontBig.font, playerName, std::max(nameRoom, 0));
 }
 
+std::wstring gcWindow_TitleTop::shownGreeting() const
+{
+    float x = 0.0f, y = 0.0f;
+    textOrigin(x, y);
+    return greetingLine(x);
+}
+
 bool gcWindow_TitleTop::overLink(float x, float y) const
 {
     float cx = 0.0f, cy = 0.0f;

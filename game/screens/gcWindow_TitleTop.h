@@ -41,6 +41,8 @@ public:
     // ends inside the card's frame (names are stored as typed, up to 20
     // wide letters, which the card cannot always hold).
     std::wstring greetingLine(float x) const;
+    // The greeting line as draw shows it, at the anchor.
+    std::wstring shownGreeting() const;
 
     KCFontStyle fontMedium;
     KCFontStyle fontBig;

@@ -706,13 +706,16 @@ void makeGui(const std::string& dir, const std::string& ttf)
         c.strokeRoundRect(1, 1, 318, 46, 10, 2, kPanelEdge);
         save(c, dir, "input_box.png");
     }
+    // The profile list is wide enough for every name the name box takes:
+    // its rows leave 304 pixels for the text, the box's line 288 less a
+    // glyph.
     {
-        Canvas c(300, 200);
-        c.fillRoundRect(1, 1, 298, 198, 10, kWhite);
-        c.strokeRoundRect(1, 1, 298, 198, 10, 2, kPanelEdge);
+        Canvas c(360, 200);
+        c.fillRoundRect(1, 1, 358, 198, 10, kWhite);
+        c.strokeRoundRect(1, 1, 358, 198, 10, 2, kPanelEdge);
         save(c, dir, "list_box.png");
-        Canvas row(280, 32);
-        row.fillRoundRect(0, 0, 280, 32, 6, hex(0x4C9BE0, 0.2f));
+        Canvas row(340, 32);
+        row.fillRoundRect(0, 0, 340, 32, 6, hex(0x4C9BE0, 0.2f));
         save(row, dir, "list_row.png");
     }
     // Page dots: the current page's dot on the left, every other page's on

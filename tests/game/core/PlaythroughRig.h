@@ -508,6 +508,30 @@ inline int differences(const kevtest::Frame& a, const kevtest::Frame& b, const s
     return count;
 }
 
+// A widget's rectangle on the screen, centred on its place.
+struct Box {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+template <class Widget>
+Box boxOf(const Widget& widget, float width, float height)
+{
+    const KEV::KS_TRANSFORM3_AUTO world = widget.transform->getAbsolute();
+    return {int(world.position[0] - width / 2.0f), int(world.position[1] - height / 2.0f),
+            int(world.position[0] + width / 2.0f), int(world.position[1] + height / 2.0f)};
+}
+
+// Pixels that differ between two pictures inside a rectangle.
+inline int differencesIn(const kevtest::Frame& a, const kevtest::Frame& b, const Box& box)
+{
+    if (a.width != b.width || a.height != b.height)
+        return -1;
+    int count = 0;
+    for (int y = std::max(box.top, 0); y < std::min(box.bottom, a.height); ++y)
+        for (int x = std::max(box.left, 0); x < std::min(box.right, a.width); ++x)
+            count += a.argb(x, y) != b.argb(x, y);
+    return count;
+}
+
 // A script step that waits until the window shows the same picture a few
 // frames running and keeps it in `shown` (and, when asked, the frame drawn
 // whole at that moment in `whole`).

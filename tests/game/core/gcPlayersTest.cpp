@@ -552,6 +552,79 @@ TEST_F(LoadPlayersTest, ProfilesHeldAlikeAreAllKeptUnderNamesOfTheirOwn)
     }
 }
 
+// Profiles are the same profile only when the file spells their names the
+// same. Names spelled apart that XML reads alike (a character reference and
+// its letter, a tab or a line break and a blank, a reference to no
+// character at all that ended the name) were taken for one name: all but
+// the first dropped, the file set aside and the player told of a
+// duplicate that was none. They are all kept, with their progress, the one
+// spelled as the name box would have typed it keeping its name, and the
+// "current" profile is the one spelled as "current" is. Only names spelled
+// the same are dropped, kept in the damaged copy and told.
+TEST_F(LoadPlayersTest, NamesAreTheSameOnlyWhenTheFileSpellsThemTheSame)
+{
+    const struct {
+        const char* what;
+        std::string current;
+        std::vector<std::string> stored; // as the file spells them
+        std::vector<std::wstring> held;  // the profiles kept, in file order
+        std::wstring currentHeld;
+        bool told; // a true duplicate: dropped, told, the file kept aside
+    } cases[] = {
+        {"a character reference and its letter", "QA", {"Q&#x41;", "QA"}, {L"QA1", L"QA"}, L"QA", false},
+        {"the same, the current one spelled with the reference", "Q&#x41;", {"Q&#x41;", "QA"}, {L"QA1", L"QA"},
+         L"QA1", false},
+        {"a decimal reference and a named one", "Ann", {"A&#110;n", "An&#x6E;", "Ann"}, {L"Ann1", L"Ann2", L"Ann"},
+         L"Ann", false},
+        {"a tab and a blank", "A\tB", {"A\tB", "A B"}, {L"AB", L"AB1"}, L"AB", false},
+        {"a line break and a blank", "A B", {"A\nB", "A B", "A\r\nB"}, {L"AB", L"AB1", L"AB2"}, L"AB1", false},
+        {"a reference to no character", "A", {"A&#0;B", "A"}, {L"A1", L"A"}, L"A", false},
+        {"spelled the same", "Ann", {"Ann", "Q&#x41;", "Ann", "Q&#x41;", "QA"}, {L"Ann", L"QA1", L"QA"}, L"Ann",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir.path());
+        std::filesystem::create_directories(dir.path());
+        // Each profile holds as many hearts as its place in the file.
+        std::string text = "<Players current=\"" + c.current + "\">";
+        for (size_t i = 0; i < c.stored.size(); ++i)
+            text += "<player name=\"" + c.stored[i] + "\"><playeritems><item name=\"life\" count=\"" +
+                    std::to_string(i + 1) + "\"/></playeritems></player>";
+        text += "</Players>";
+        dir.write("players.xml", text);
+        std::vector<std::string> boxes;
+        setMessageBoxSink([&](const std::string&, const std::string& said) { boxes.push_back(said); });
+        KCPlayerManager fresh;
+        EXPECT_EQ(readPlayersFile(fresh, folder()), gcPlayersFile::Loaded);
+        setMessageBoxSink(nullptr);
+        EXPECT_EQ(fresh.names(), c.held);
+        ASSERT_NE(fresh.current(), nullptr);
+        EXPECT_EQ(fresh.current()->name, c.currentHeld);
+        if (!c.told) {
+            // Kept in file order, each with its own hearts.
+            for (size_t i = 0; i < c.held.size(); ++i) {
+                const KCPlayer* profile = fresh.find(c.held[i]);
+                ASSERT_NE(profile, nullptr) << i;
+                EXPECT_EQ(profile->getItemCount("life"), int32_t(i + 1)) << i;
+            }
+            EXPECT_TRUE(boxes.empty()) << boxes.front();
+            EXPECT_FALSE(std::filesystem::exists(dir / "players.xml.damaged"));
+        } else {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_NE(boxes[0].find("holds 2 profiles of a name an earlier profile has"), std::string::npos)
+                << boxes[0];
+            EXPECT_EQ(read("players.xml.damaged"), text);
+        }
+        // What was read is what the next start reads.
+        ASSERT_TRUE(writePlayersFile(fresh, folder()));
+        KCPlayerManager again;
+        EXPECT_EQ(readPlayersFile(again, folder()), gcPlayersFile::Loaded);
+        EXPECT_EQ(again.names(), c.held);
+        EXPECT_EQ(again.current()->name, c.currentHeld);
+    }
+}
+
 // Saves that a crash or a kill interrupted leave temporary files beside
 // "players.xml"; reading it at the start removes every one no save is still
 // writing, however recent.

@@ -567,18 +567,6 @@ int darkPixels(const kevtest::Frame& frame, int x0, int y0, int x1, int y1)
     return count;
 }
 
-struct Box {
-    int left = 0, top = 0, right = 0, bottom = 0;
-};
-
-template <class Widget>
-Box boxOf(const Widget& widget, float width, float height)
-{
-    const KEV::KS_TRANSFORM3_AUTO world = widget.transform->getAbsolute();
-    return {int(world.position[0] - width / 2.0f), int(world.position[1] - height / 2.0f),
-            int(world.position[0] + width / 2.0f), int(world.position[1] + height / 2.0f)};
-}
-
 } // namespace
 
 // The longest names stay inside their boxes: the greeting on the title's
@@ -667,13 +655,13 @@ TEST_F(PlaythroughMenus, LongestNamesStayInsideTheCardAndTheList)
     EXPECT_EQ(darkPixels(title, card.right + 2, card.top, card.right + 80, card.top + (card.bottom - card.top) / 2), 0);
 
     // Both rows drawn inside the list; nothing on the window's white right of
-    // the list's border.
+    // the list's border (up to the window's own border).
     const kevtest::Frame& shown = p.shots["profiles"];
     ASSERT_GT(rowHeight, 0);
     for (int row = 0; row < 2; ++row) {
         const int top = list.top + row * rowHeight, bottom = top + rowHeight;
         EXPECT_GT(darkPixels(shown, list.left, top, list.right, bottom), 50) << "row " << row;
-        EXPECT_EQ(darkPixels(shown, list.right + 3, top, list.right + 90, bottom), 0) << "row " << row;
+        EXPECT_EQ(darkPixels(shown, list.right + 3, top, list.right + 45, bottom), 0) << "row " << row;
     }
 
     // The name in the deletion's red: on the dialog, none on the shaded

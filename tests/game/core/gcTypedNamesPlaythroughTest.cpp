@@ -14,7 +14,10 @@
 #include "engine/ui/KCWindow_Editbox.h"
 #include "engine/ui/KC_GUI_BUTTON5.h"
 #include "engine/ui/KC_GUI_LINEBOX.h"
+#include "engine/ui/KC_GUI_LISTBOX.h"
+#include "engine/ui/KC_GUI_PANEL.h"
 #include "engine/ui/KC_GUI_WLABEL.h"
+#include "game/screens/gcWindow_ConfirmEx.h"
 
 using namespace playtest;
 
@@ -249,6 +252,166 @@ TEST_F(TypedNames, ANameThatShowsNothingIsRefusedAsAnEmptyOne)
     EXPECT_EQ(saved.players.size(), 1u);
     EXPECT_TRUE(saved.players.count("Ann"));
     EXPECT_EQ(saved.current, "Ann");
+}
+
+// Three profiles a save holds apart, each named wider than the name box
+// takes: the name box keeps 12 W's of 25 typed, and the file's names of 21
+// W's and a letter, or 20 W's, were held to 20 characters only. Numbered
+// apart past what the screens could show, all three were listed, greeted and
+// asked about as the same "WWWWWWWWWWW...". Read by the real start-up with
+// the real font, each is held to what the name box's line takes, its number
+// within it, and each keeps its money; the current one stays current; the
+// profile list, the title's greeting and the delete question show each
+// whole and apart from the others, as laid out and as drawn.
+TEST_F(TypedNames, NamesASaveHoldsApartAreShownApart)
+{
+    struct Stored {
+        std::string name;
+        int money;
+    };
+    const std::string w20(20, 'W');
+    std::string sha20;
+    for (int i = 0; i < 20; ++i)
+        sha20 += "\xD0\xA9"; // the Cyrillic capital Shcha
+    const struct {
+        const char* what;
+        std::vector<Stored> stored;
+        size_t current;
+    } cases[] = {
+        {"wide Latin", {{w20 + "Wa", 11}, {w20 + "Wb", 22}, {w20, 33}}, 1},
+        {"wide Cyrillic", {{sha20 + "1", 11}, {sha20 + "2", 22}, {sha20, 33}}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(userFolder());
+        fs::create_directories(userFolder());
+        {
+            std::ofstream out(playersFile(), std::ios::binary);
+            out << "<Players current=\"" << c.stored[c.current].name << "\">";
+            for (const Stored& each : c.stored)
+                out << "<player name=\"" << each.name << "\"><statistic><param key=\"money\" value=\""
+                    << each.money << "\"/><param key=\"money_max\" value=\"" << each.money
+                    << "\"/></statistic></player>";
+            out << "</Players>";
+        }
+        const size_t n = c.stored.size();
+        std::vector<std::wstring> names(n), held(n), rows(n), questions(n), greetings(n);
+        std::vector<int> money(n, -1);
+        std::wstring current;
+        std::vector<kevtest::Frame> greetingShots(n), questionShots(n);
+        // Where the name is drawn: the greeting's card, the question's line.
+        Box card, line;
+        Player p;
+        KEV::KC_GUI_LISTBOX* list = nullptr;
+        const auto profileList = [&p]() -> KEV::KC_GUI_LISTBOX* {
+            KCWindow* shown = p.settled("Players");
+            return shown ? dynamic_cast<KEV::KC_GUI_LISTBOX*>(shown->gui->root->findChild(4)) : nullptr;
+        };
+        const auto clickRow = [&p, &list](size_t row) {
+            const KEV::KS_TRANSFORM3_AUTO at = list->transform->getAbsolute();
+            const float top = at.position[1] - list->panelHeight() / 2.0f;
+            p.click({at.position[0], top + float(list->rowHeight) * (float(row) + 0.5f)});
+        };
+        p.then("read", [&] {
+            if (!p.settled("Title") || !p.settled("Title_Top"))
+                return false;
+            const KCPlayerManager& manager = p.state().playerManager;
+            if (manager.players().size() != n) {
+                p.fail("profiles read: " + std::to_string(manager.players().size()));
+                return true;
+            }
+            auto* box = dynamic_cast<KCWindow_Editbox*>(p.windows().find("Players_EditBox"));
+            for (size_t i = 0; i < n; ++i) {
+                const auto* profile = dynamic_cast<const gcPlayer*>(manager.players()[i].get());
+                names[i] = profile->name;
+                money[i] = profile->statistics.getInt("money");
+                // What the name box's own line keeps of the name, typed.
+                held[i] = box && box->editLine ? box->editLine->typedText(profile->name) : L"(no box)";
+            }
+            current = manager.current() ? manager.current()->name : L"";
+            return true;
+        });
+        toTheProfiles(p);
+        for (size_t i = 0; i < n; ++i) {
+            const std::string row = std::to_string(i);
+            p.then("row " + row, [&, i] {
+                list = profileList();
+                if (!list)
+                    return false;
+                rows[i] = list->shownText(int32_t(i));
+                clickRow(i);
+                p.click(p.widget("Players", 6));
+                return true;
+            });
+            p.then("question " + row, [&, i] {
+                auto* question = dynamic_cast<gcWindow_ConfirmEx*>(p.settled("Players_Confirm_Del"));
+                if (!question)
+                    return false;
+                questions[i] = question->shownExtraText();
+                if (auto* frame = dynamic_cast<KEV::KC_GUI_PANEL9*>(question->gui->root->findChild(91))) {
+                    const int y = int(question->windowTransform->position[1] + question->offset[1]);
+                    line = boxOf(*frame, frame->panelWidth, frame->panelHeight);
+                    line.top = y - 20;
+                    line.bottom = y + 20;
+                }
+                p.idle(3);
+                p.input([&p, &questionShots, i] {
+                    questionShots[i] = kevtest::readFrame();
+                    p.click(p.widget("Players_Confirm_Del", 4));
+                });
+                return true;
+            });
+            p.then("chosen " + row, [&, i] {
+                if (p.windows().findShown("Players_Confirm_Del") || !(list = profileList()))
+                    return false;
+                clickRow(i);
+                p.click(p.widget("Players", 8));
+                return true;
+            });
+            p.then("greeted " + row, [&, i] {
+                auto* top = dynamic_cast<gcWindow_TitleTop*>(p.settled("Title_Top"));
+                if (!top || !p.settled("Title") || p.windows().findShown("Players"))
+                    return false;
+                greetings[i] = top->shownGreeting();
+                if (top->card)
+                    card = boxOf(*top->card, top->card->panelWidth, top->card->panelHeight);
+                p.idle(3);
+                p.input([&greetingShots, i] { greetingShots[i] = kevtest::readFrame(); });
+                return true;
+            });
+            if (i + 1 < n)
+                toTheProfiles(p);
+        }
+        p.then("quit", [] {
+            onAppQuit(0);
+            return true;
+        });
+        ASSERT_TRUE(played(p, std::string("shown_apart_") + (c.what[5] == 'L' ? "latin_" : "cyrillic_")));
+        ASSERT_GT(card.right - card.left, 0);
+        ASSERT_GT(line.right - line.left, 0);
+
+        for (size_t i = 0; i < n; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(money[i], c.stored[i].money);
+            // Within the name box: its line keeps the whole name.
+            EXPECT_EQ(held[i], names[i]);
+            EXPECT_FALSE(names[i].empty());
+            // Each screen shows the name whole.
+            EXPECT_EQ(rows[i], names[i]);
+            EXPECT_EQ(questions[i], names[i]);
+            EXPECT_NE(greetings[i].find(names[i]), std::wstring::npos) << wideToUtf8(greetings[i]);
+            for (size_t j = 0; j < i; ++j) {
+                EXPECT_NE(names[i], names[j]) << j;
+                EXPECT_NE(rows[i], rows[j]) << j;
+                EXPECT_NE(questions[i], questions[j]) << j;
+                EXPECT_NE(greetings[i], greetings[j]) << j;
+                // As drawn: no two greetings, no two questions look alike.
+                EXPECT_GT(differencesIn(greetingShots[i], greetingShots[j], card), 50) << j;
+                EXPECT_GT(differencesIn(questionShots[i], questionShots[j], line), 50) << j;
+            }
+        }
+        EXPECT_EQ(current, names[c.current]);
+    }
 }
 
 } // namespace
