@@ -87,8 +87,26 @@ void KC_BASESLIDER::setTrack(float sx, float sy, float ex, float ey)
 
 void KC_BASESLIDER::putRunner(float along)
 {
-    partTransforms[RUNNER]->position[0] = startX + directionX * along;
-    partTransforms[RUNNER]->position[1] = startY + directionY * along;
+    float* position = partTransforms[RUNNER]->position;
+    const float x = startX + directionX * along, y = startY + directionY * along;
+    if (position[0] == x && position[1] == y)
+        return;
+    position[0] = x;
+    position[1] = y;
+    partsChanged();
+}
+
+void KC_BASESLIDER::setState(Part part, int32_t state)
+{
+    if (states[part] == state)
+        return;
+    states[part] = state;
+    partsChanged();
+}
+
+void KC_BASESLIDER::partsChanged()
+{
+    requestRedraw();
 }
 
 void KC_BASESLIDER::placeRunner()
@@ -166,11 +184,11 @@ int32_t KC_BASESLIDER::hover(Part part, float x, float y)
 {
     const bool over = isOver(part, x, y);
     if (states[part] == IDLE && over) {
-        states[part] = OVER;
+        setState(part, OVER);
         return GUI_ENTERED;
     }
     if (states[part] == OVER && !over) {
-        states[part] = IDLE;
+        setState(part, IDLE);
         dragging = false;
         return GUI_LEFT;
     }
@@ -197,7 +215,7 @@ KC_GUI_EVENT* KC_BASESLIDER::onMouseMove()
     } else if (states[RUNNER] == PRESSED) {
         // Leaving the slider ends the drag; the runner returns to the value.
         dragging = false;
-        states[RUNNER] = OVER;
+        setState(RUNNER, OVER);
         setValue(value);
         event.code = GUI_CHANGED;
     }
@@ -210,7 +228,7 @@ KC_GUI_EVENT* KC_BASESLIDER::onKeyDown()
     if (hot && input::leftWentDown()) {
         for (Part part : {MINUS, PLUS, RUNNER}) {
             if (states[part] == OVER) {
-                states[part] = PRESSED;
+                setState(part, PRESSED);
                 event.code = GUI_PRESSED;
                 dragging = true;
                 break;
@@ -227,15 +245,15 @@ KC_GUI_EVENT* KC_BASESLIDER::onKeyUp()
     if (input::leftReleased()) {
         if (states[MINUS] == PRESSED) {
             setValue(value - step);
-            states[MINUS] = OVER;
+            setState(MINUS, OVER);
             event.code = GUI_CHANGED;
         } else if (states[PLUS] == PRESSED) {
             setValue(value + step);
-            states[PLUS] = OVER;
+            setState(PLUS, OVER);
             event.code = GUI_CHANGED;
         } else if (states[RUNNER] == PRESSED) {
             setValue(value);
-            states[RUNNER] = OVER;
+            setState(RUNNER, OVER);
             event.code = GUI_CHANGED;
         }
         if (event.code != GUI_NONE)
@@ -253,17 +271,17 @@ KC_GUI_EVENT* KC_BASESLIDER::update()
         return nullptr;
     for (Part part : {MINUS, PLUS, RUNNER}) {
         const bool over = isOver(part, x, y);
-        int32_t& s = states[part];
+        const int32_t s = states[part];
         const bool othersIdle = states[PLUS] == IDLE && states[RUNNER] == IDLE;
         if (s == IDLE && over && (part != MINUS || othersIdle)) {
-            s = OVER;
+            setState(part, OVER);
             event.code = GUI_ENTERED;
         } else if (s == OVER && !over) {
-            s = IDLE;
+            setState(part, IDLE);
             dragging = false;
             event.code = GUI_LEFT;
         } else if (s == OVER && input::leftWentDown()) {
-            s = PRESSED;
+            setState(part, PRESSED);
             dragging = true;
             event.code = GUI_PRESSED;
         } else if (s == PRESSED && part != RUNNER && input::leftReleased()) {
@@ -271,7 +289,7 @@ KC_GUI_EVENT* KC_BASESLIDER::update()
                 setValue(part == MINUS ? value - step : value + step);
                 event.code = GUI_CHANGED;
             }
-            s = OVER;
+            setState(part, OVER);
         } else if (s == PRESSED && part == RUNNER && dragging) {
             dragTo(x, y);
             event.code = GUI_CHANGED;

@@ -46,7 +46,7 @@ public:
     void setHotSpotRadius(float radius);
 
     float trackLength() const;
-    int32_t& state(Part part) { return states[part]; }
+    int32_t state(Part part) const { return states[part]; }
     KS_TRANSFORM3_AUTO& partTransform(Part part) { return *partTransforms[part]; }
 
     float scaledSize = 0.0f;
@@ -67,7 +67,14 @@ public:
     std::unique_ptr<KC_GUI_CALLBACK> onValueChanged;
     float sizeValue = 0.0f;
 
+protected:
+    // A part's state (its frame) or the runner's place changed: a frame is
+    // asked for; a slider that lays its quads out from them does it here.
+    virtual void partsChanged();
+
 private:
+    // Every change of a part's state comes here.
+    void setState(Part part, int32_t state);
     // The runner at the place of the value between the track's ends.
     void placeRunner();
     void putRunner(float distance);

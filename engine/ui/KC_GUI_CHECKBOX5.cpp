@@ -40,11 +40,30 @@ void KC_GUI_CHECKBOX5::setSize(int32_t w, int32_t h)
     applySize(m_width, m_height);
 }
 
+int32_t KC_GUI_CHECKBOX5::boxFrame() const
+{
+    if (state != CHECKED)
+        return state;
+    return !pointerOverChecked ? 0 : (pressPending ? 2 : 1);
+}
+
+void KC_GUI_CHECKBOX5::setLook(int32_t newState, bool overChecked, bool pending)
+{
+    // The box frame and whether the mark lies over it are all it draws;
+    // the flags alone change nothing shown while the box is unchecked.
+    const int32_t boxBefore = boxFrame();
+    const bool markBefore = state == CHECKED;
+    state = newState;
+    pointerOverChecked = overChecked;
+    pressPending = pending;
+    if (boxFrame() != boxBefore || (state == CHECKED) != markBefore)
+        requestRedraw();
+    showFrame(state);
+}
+
 void KC_GUI_CHECKBOX5::setChecked(bool checked, bool)
 {
-    requestRedraw();
-    state = checked ? CHECKED : UNCHECKED;
-    showFrame(state);
+    setLook(checked ? CHECKED : UNCHECKED, pointerOverChecked, pressPending);
 }
 
 KC_GUI_EVENT* KC_GUI_CHECKBOX5::onMouseMove()
@@ -53,31 +72,27 @@ KC_GUI_EVENT* KC_GUI_CHECKBOX5::onMouseMove()
     const bool inside = hitTestHotSpot(hotSpot.get(), pointerX, pointerY);
     if (!inside) {
         if (state == CHECKED) {
-            pointerOverChecked = false;
-            pressPending = false;
+            setLook(CHECKED, false, false);
             hot = false;
         } else if (state == HOVER) {
-            state = UNCHECKED;
-            pointerOverChecked = false;
-            pressPending = false;
+            setLook(UNCHECKED, false, false);
             fireCallback(onPointerLeft);
             event.code = GUI_LEFT;
             hot = false;
         }
     } else if (state == CHECKED) {
-        pointerOverChecked = true;
+        setLook(CHECKED, true, pressPending);
         hot = true;
         fireCallback(onPointerEntered);
         event.code = GUI_ENTERED;
     } else if (state == UNCHECKED || (state == HOVER && !hot)) {
         // A press another widget took clears the focus of a box the pointer
         // is over; the pointer found on it again makes it ready to be pressed.
-        state = HOVER;
+        setLook(HOVER, pointerOverChecked, pressPending);
         fireCallback(onPointerEntered);
         event.code = GUI_ENTERED;
         hot = true;
     }
-    showFrame(state);
     return report();
 }
 
@@ -87,9 +102,7 @@ KC_GUI_EVENT* KC_GUI_CHECKBOX5::onKeyDown()
     const bool fromHover = state == HOVER && hot;
     const bool fromChecked = state == CHECKED && pointerOverChecked;
     if (fromHover || fromChecked) {
-        if (fromHover)
-            state = PRESSED;
-        pressPending = true;
+        setLook(fromHover ? PRESSED : state, pointerOverChecked, true);
         fireCallback(onPressed);
         event.code = GUI_PRESSED;
     }
@@ -102,9 +115,10 @@ KC_GUI_EVENT* KC_GUI_CHECKBOX5::onKeyUp()
     if (!pressPending)
         return nullptr;
     if (state == CHECKED || state == PRESSED) {
-        pressPending = false;
-        state = state == CHECKED ? HOVER : CHECKED;
-        showFrame(state);
+        // The box checked under the pointer shows the pointer over it at
+        // once, not only from the pointer's next move.
+        const bool over = hitTestHotSpot(hotSpot.get(), pointerX, pointerY);
+        setLook(state == CHECKED ? HOVER : CHECKED, over, false);
         fireCallback(onClicked);
         event.code = GUI_CLICKED;
     }

@@ -50,6 +50,11 @@ public:
 
 private:
     void showFrame(int32_t frame);
+    // Every change of the state and its two flags comes here: a frame is
+    // asked for when what the box draws changes.
+    void setLook(int32_t state, bool pointerOverChecked, bool pressPending);
+    // The frame of the box under the mark (or without one).
+    int32_t boxFrame() const;
     void applySize(float width, float height);
 
     bool m_sizeGiven = false;

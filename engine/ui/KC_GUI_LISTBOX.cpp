@@ -1,4 +1,5 @@
 #include "engine/ui/KC_GUI_LISTBOX.h"
+#include "engine/base/KCRedraw.h"
 
 #include <cmath>
 
@@ -37,8 +38,10 @@ KC_GUI_LISTBOX::~KC_GUI_LISTBOX() = default;
 
 void KC_GUI_LISTBOX::addItem(const std::string& text)
 {
-    if (items.size() < maxItems)
-        items.push_back(utf8ToWide(text));
+    if (items.size() >= maxItems)
+        return;
+    items.push_back(utf8ToWide(text));
+    requestRedraw();
 }
 
 const std::wstring* KC_GUI_LISTBOX::getSelectedText() const
@@ -57,7 +60,7 @@ void KC_GUI_LISTBOX::selectText(const std::wstring& text)
 {
     for (size_t i = items.size(); i-- > 0;) {
         if (items[i] == text) {
-            selectedRow = static_cast<int32_t>(i);
+            setSelectedRow(static_cast<int32_t>(i));
             return;
         }
     }
@@ -182,6 +185,20 @@ void KC_GUI_LISTBOX::onAlphaChanged(float a)
     panel->setAlpha(a);
 }
 
+void KC_GUI_LISTBOX::setSelectedRow(int32_t row)
+{
+    if (selectedRow != row)
+        requestRedraw();
+    selectedRow = row;
+}
+
+void KC_GUI_LISTBOX::clearItems()
+{
+    if (!items.empty())
+        requestRedraw();
+    items.clear();
+}
+
 KC_GUI_EVENT* KC_GUI_LISTBOX::onMouseMove()
 {
     event.code = GUI_NONE;
@@ -201,7 +218,7 @@ KC_GUI_EVENT* KC_GUI_LISTBOX::onKeyDown()
         const float top = transform->getAbsolute().position[1] - panelHeight() / 2.0f;
         const int32_t row = static_cast<int32_t>((pointerY - top) / static_cast<float>(rowHeight));
         if (row >= 0 && row < itemCount())
-            selectedRow = row;
+            setSelectedRow(row);
     }
     return report();
 }
@@ -212,9 +229,9 @@ KC_GUI_EVENT* KC_GUI_LISTBOX::onKeyUp()
     if (!hot || !g_input)
         return nullptr;
     if (g_input->keys[KCKey::Down] == 255)
-        selectedRow = std::min(selectedRow + 1, itemCount() - 1);
+        setSelectedRow(std::min(selectedRow + 1, itemCount() - 1));
     else if (g_input->keys[KCKey::Up] == 255)
-        selectedRow = std::max(selectedRow - 1, 0);
+        setSelectedRow(std::max(selectedRow - 1, 0));
     return nullptr;
 }
 

@@ -41,6 +41,10 @@ public:
     const std::wstring* getSelectedText() const;
     // The first item, or an empty text.
     std::wstring getFirstItemText() const;
+    // The row drawn selected (-1 for none); what changes the selection or
+    // the items asks for a frame.
+    void setSelectedRow(int32_t row);
+    void clearItems();
     // Selects the last item equal to the text; unchanged when none is.
     void selectText(const std::wstring& text);
     // Rows shown at most; the row height is the panel's height shared out

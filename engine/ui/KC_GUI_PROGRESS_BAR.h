@@ -43,6 +43,8 @@ private:
     // The fill sprite for the current fraction (once the bar has a size).
     void layoutFill();
     static void setTexel(G_SPRITE& sprite, float left, float right);
+    // The fraction the fill shows.
+    float m_laidOut = 0.0f;
 };
 
 } // namespace KEV

@@ -111,6 +111,12 @@ void KC_GUI_SLIDER13::setValue(float v)
     layoutFill();
 }
 
+void KC_GUI_SLIDER13::partsChanged()
+{
+    KC_BASESLIDER::partsChanged();
+    layoutParts();
+}
+
 KC_GUI_EVENT* KC_GUI_SLIDER13::relayoutOn(KC_GUI_EVENT* result)
 {
     if (result)

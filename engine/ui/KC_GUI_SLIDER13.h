@@ -39,6 +39,9 @@ public:
     std::unique_ptr<KCQuad> quads[QUAD_COUNT];
     bool created = false;
 
+protected:
+    void partsChanged() override;
+
 private:
     void create(KCTexture* texture);
     void layoutFill();

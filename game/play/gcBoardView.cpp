@@ -5,6 +5,7 @@
 
 #include <pugixml.hpp>
 
+#include "engine/base/KCRedraw.h"
 #include "engine/core/NumberText.h"
 #include "engine/core/ValueParsers.h"
 #include "engine/core/LoadError.h"
@@ -407,6 +408,8 @@ void gcBoardView::drawCoins()
 
 void gcBoardView::deleteItems()
 {
+    if (!errors.marks.empty())
+        requestRedraw();
     errors.marks.clear();
     errors.pending.clear();
 }
@@ -430,6 +433,7 @@ void gcBoardView::onMarkDue()
     placeAt(*mark, x, y);
     gcShowEndFrame(*mark);
     errors.marks.push_back(std::move(mark));
+    requestRedraw(); // the mark takes its slot; the timer that brought it moved nothing
 }
 
 void gcBoardView::onOpenUndone(gcElementList* cells)
@@ -442,6 +446,7 @@ void gcBoardView::onOpenUndone(gcElementList* cells)
         if (!errors.pending.empty()) {
             errors.pending.dropLast();
         } else if (!errors.marks.empty()) {
+            requestRedraw();
             errors.marks.pop_back();
         } else {
             continue;
@@ -454,22 +459,48 @@ void gcBoardView::onOpenUndone(gcElementList* cells)
 
 void gcBoardView::onStrokeChanged(gcElement* cell, GEElement::Type)
 {
-    if (!cell)
-        return;
-    highlight.shown = true;
-    highlight.horizontal.transform->position[1] = cell->centreY();
-    highlight.vertical.transform->position[0] = cell->centreX();
+    if (cell)
+        showHighlight(true, cell->centreX(), cell->centreY());
 }
 
 void gcBoardView::onHighlightOff()
 {
-    highlight.shown = false;
+    showHighlight(false, highlight.vertical.transform->position[0], highlight.horizontal.transform->position[1]);
+}
+
+void gcBoardView::showHighlight(bool shown, float x, float y)
+{
+    float& row = highlight.horizontal.transform->position[1];
+    float& column = highlight.vertical.transform->position[0];
+    if (shown != highlight.shown || (shown && (x != column || y != row)))
+        requestRedraw(); // the lit row and column go, come or move
+    highlight.shown = shown;
+    column = x;
+    row = y;
+}
+
+void gcBoardView::setErrorLimit(int32_t limit)
+{
+    if (limit != errors.errorLimit)
+        requestRedraw();
+    errors.errorLimit = limit;
+}
+
+void gcBoardView::setCoins(int32_t value)
+{
+    if (value != coins.value && coins.shown)
+        requestRedraw();
+    coins.value = value;
 }
 
 // -------------------------------------------------------------- commands
 
 void gcBoardView::onCommand(const std::vector<std::string>& words)
 {
-    if (words.size() >= 3 && words[0] == "errors" && words[1] == "is_visible")
-        errors.visible = stringToBool(words[2]);
+    if (words.size() >= 3 && words[0] == "errors" && words[1] == "is_visible") {
+        const bool visible = stringToBool(words[2]);
+        if (visible != errors.visible)
+            requestRedraw();
+        errors.visible = visible;
+    }
 }

@@ -129,13 +129,18 @@ public:
 
     // The gameplay's side: the error count and limit, the coins shown.
     void setErrorCount(int32_t count) override { errors.marksCount = count; }
-    void setErrorLimit(int32_t limit) override { errors.errorLimit = limit; }
-    void setCoins(int32_t value) override { coins.value = value; }
-    void addCoins(int32_t value) override { coins.value += value; }
+    // The slots past the limit show locked: a new limit asks for a frame.
+    void setErrorLimit(int32_t limit) override;
+    // A changed count asks for a frame while it is shown.
+    void setCoins(int32_t value) override;
+    void addCoins(int32_t value) override { setCoins(coins.value + value); }
 
     // Board events.
     void onStrokeChanged(gcElement* cell, GEElement::Type tool);
     void onHighlightOff();
+    // Every change of the lit row and column comes here; a frame is asked
+    // for when they go, come or move to the cell at (x, y).
+    void showHighlight(bool shown, float x, float y);
     void onCellError(gcElement* cell);
     void onOpenUndone(gcElementList* cells);
     // A pending mark's time has come: it shows at the next free slot.

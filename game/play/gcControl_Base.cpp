@@ -5,6 +5,7 @@
 
 #include <pugixml.hpp>
 
+#include "engine/base/KCRedraw.h"
 #include "engine/core/TextSplit.h"
 #include "engine/core/NumberText.h"
 #include "engine/core/LoadError.h"
@@ -173,7 +174,10 @@ int gcControl_Base::onCommand(const std::vector<std::string>& parts)
         return 1;
     }
     if (parts[1] == "visible") {
-        visible = gcCommandFlag(parts[2]);
+        const bool value = gcCommandFlag(parts[2]);
+        if (value != visible)
+            requestRedraw(); // the control comes or goes
+        visible = value;
         return 1;
     }
     return 0;

@@ -464,8 +464,10 @@ int gcGameplay::onMouseDown(int32_t button)
         return 0;
     Busy busy(*this);
     if (g_input && g_input->keys[KCKey::LeftButton] >= 1 && g_input->keys[KCKey::RightButton] >= 1 &&
-        process.resetSelection(false))
+        process.resetSelection(false)) {
+        hoverUnderPointer();
         return KEV::RESULT_TAKEN;
+    }
     if (controls)
         controls->onKeyDown(button);
     if (!running)
@@ -507,9 +509,23 @@ int gcGameplay::onMouseUp(int32_t button)
         controls->onInput(button);
     // Only a mouse button ends a stroke: a key let go while dragging would
     // open the stroke with a tool the player never chose.
-    if (running && !locked && (button == KCKey::LeftButton || button == KCKey::RightButton))
-        process.openSelection(toolForButton(button), false);
+    if (running && !locked && (button == KCKey::LeftButton || button == KCKey::RightButton) &&
+        process.openSelection(toolForButton(button), false))
+        hoverUnderPointer();
     return 0;
+}
+
+void gcGameplay::hoverUnderPointer()
+{
+    // The stroke took the place of the cell under the pointer; with it gone
+    // that cell is lit again at once, not only at the pointer's next move.
+    if (!running || paused || locked)
+        return;
+    // A button let go in this update is up: the tool is the one the next
+    // move would light the cell with.
+    const int l = g_input ? g_input->counter(KCKey::LeftButton) : 0;
+    const int r = g_input ? g_input->counter(KCKey::RightButton) : 0;
+    process.onMouseMove(toolForCounters(std::max(l, 0), std::max(r, 0)));
 }
 
 GEElement::Type gcGameplay::toolForButton(int32_t button) const
@@ -524,8 +540,12 @@ GEElement::Type gcGameplay::toolForButton(int32_t button) const
 
 GEElement::Type gcGameplay::toolForHeldButton() const
 {
-    const int l = g_input ? g_input->counter(KCKey::LeftButton) : 0;
-    const int r = g_input ? g_input->counter(KCKey::RightButton) : 0;
+    return toolForCounters(g_input ? g_input->counter(KCKey::LeftButton) : 0,
+                           g_input ? g_input->counter(KCKey::RightButton) : 0);
+}
+
+GEElement::Type gcGameplay::toolForCounters(int l, int r) const
+{
     bool right;
     if (l == 0)
         right = r > 0;

@@ -91,6 +91,11 @@ public:
     int onMouseUp(int32_t button);
     GEElement::Type toolForButton(int32_t button) const;
     GEElement::Type toolForHeldButton() const;
+    // The tool for the buttons' input counters (above 0 held, below 0 let go
+    // in this update).
+    GEElement::Type toolForCounters(int left, int right) const;
+    // The cell under the pointer lit as the selection, once no stroke holds it.
+    void hoverUnderPointer();
 
     // ---- commands ---------------------------------------------------------
     // The words after "gameplay"; the first is the verb.

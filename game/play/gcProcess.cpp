@@ -328,12 +328,10 @@ bool gcProcess::beginSelection(GEElement::Type newTool, int32_t column, int32_t 
     gcElement* cell = cellAt(column, row);
     if (!cell || (cell->blocked && !force))
         return false;
-    gcElementList& stroke = m_lists[LIST_SELECTION];
-    stroke.clear();
+    setSelection({}, tool);
     gcPostCellTool(m_hub, STROKE_BEGUN, cell, newTool);
     selecting = true;
-    tool = newTool;
-    stroke.push_back(cell);
+    setSelection({cell}, newTool);
     gcPostCellTool(m_hub, STROKE_FIRST_CELL, cell, newTool);
     return true;
 }
@@ -345,10 +343,8 @@ bool gcProcess::onMouseMove(GEElement::Type newTool)
         extendSelection(newTool, cell->column, cell->row, false);
         return false;
     }
-    if (!selecting && !m_lists[LIST_SELECTION].empty()) {
-        requestRedraw(); // the cell under the pointer is no longer lit
-        m_lists[LIST_SELECTION].clear();
-    }
+    if (!selecting)
+        setSelection({}, tool); // the cell under the pointer is no longer lit
     return false;
 }
 
@@ -361,7 +357,7 @@ bool gcProcess::extendSelection(GEElement::Type newTool, int32_t column, int32_t
     if (!target || (target->blocked && !force))
         return false;
     if (!selecting)
-        stroke.clear();
+        setSelection({}, tool);
     gcElementList run = (selecting && !stroke.empty()) ? straightRun(stroke.front(), column, row)
                                                        : gcElementList{target};
     replaceSelection(newTool, std::move(run));
@@ -370,14 +366,21 @@ bool gcProcess::extendSelection(GEElement::Type newTool, int32_t column, int32_t
 
 void gcProcess::replaceSelection(GEElement::Type newTool, gcElementList run)
 {
-    // The stroke, or the cell under the pointer, and the lit row and column
-    // with it, changed.
-    requestRedraw();
     gcElement* last = run.back();
     gcPostCellTool(m_hub, STROKE_CHANGING, last, newTool);
-    tool = newTool;
-    m_lists[LIST_SELECTION] = std::move(run);
+    setSelection(std::move(run), newTool);
     gcPostCellTool(m_hub, STROKE_CHANGED, last, newTool);
+}
+
+void gcProcess::setSelection(gcElementList cells, GEElement::Type newTool)
+{
+    gcElementList& stroke = m_lists[LIST_SELECTION];
+    // The markers show the stroke's cells in its tool, the counter their
+    // places: a tool alone changes nothing drawn while no cell is marked.
+    if (cells != stroke || (!cells.empty() && newTool != tool))
+        requestRedraw();
+    stroke = std::move(cells);
+    tool = newTool;
 }
 
 void gcProcess::stepDirection(int32_t colA, int32_t rowA, int32_t colB, int32_t rowB, int32_t& dx,
@@ -426,7 +429,7 @@ bool gcProcess::openSelection(GEElement::Type openTool, bool force)
     if (stroke.front()->blocked && !force)
         return false;
     gcElementList cells = stroke;
-    stroke.clear();
+    setSelection({}, tool);
     selecting = false;
     runOpen(cells, openTool, layout ? layout->openDelay() : 0.0f);
     return true;
@@ -448,7 +451,7 @@ bool gcProcess::resetSelection(bool silent)
     } else if (!silent) {
         gcPost(m_hub, SELECTION_RESETTING);
     }
-    stroke.clear();
+    setSelection({}, tool);
     selecting = false;
     if (!silent)
         gcPost(m_hub, SELECTION_RESET);

@@ -146,6 +146,10 @@ public:
 
 private:
     void replaceSelection(GEElement::Type newTool, gcElementList run);
+    // Every change of the selection (the stroke or the cell under the
+    // pointer) and of its tool comes here: a frame is asked for when the
+    // markers drawn change.
+    void setSelection(gcElementList cells, GEElement::Type newTool);
     void runOpen(const gcElementList& cells, GEElement::Type openTool, float delay);
     gcElementList cellsAtPositions(const std::string& positions) const;
     void startEffect(const std::vector<std::string>& words);

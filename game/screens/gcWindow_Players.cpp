@@ -77,8 +77,8 @@ void gcWindow_Players::fillList()
 {
     if (!list)
         return;
-    list->items.clear();
-    list->selectedRow = -1;
+    list->clearItems();
+    list->setSelectedRow(-1);
     for (const auto& player : players().players()) {
         if (atCapacity())
             break;
@@ -93,7 +93,7 @@ void gcWindow_Players::selectCurrent()
     if (const KCPlayer* current = players().current())
         list->selectText(current->name);
     else
-        list->selectedRow = 0;
+        list->setSelectedRow(0);
 }
 
 void gcWindow_Players::updateButtons()

@@ -11,6 +11,8 @@
 #include "GameplayRig.h"
 #include "engine/core/KCResourceManager.h"
 #include "engine/base/KCInput.h"
+#include "engine/base/FrameTime.h"
+#include "support/LookSteps.h"
 #include "support/ResourceSandbox.h"
 #include "tests/engine/ui/WidgetRig.h"
 
@@ -113,6 +115,69 @@ TEST_F(BoardViewInGameplay, APausedLevelShowsNoneOfItsBoardUntilItHasEnded)
     ASSERT_TRUE(rig.gameplay->ended);
     rig.gameplay->pause();
     EXPECT_TRUE(boardShown(texturesDrawn(screen, *rig.gameplay)));
+}
+
+// The board asks for a frame exactly when what it draws changes: the cell
+// under the pointer lit with the row and column through it, the stroke, the
+// cells it opens; a clicked cell stays lit under the pointer that clicked
+// it, and the pointer moving inside one cell asks for nothing.
+TEST_F(BoardViewInGameplay, TheBoardAsksForAFrameExactlyWhenItsLookChanges)
+{
+    using looktest::Look;
+    using looktest::Step;
+    // Cells of 30 from (0, 0), three by two.
+    ASSERT_TRUE(rig.start(playtest::Rig::level(3, 2, "#.#" "##.")));
+    gcBoardLayout& layout = rig.gameplay->layout;
+    layout.selectionYes.setSize(30, 30);
+    layout.selectionNo.setSize(26, 26);
+    rig.gameplay->process.attachSprites();
+    rig.frames(10);
+
+    looktest::Subject subject;
+    subject.input = [&](const Step& s) { looktest::applyInput(rig.input, s); };
+    subject.dispatch = [&](const Step& s) {
+        switch (s.what) {
+        case Step::Move: rig.gameplay->onMouseMove(); break;
+        case Step::Press: rig.gameplay->onMouseDown(s.key); break;
+        case Step::Release: rig.gameplay->onMouseUp(s.key); break;
+        case Step::Update:
+            g_frameDt = s.dt;
+            rig.gameplay->update();
+            rig.game.windows.update();
+            rig.hub.dispatchQueued();
+            g_frameDt = 0.0f;
+            break;
+        }
+    };
+    subject.draw = [&] {
+        screen.forget();
+        rig.gameplay->draw();
+        return looktest::lookOf(screen.draws());
+    };
+    auto at = [](int c, int r, int dx, int dy, Look look) { return looktest::move(c * 30 + 15 + dx, r * 30 + 15 + dy, look); };
+    std::vector<Step> opening(12, looktest::tick(0.1f));
+    const auto right = KCKey::RightButton;
+    struct Row {
+        const char* what;
+        std::vector<Step> steps;
+    };
+    const Row rows[] = {
+        {"hover", {looktest::move(200, 200, Look::Stays), at(0, 0, 0, 0, Look::Changes), at(0, 0, 3, 2, Look::Stays),
+                   at(0, 0, -4, 5, Look::Stays), at(1, 0, 0, 0, Look::Changes), at(1, 0, 1, 0, Look::Stays)}},
+        {"fill stroke", {looktest::press(), at(2, 0, 0, 0, Look::Changes), at(2, 0, 2, 0, Look::Stays),
+                         looktest::release(Look::Changes), at(2, 0, 2, 1, Look::Stays)}},
+        {"fill opens", opening},
+        {"after the fill", {at(2, 0, -2, 0, Look::Stays), at(0, 1, 0, 0, Look::Changes)}},
+        {"cross click", {looktest::press(Look::Any, right), looktest::release(Look::Any, right),
+                         at(0, 1, 1, 1, Look::Stays)}},
+        {"cross opens", opening},
+        {"after the cross", {at(0, 1, 2, -1, Look::Stays), looktest::move(200, 200, Look::Changes),
+                             looktest::move(201, 200, Look::Stays)}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        looktest::play(subject, row.steps);
+    }
 }
 
 } // namespace

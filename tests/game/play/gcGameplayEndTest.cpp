@@ -284,8 +284,10 @@ TEST(GameplayLoss, TheErrorLimitLosesBeforeACompletePictureWins)
         rig.take();
         rig.stroke(L, 0, 0, 2, 0);
         Strings events = rig.take();
+        // The last cell is lit again under the pointer once the stroke is let go.
         Strings expected{"9", "14 0,0 100", "15 0,0 100", "12 0,0 100", "13 0,0 100", "14 2,0 100",
-                         "15 2,0 100", "18 0,0", "19 1,0", "19 2,0", "21 [0,0 1,0 2,0]", "5"};
+                         "15 2,0 100", "14 2,0 100", "15 2,0 100", "18 0,0", "19 1,0", "19 2,0",
+                         "21 [0,0 1,0 2,0]", "5"};
         // The window shows 2.0 s after the loss and pauses the level then.
         EXPECT_EQ(events, expected);
         gcGameplay& g = *rig.gameplay;

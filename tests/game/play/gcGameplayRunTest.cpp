@@ -249,10 +249,11 @@ TEST(GameplayInput, StrokeWithEitherButtonOpensWithItsTool)
     ASSERT_TRUE(rig.start(Rig::level(5, 1, kRow)));
     rig.take();
     rig.stroke(R, 0, 0, 2, 0);
-    // Hovering with no button held shows the left button's tool.
+    // Hovering with no button held shows the left button's tool: before the
+    // stroke, and on the last cell again as soon as the stroke is let go.
     EXPECT_EQ(rig.take(), (Strings{"9", "14 0,0 101", "15 0,0 101", "12 0,0 100", "13 0,0 100",
-                                   "14 2,0 100", "15 2,0 100", "18 0,0", "18 1,0", "18 2,0",
-                                   "20 [0,0 1,0 2,0]", "5"}));
+                                   "14 2,0 100", "15 2,0 100", "14 2,0 101", "15 2,0 101", "18 0,0",
+                                   "18 1,0", "18 2,0", "20 [0,0 1,0 2,0]", "5"}));
     EXPECT_TRUE(rig.gameplay->ended);
 }
 
@@ -266,7 +267,8 @@ TEST(GameplayInput, PressingBothButtonsCancelsTheStroke)
     rig.take();
     rig.input.onKeyDown(R);
     EXPECT_EQ(rig.gameplay->onMouseDown(R), KEV::RESULT_TAKEN);
-    EXPECT_EQ(rig.take(), (Strings{"16", "17"}));
+    // The cell under the pointer is lit again, in the tool of the buttons held.
+    EXPECT_EQ(rig.take(), (Strings{"16", "17", "14 2,0 101", "15 2,0 101"}));
     rig.release(L);
     rig.release(R);
     rig.frames(5);

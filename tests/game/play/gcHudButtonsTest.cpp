@@ -10,6 +10,7 @@
 #include "engine/ui/KC_GUI_CHECKBOX5.h"
 #include "engine/ui/KC_GUI_OBJECT.h"
 #include "support/FrameCapture.h"
+#include "support/LookSteps.h"
 #include "support/ResourceSandbox.h"
 
 namespace hudtest {
@@ -57,6 +58,29 @@ protected:
         hub.post<gcElement*, GEElement::Type>(STROKE_FIRST_CELL, nullptr, GEElement::FILL);
     }
     uint32_t resetColor() { return reset().sprite.vertexStorage[0].color; }
+    // The set loaded and shown with a check box (200 x 40 strip) as the mode
+    // switch at (100, 700), the level started; the box's middle, wherever
+    // its anchor puts it.
+    void loadWithCheckBox(int& x, int& y)
+    {
+        makeSet();
+        Layouts layouts = defaultLayouts();
+        layouts.checkMode = "<check_mode><CHECKBOX ID=\"0\" TEXTURE=\"check.png\">"
+                            "<POSITION>100 700</POSITION></CHECKBOX></check_mode>";
+        const std::vector<uint8_t> rgba(200u * 40u * 4u, 0xFF);
+        const std::vector<uint8_t> bytes = kevtest::encodePng(200, 40, rgba);
+        sandbox->write("check.png", std::string(bytes.begin(), bytes.end()));
+        writeLayouts(layouts);
+        ASSERT_TRUE(set->load(documents));
+        set->show();
+        hub.dispatch(LEVEL_STARTED);
+        ASSERT_TRUE(set->isCheckMode());
+        const auto* box = dynamic_cast<const KEV::KC_GUI_OBJECT*>(set->checkMode()->checkBox);
+        ASSERT_NE(box, nullptr);
+        const KEV::KS_TRANSFORM3_AUTO at = box->transform->getAbsolute();
+        x = int(at.position[0] - at.hotspot[0] + 20.0f);
+        y = int(at.position[1] - at.hotspot[1] + 20.0f);
+    }
     // A click: the pointer moves there (the button notices it), then a press
     // and a release; the two answers.
     std::pair<int, int> click(int x, int y)
@@ -96,27 +120,10 @@ TEST_F(HudButtonTest, ModeSwitchTogglesOnAPressAndTellsTheDelegates)
 // the tick over it; unchecked: the box alone).
 TEST_F(HudButtonTest, ModeSwitchWithACheckBoxChangesOnTheClickAndShowsIt)
 {
-    makeSet();
-    Layouts layouts = defaultLayouts();
-    layouts.checkMode = "<check_mode><CHECKBOX ID=\"0\" TEXTURE=\"check.png\">"
-                        "<POSITION>100 700</POSITION></CHECKBOX></check_mode>";
-    const std::vector<uint8_t> rgba(200u * 40u * 4u, 0xFF);
-    const std::vector<uint8_t> bytes = kevtest::encodePng(200, 40, rgba);
-    sandbox->write("check.png", std::string(bytes.begin(), bytes.end()));
-    writeLayouts(layouts);
-    ASSERT_TRUE(set->load(documents));
-    set->show();
-    hub.dispatch(LEVEL_STARTED);
-    ASSERT_TRUE(set->isCheckMode());
+    int x = 0, y = 0;
+    ASSERT_NO_FATAL_FAILURE(loadWithCheckBox(x, y));
     delegate.codes.clear();
     EXPECT_EQ(drawOf(Set::CHECK_MODE).size(), 2u);
-
-    // Its middle, wherever the box's anchor puts it.
-    const auto* box = dynamic_cast<const KEV::KC_GUI_OBJECT*>(set->checkMode()->checkBox);
-    ASSERT_NE(box, nullptr);
-    const KEV::KS_TRANSFORM3_AUTO at = box->transform->getAbsolute();
-    const int x = int(at.position[0] - at.hotspot[0] + 20.0f);
-    const int y = int(at.position[1] - at.hotspot[1] + 20.0f);
 
     struct Step {
         const char* what;
@@ -563,6 +570,67 @@ TEST_F(HudButtonTest, ResetSelectionDrawsItsBackgroundAndSpriteWhileVisible)
     EXPECT_EQ(drawOf(Set::RESET_SELECTION), Strings{"30x30 at 256,384 30x30"});
     set->onCommand({"reset_selection", "visible", "false"});
     EXPECT_TRUE(drawOf(Set::RESET_SELECTION).empty());
+}
+
+// ---- frames asked for ------------------------------------------------------------------
+
+// Each control asks for a frame exactly when what it draws changes: the
+// fill/cross box's hover frame as the pointer comes and goes, and after the
+// clicks that switch the tool; the pause and store buttons' hover; nothing
+// for a move that changes nothing.
+TEST_F(HudButtonTest, EveryControlAsksForAFrameExactlyWhenItsLookChanges)
+{
+    using looktest::Look;
+    using looktest::move;
+    using looktest::Step;
+    int x = 0, y = 0;
+    ASSERT_NO_FATAL_FAILURE(loadWithCheckBox(x, y));
+    set->setHintCount(0);
+    frames(20); // the store button has slid in
+
+    looktest::Subject subject;
+    subject.input = [&](const Step& s) {
+        looktest::applyInput(input, s);
+        g_frameDt = s.dt;
+    };
+    subject.dispatch = [&](const Step& s) {
+        switch (s.what) {
+        case Step::Move: set->onMouseMove(); break;
+        case Step::Press: set->onKeyDown(s.key); break;
+        case Step::Release: set->onInput(s.key); break;
+        case Step::Update: set->update(); break;
+        }
+        g_frameDt = 0.0f;
+    };
+    subject.draw = [&] {
+        forgetDraws();
+        for (int32_t key : {Set::CHECK_MODE, Set::HINT, Set::PAUSE, Set::STORE, Set::RESET_SELECTION})
+            set->draw(key);
+        renderer->flush();
+        return looktest::lookOf(backend->draws);
+    };
+    const Step away = move(kNowhereX, kNowhereY, Look::Changes);
+    struct Row {
+        const char* control;
+        std::vector<Step> steps;
+    };
+    const Row rows[] = {
+        {"fill/cross box",
+         {move(kNowhereX, kNowhereY, Look::Stays), move(x, y, Look::Changes), move(x + 2, y + 1, Look::Stays),
+          looktest::tick(0.2f, Look::Stays), away, move(x, y, Look::Changes), looktest::press(Look::Changes),
+          looktest::release(Look::Changes), move(x + 1, y, Look::Stays), away, move(x, y, Look::Changes),
+          looktest::press(Look::Changes), looktest::release(Look::Changes), move(x + 1, y, Look::Stays), away,
+          move(kNowhereX + 1, kNowhereY, Look::Stays)}},
+        {"pause", {move(kPauseX, kPauseY, Look::Changes), move(kPauseX + 1, kPauseY, Look::Stays),
+                   looktest::tick(0.2f, Look::Stays), away}},
+        {"store", {move(kStoreX, kStoreY, Look::Changes), move(kStoreX + 1, kStoreY, Look::Stays),
+                   looktest::tick(0.2f, Look::Stays), away}},
+        {"reset selection", {move(kResetX, kResetY, Look::Stays), move(kNowhereX, kNowhereY, Look::Stays)}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.control);
+        looktest::play(subject, row.steps);
+    }
 }
 
 } // namespace
