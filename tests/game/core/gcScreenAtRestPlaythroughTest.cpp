@@ -400,8 +400,13 @@ protected:
         clickWidget("GP_Menu", 4);
         throughTheOptions("from the pause menu");
         clickWidget("GP_Menu", 3);
+        waitFor("the leave dialog", [&p] { return p.settled("Confirm_Close_Lvl") && still(); });
+        // The title's upper half lies over the menu's Resume button.
         moveThenRest("\"Leave the picture?\" over the pause menu, the pointer on its title", [&p] {
-            return p.settled("Confirm_Close_Lvl") ? p.widget("Confirm_Close_Lvl", 6) : Point{};
+            if (!p.settled("Confirm_Close_Lvl"))
+                return Point{};
+            const Point title = p.widget("Confirm_Close_Lvl", 6);
+            return Point{title.x, title.y - 8.0f};
         });
         clickWidget("Confirm_Close_Lvl", 3);
         waitFor("the level list", [&p] { return p.settled("Levels") && !p.game()->gameplay.isRunning() && still(); });
