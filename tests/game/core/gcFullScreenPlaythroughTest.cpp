@@ -8,7 +8,7 @@
 // on the widget drawn under the pointer; the choice is kept, and the next
 // start comes up in full screen with the title. A full screen the display
 // refuses leaves the window as it was, says so, and is not kept.
-#include "PlaythroughRig.h"
+#include "OnDisplayRig.h"
 
 #include "engine/base/KCMessageBox.h"
 #include "engine/core/KCAppSettings.h"
@@ -44,11 +44,6 @@ using namespace playtest;
 
 namespace {
 
-constexpr const char* kChild = "KEV_FULL_SCREEN_ON_DISPLAY";
-constexpr const char* kReport = "KEV_FULL_SCREEN_REPORT";
-constexpr int kScreenWidth = 1280, kScreenHeight = 1024;
-constexpr int kGameWidth = 1024, kGameHeight = 768;
-
 enum class Manager { Bare, Openbox, Refusing };
 
 const char* nameOf(Manager manager)
@@ -59,196 +54,6 @@ const char* nameOf(Manager manager)
     case Manager::Refusing: return "with a window manager that refuses";
     }
     return "";
-}
-
-// A picture in game pixels, 0xRRGGBB.
-struct Shot {
-    int width = 0, height = 0;
-    std::vector<uint32_t> rgb;
-    uint32_t at(int x, int y) const { return rgb[size_t(y) * size_t(width) + size_t(x)]; }
-};
-
-// The share of pixels two pictures of one size show alike.
-double alike(const Shot& a, const Shot& b)
-{
-    if (a.width != b.width || a.height != b.height || a.rgb.empty())
-        return 0.0;
-    size_t same = 0;
-    for (size_t i = 0; i < a.rgb.size(); ++i) {
-        int worst = 0;
-        for (int shift : {16, 8, 0})
-            worst = std::max(worst, std::abs(int((a.rgb[i] >> shift) & 0xFF) - int((b.rgb[i] >> shift) & 0xFF)));
-        same += worst <= 40 ? 1 : 0;
-    }
-    return double(same) / double(a.rgb.size());
-}
-
-// The X display as another client sees it: where the game's window is, what
-// the screen shows, and the pointer of a player.
-class Screen {
-public:
-    explicit Screen(const std::string& name) : m_display(XOpenDisplay(name.c_str())) {}
-    ~Screen()
-    {
-        if (m_display)
-            XCloseDisplay(m_display);
-    }
-    Screen(const Screen&) = delete;
-    Screen& operator=(const Screen&) = delete;
-
-    using Area = kevtest::ScreenArea;
-
-    // The drawing area of the game's window on the screen.
-    Area window() { return kevtest::areaOf(m_display, gameWindow()); }
-
-    // Where a game pixel shows: the 1024x768 picture letterboxed into the
-    // window's area, as the player sees it.
-    void toScreen(Point game, int& x, int& y)
-    {
-        const Area area = window();
-        const double scale = std::min(double(area.width) / kGameWidth, double(area.height) / kGameHeight);
-        x = area.x + int((area.width - kGameWidth * scale) / 2 + game.x * scale);
-        y = area.y + int((area.height - kGameHeight * scale) / 2 + game.y * scale);
-    }
-
-    // The pointer over a place of the picture, in the script's next steps
-    // the button down and up there (once the window has seen the pointer).
-    // It jumps there at once, as a tap on a touch screen or a remote desktop
-    // moves it, or glides there a few pixels a step, as a mouse does.
-    void click(Player& p, Point game, bool glide = false)
-    {
-        toScreen(game, m_clickX, m_clickY);
-        if (glide) {
-            // A few pixels a slot, from where the pointer is: the game sees
-            // each step.
-            int x = 0, y = 0;
-            onScreen(x, y);
-            const int steps = std::max(std::abs(m_clickX - x), std::abs(m_clickY - y)) / 5;
-            for (int i = 1; i < steps; ++i)
-                p.input([this, x, y, i, steps] {
-                    kevtest::movePointer(m_display, x + (m_clickX - x) * i / steps, y + (m_clickY - y) * i / steps);
-                });
-        }
-        p.input([this] { kevtest::movePointer(m_display, m_clickX, m_clickY); });
-        for (int i = 0; i < 15; ++i)
-            p.input([] { std::this_thread::sleep_for(std::chrono::milliseconds(2)); });
-        p.input([this] { kevtest::clickButton(m_display, gameWindow()); });
-    }
-
-    // The pointer jumps over a place of the picture, and no button.
-    void hover(Player& p, Point game)
-    {
-        p.input([this, game] {
-            int x = 0, y = 0;
-            toScreen(game, x, y);
-            kevtest::movePointer(m_display, x, y);
-        });
-    }
-
-    // Where the pointer is on the screen.
-    void onScreen(int& x, int& y)
-    {
-        Window root = 0, child = 0;
-        int windowX = 0, windowY = 0;
-        unsigned int buttons = 0;
-        XQueryPointer(m_display, DefaultRootWindow(m_display), &root, &child, &x, &y, &windowX, &windowY, &buttons);
-    }
-
-    // Where the last click was made on the screen.
-    std::pair<int, int> lastClick() const { return {m_clickX, m_clickY}; }
-
-    // Where the pointer is over the game's picture, in game pixels.
-    Point pointer()
-    {
-        Window root = 0, child = 0;
-        int x = 0, y = 0, windowX = 0, windowY = 0;
-        unsigned int buttons = 0;
-        XQueryPointer(m_display, DefaultRootWindow(m_display), &root, &child, &x, &y, &windowX, &windowY, &buttons);
-        const Area area = window();
-        const double scale = std::min(double(area.width) / kGameWidth, double(area.height) / kGameHeight);
-        return {float((x - area.x - (area.width - kGameWidth * scale) / 2) / scale),
-                float((y - area.y - (area.height - kGameHeight * scale) / 2) / scale)};
-    }
-
-    // What the screen shows of the game's picture, in game pixels: the
-    // window's area read back and the letterbox undone.
-    Shot game()
-    {
-        Shot picture;
-        const Area area = window();
-        XImage* image = area.width > 0 ? XGetImage(m_display, DefaultRootWindow(m_display), area.x, area.y,
-                                                   unsigned(area.width), unsigned(area.height), AllPlanes, ZPixmap)
-                                       : nullptr;
-        if (!image)
-            return picture;
-        const double scale = std::min(double(area.width) / kGameWidth, double(area.height) / kGameHeight);
-        const double left = (area.width - kGameWidth * scale) / 2, top = (area.height - kGameHeight * scale) / 2;
-        picture.width = kGameWidth;
-        picture.height = kGameHeight;
-        picture.rgb.resize(size_t(kGameWidth) * kGameHeight);
-        for (int y = 0; y < kGameHeight; ++y)
-            for (int x = 0; x < kGameWidth; ++x)
-                picture.rgb[size_t(y) * kGameWidth + size_t(x)] =
-                    uint32_t(XGetPixel(image, int(left + (x + 0.5) * scale), int(top + (y + 0.5) * scale))) & 0xFFFFFFu;
-        m_bands = 0.0;
-        // The bands of the letterbox show the border pictures, not black.
-        size_t lit = 0, all = 0;
-        for (int y = 0; y < area.height; ++y)
-            for (int x = 0; x < area.width; x += 4) {
-                if (y >= int(top) && y < int(top + kGameHeight * scale) && x >= int(left) &&
-                    x < int(left + kGameWidth * scale))
-                    continue;
-                ++all;
-                lit += (XGetPixel(image, x, y) & 0xF0F0F0u) != 0 ? 1 : 0;
-            }
-        m_bands = all ? double(lit) / double(all) : 1.0;
-        XDestroyImage(image);
-        return picture;
-    }
-    // The lit share of the letterbox bands in the last picture read.
-    double bands() const { return m_bands; }
-
-    bool open() const { return m_display != nullptr; }
-
-private:
-    static Window gameWindow()
-    {
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (!g_mainWindow || !g_mainWindow->handle() || !SDL_GetWindowWMInfo(g_mainWindow->handle(), &info))
-            return 0;
-        return info.info.x11.window;
-    }
-
-    Display* m_display = nullptr;
-    double m_bands = 0.0;
-    int m_clickX = 0, m_clickY = 0;
-};
-
-Screen* g_screen = nullptr;
-int g_quietSlots = 0;
-
-// The real frame, then the script. The picture is drawn only where the
-// game asks for it (nothing forces a frame), and real time passes between
-// slots, so that the display can answer.
-int32_t displayFrame(int32_t)
-{
-    onAppFrame(0);
-    // Slots that draw nothing in a row: the last picture drawn is on the screen.
-    g_quietSlots = frameIsDrawn() ? 0 : g_quietSlots + 1;
-    if (gamePhase == 1)
-        g_player->frame();
-    if (g_player->frames > 20000)
-        g_player->fail("too many frames");
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    return 1;
-}
-
-// Nothing has been drawn for a while: what the screen shows is the picture
-// of the state the game is in.
-bool quiet()
-{
-    return g_quietSlots >= 10;
 }
 
 // The options' full-screen box (7) or game-cursor box (8).
@@ -266,19 +71,12 @@ bool fullScreenChecked(Player& p)
     return box && box->isChecked();
 }
 
-// Whether a box of the options shows its hover frame.
-bool showsHover(Player& p, int32_t id)
+// Whether a box of the options shows its hover frame in the picture on the
+// screen: its pixels differ from its look with the pointer elsewhere.
+bool showsHover(Player& p, DisplayScreen& screen, const Shot& normal, int32_t id)
 {
     KEV::KC_GUI_CHECKBOX5* box = optionsBox(p, id);
-    return box && (box->state == KEV::KC_GUI_CHECKBOX5::HOVER || box->pointerOverChecked);
-}
-
-// Failures of the run on the display, told on standard error.
-std::vector<std::string> g_failures;
-void check(bool ok, const std::string& what)
-{
-    if (!ok)
-        g_failures.push_back(what);
+    return box && showsHoverFrame(screen.game(), normal, *box, screen.pointer());
 }
 
 // A window manager that maps windows and refuses everything else asked of
@@ -350,79 +148,6 @@ pid_t startOpenbox(const std::string& name)
     return managing ? pid : -1;
 }
 
-std::string fileText(const fs::path& path)
-{
-    std::ifstream in(path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// A run of the real entry on the display.
-class OnTheDisplay : public Playthrough {
-protected:
-    // Runs the game with the script to its end.
-    void play(Player& p)
-    {
-        g_quietSlots = 0;
-        const int32_t result = runWithFrame(p, &displayFrame);
-        check(p.failure.empty(), p.failure);
-        check(result == 100500, "the game ended with " + std::to_string(result));
-    }
-
-    // The end of the run on the display: what failed, for the test that
-    // started it.
-    [[noreturn]] static void endTheRun()
-    {
-        g_screen = nullptr;
-        std::ofstream report(std::getenv(kReport));
-        for (const std::string& failure : g_failures)
-            report << failure << "\n";
-        report.close();
-        std::_Exit(g_failures.empty() ? 0 : 1);
-    }
-};
-
-// The test's side of a run on a private display: the child process the
-// death test starts plays on it; its failures come back in a report file.
-class DisplayRun {
-public:
-    explicit DisplayRun(const std::string& display)
-    {
-        ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
-        ::setenv(kChild, "1", 1);
-        ::setenv("DISPLAY", display.c_str(), 1);
-        ::setenv("SDL_VIDEODRIVER", "x11", 1);
-        // The X video driver keeps a buffer of its desktop bus connection to
-        // the end of the process, and the run on the display ends without
-        // the process's exit handlers: leaks are this process's to check.
-        const char* leaks = std::getenv("LSAN_OPTIONS");
-        m_leaksSet = leaks != nullptr;
-        m_leakOptions = leaks ? leaks : "";
-        ::setenv("LSAN_OPTIONS", "detect_leaks=0", 1);
-        ::setenv(kReport, m_report.c_str(), 1);
-    }
-    ~DisplayRun()
-    {
-        ::unsetenv(kChild);
-        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        ::unsetenv("DISPLAY");
-        if (m_leaksSet)
-            ::setenv("LSAN_OPTIONS", m_leakOptions.c_str(), 1);
-        else
-            ::unsetenv("LSAN_OPTIONS");
-    }
-    DisplayRun(const DisplayRun&) = delete;
-    DisplayRun& operator=(const DisplayRun&) = delete;
-
-    // What the run reported as failed.
-    std::string failures() const { return fileText(m_report); }
-
-private:
-    kevtest::TempDir m_folder;
-    fs::path m_report = m_folder / "failures.txt";
-    bool m_leaksSet = false;
-    std::string m_leakOptions;
-};
-
 class FullScreen : public OnTheDisplay, public ::testing::WithParamInterface<Manager> {
 protected:
 
@@ -430,7 +155,7 @@ protected:
     // with the choice kept.
     [[noreturn]] void onTheDisplay(Manager manager)
     {
-        Screen screen(std::getenv("DISPLAY"));
+        DisplayScreen screen(std::getenv("DISPLAY"));
         g_screen = &screen;
         if (!screen.open())
             std::_Exit(20);
@@ -441,14 +166,14 @@ protected:
             fs::create_directories(folder);
             std::ofstream(folder / "players.xml") << kHalfwayThroughTheTutorial;
         }
-        Shot title, options;
+        Shot title, options, normal;
         Point box;
 
         Player p;
         p.then("title", [&] {
             if (!p.settled("Title") || !p.settled("Title_Top") || !quiet())
                 return false;
-            const Screen::Area window = screen.window();
+            const DisplayScreen::Area window = screen.window();
             check(window.width == kGameWidth && window.height == kGameHeight, "the game starts in a window");
             title = screen.game();
             screen.click(p, p.widget("Title", 2));
@@ -470,6 +195,26 @@ protected:
             const bool glide = round == 3;
             const std::string how = glide ? " gliding" : " jumping";
             if ((round == 2 || round == 3) && !refused) {
+                // The box's look without the pointer, in this mode: the
+                // pointer on the options' title, the window drawn whole.
+                p.then("off the box " + std::to_string(round), [&] {
+                    screen.hover(p, p.widget("Options", 92));
+                    return true;
+                });
+                auto away = std::make_shared<int>(0);
+                p.then("the box without the pointer " + std::to_string(round), [&, away] {
+                    if (++*away < 10 || !quiet())
+                        return false;
+                    screen.expose();
+                    *away = 0;
+                    return true;
+                });
+                p.then("the box's look " + std::to_string(round), [&, away] {
+                    if (++*away < 10 || !quiet())
+                        return false;
+                    normal = screen.game();
+                    return true;
+                });
                 p.then("over the box " + std::to_string(round), [&] {
                     screen.hover(p, p.widget("Options", 7));
                     return true;
@@ -478,7 +223,7 @@ protected:
                 p.then("game cursor " + std::to_string(round), [&, glide, hovered] {
                     if (++*hovered < 10 || !quiet())
                         return false;
-                    check(showsHover(p, 7), "the full-screen box shows the pointer over it");
+                    check(showsHover(p, screen, normal, 7), "the full-screen box shows the pointer over it");
                     screen.click(p, p.widget("Options", 8), glide);
                     return true;
                 });
@@ -489,7 +234,7 @@ protected:
                         return false;
                     KEV::KC_GUI_CHECKBOX5* cursor = optionsBox(p, 8);
                     check(cursor && cursor->isChecked() == cursorOn, "the game-cursor box took the click" + how);
-                    check(!showsHover(p, 7),
+                    check(!showsHover(p, screen, normal, 7),
                           "the full-screen box shows no hover frame with the pointer on the game-cursor box" + how);
                     return true;
                 });
@@ -501,7 +246,7 @@ protected:
             });
             auto slots = std::make_shared<int>(0);
             p.then("switched " + std::to_string(round), [&, full, round, slots] {
-                const Screen::Area window = screen.window();
+                const DisplayScreen::Area window = screen.window();
                 const bool fullSize = window.width == kScreenWidth && window.height == kScreenHeight;
                 const bool windowSize = window.width == kGameWidth && window.height == kGameHeight;
                 // The click has come through a good while ago (a refused
@@ -553,7 +298,7 @@ protected:
             again.then("title", [&] {
                 if (!again.settled("Title") || !again.settled("Title_Top") || !quiet())
                     return false;
-                const Screen::Area window = screen.window();
+                const DisplayScreen::Area window = screen.window();
                 check(window.width == kScreenWidth && window.height == kScreenHeight,
                       "the next start comes up in full screen");
                 const double same = alike(screen.game(), title);
@@ -589,7 +334,7 @@ class FullScreenSaved : public OnTheDisplay {
 protected:
     [[noreturn]] void onTheDisplay()
     {
-        Screen screen(std::getenv("DISPLAY"));
+        DisplayScreen screen(std::getenv("DISPLAY"));
         g_screen = &screen;
         if (!screen.open())
             std::_Exit(20);
@@ -603,7 +348,7 @@ protected:
         kevtest::writeAlsoftConfig(sound.path(), "wave", sound / "missing" / "out.wav");
         std::vector<std::string> shown;
         setMessageBoxSink([&](const std::string& caption, const std::string&) {
-            const Screen::Area window = screen.window();
+            const DisplayScreen::Area window = screen.window();
             shown.push_back(caption + (appSettings().fullscreen ? " in full screen" : " in a window") + " " +
                             std::to_string(window.width) + "x" + std::to_string(window.height));
         });
@@ -632,7 +377,7 @@ protected:
 TEST_P(FullScreen, SwitchesBackAndForthWithTheWholePictureAndKeepsTheChoice)
 {
     const Manager manager = GetParam();
-    if (std::getenv(kChild))
+    if (std::getenv(kOnDisplayChild))
         onTheDisplay(manager);
     if (!kevtest::PrivateXServer::installed())
         GTEST_SKIP() << "no Xvfb";
@@ -673,7 +418,7 @@ INSTANTIATE_TEST_SUITE_P(Display, FullScreen, ::testing::Values(Manager::Bare, M
 
 TEST_F(FullScreenSaved, TheNoSoundBoxComesInFullScreen)
 {
-    if (std::getenv(kChild))
+    if (std::getenv(kOnDisplayChild))
         onTheDisplay();
     if (!kevtest::PrivateXServer::installed())
         GTEST_SKIP() << "no Xvfb";

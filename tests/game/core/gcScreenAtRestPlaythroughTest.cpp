@@ -1,0 +1,493 @@
+// The screen shows the game as it is, on a real X display without a window
+// manager: at every step of a play through the title, the options (opened
+// from the title, from the tutorial screen's side bar and from the pause
+// menu), a level (a click on a cell, the fill/cross button, a loss with a
+// bought second chance), the dialogs over menus and a tutorial step, the
+// picture at rest is read back, the whole window is exposed, as a window
+// that went away over it exposes it, and once the game has drawn it again
+// the picture must be the same, pixel for pixel. A look that changed
+// without asking for a frame shows up as the pixels that differ. Where the
+// pointer stands on a check box the hover frame is read from the picture.
+#include "OnDisplayRig.h"
+
+#include "engine/core/KCAppSettings.h"
+#include "engine/platform/KCMainWindow.h"
+#include "game/play/gcControl_CheckMode.h"
+#include "support/PrivateXServer.h"
+
+#include <cstdio>
+#include <memory>
+
+using namespace playtest;
+
+namespace {
+
+// A profile past the tutorial, with money for a second chance, the
+// system's pointer (nothing of the game's is drawn at the pointer).
+const char* const kProfile = R"(<?xml version="1.0" encoding="utf-8"?>
+<Players current="ann">
+	<player name="ann" sound_volume="0.5" music_volume="0.5" passed_tutorial="true" game_cursor="false" inapp_bought="false">
+		<playeritems>
+			<item name="error" count="3"/>
+			<item name="life" count="5"/>
+		</playeritems>
+		<levels>
+			<level name="pack01.01_table"><param key="is_open" value="1"/></level>
+			<level name="tutorial01.01_plus"><param key="is_open" value="1"/></level>
+			<level name="tutorial01.02_heart"><param key="is_open" value="1"/></level>
+			<level name="tutorial01.03_house"><param key="is_open" value="1"/></level>
+		</levels>
+		<health increment="false" count="5" countdown="0" time_refill_heart="900"/>
+		<statistic>
+			<param key="money" value="500"/>
+			<param key="money_max" value="500"/>
+		</statistic>
+	</player>
+</Players>
+)";
+
+// Slots after the last input before the picture counts as at rest, and
+// slots in a row that draw nothing. An idle slot lets a tenth of a second of
+// the game's time go by: at rest is long past the widgets' own re-checks of
+// the pointer (a tenth of a second), and comes between the hearts bar's
+// ticks (once a second).
+constexpr int kSettle = 6;
+constexpr int kStill = 4;
+bool still()
+{
+    return g_quietSlots >= kStill;
+}
+
+// The loop's wait for input while nothing is to be drawn, at most 20 ms of
+// real time: the game's time goes on as after the whole wait, and the run
+// takes a fraction of the time.
+bool shortWait(uint64_t microseconds)
+{
+    return KCMainWindow::waitForEvent(std::min<uint64_t>(microseconds, 20000));
+}
+
+// The hearts bar's countdown: its text changes once a second, and its area
+// may differ between two pictures when it did.
+struct Countdown {
+    std::string text;
+    Area area{0, 0, 0, 0};
+    static Countdown read(Player& p)
+    {
+        KCWindow* bar = p.windows().findShown("Heart");
+        auto* label = bar && bar->gui ? dynamic_cast<KEV::KC_GUI_WLABEL*>(bar->gui->root->findChild(2)) : nullptr;
+        if (!label)
+            return {};
+        const Point at = Player::centreOf(*label);
+        return {wideToUtf8(label->text()), {int(at.x) - 60, int(at.y) - 16, int(at.x) + 60, int(at.y) + 16}};
+    }
+};
+
+using Where = std::function<Point()>;
+
+class ScreenAtRest : public OnTheDisplay {
+protected:
+    // The step ends once the game has drawn nothing for a while (and `ready`
+    // holds): the picture then, and the picture once the whole window has
+    // been exposed and drawn again, are the same. The picture before goes to
+    // `shown`, the one after to `whole`.
+    void atRest(const std::string& step, std::function<bool()> ready = nullptr, Shot* shown = nullptr,
+                Shot* whole = nullptr)
+    {
+        struct State {
+            bool exposed = false;
+            int slots = 0, frames = 0;
+            Shot before;
+            Countdown countdown;
+        };
+        auto state = std::make_shared<State>();
+        DisplayScreen& screen = *m_screen;
+        Player& p = *m_player;
+        p.then(step, [&p, &screen, step, ready, shown, whole, state] {
+            State& s = *state;
+            ++s.slots;
+            if (!s.exposed) {
+                if (s.slots < kSettle || !still() || (ready && !ready()))
+                    return false;
+                s.before = screen.game();
+                s.countdown = Countdown::read(p);
+                s.frames = g_wholeFrames;
+                screen.expose();
+                s.exposed = true;
+                s.slots = 0;
+                return false;
+            }
+            if (g_wholeFrames == s.frames) {
+                if (s.slots < 300)
+                    return false;
+                check(false, step + ": the exposed window was not drawn again");
+                return true;
+            }
+            if (s.slots < 3 || g_quietSlots < 2)
+                return false;
+            const Shot after = screen.game();
+            const Countdown countdown = Countdown::read(p);
+            const Difference d = differ(s.before, after, {0, 0, kGameWidth, kGameHeight}, 0,
+                                        countdown.text != s.countdown.text ? countdown.area : Area{0, 0, 0, 0});
+            std::fprintf(stderr, "[at rest] %s: %s\n", step.c_str(), d.told().c_str());
+            check(d.pixels == 0, step + ": " + d.told() + " differ once the window is drawn whole again");
+            if (const char* folder = std::getenv("KEV_AT_REST_SHOTS"); folder && d.pixels != 0) {
+                const std::string name = std::string(folder) + "/" + std::to_string(++s_saved);
+                savePicture(s.before, name + "-shown.ppm");
+                savePicture(after, name + "-whole.ppm");
+                std::fprintf(stderr, "[at rest]   pictures %s-*.ppm\n", name.c_str());
+            }
+            if (shown)
+                *shown = s.before;
+            if (whole)
+                *whole = after;
+            return true;
+        });
+    }
+
+    // The pointer to a place (found when the step runs), then the step at rest.
+    void moveThenRest(const std::string& step, Where where, bool glide = false, Shot* shown = nullptr)
+    {
+        Player& p = *m_player;
+        DisplayScreen& screen = *m_screen;
+        p.then(step + " (move)", [&p, &screen, where, glide] {
+            screen.moveTo(p, where(), glide);
+            return true;
+        });
+        atRest(step, nullptr, shown);
+    }
+    void clickThenRest(const std::string& step, Where where, std::function<bool()> ready = nullptr)
+    {
+        Player& p = *m_player;
+        DisplayScreen& screen = *m_screen;
+        p.then(step + " (click)", [&p, &screen, where] {
+            screen.click(p, where());
+            return true;
+        });
+        atRest(step, ready);
+    }
+    // Once the window has settled, a click on its widget.
+    void clickWidget(const std::string& window, int32_t id)
+    {
+        Player& p = *m_player;
+        DisplayScreen& screen = *m_screen;
+        p.then("click " + window + " " + std::to_string(id), [&p, &screen, window, id] {
+            if (!p.settled(window) || !still())
+                return false;
+            screen.click(p, p.widget(window, id));
+            return true;
+        });
+    }
+    void waitFor(const std::string& step, std::function<bool()> done) { m_player->then(step, std::move(done)); }
+
+    // The options as opened from somewhere: the pointer jumps and glides
+    // onto and off both check boxes, the game-cursor box is clicked and the
+    // pointer jumps away; the options are then cancelled.
+    void throughTheOptions(const std::string& from)
+    {
+        Player& p = *m_player;
+        DisplayScreen& screen = *m_screen;
+        atRest("Options " + from + ", over the button that opened them", [&p] { return p.settled("Options"); });
+        // The boxes' look without the pointer.
+        auto normal = std::make_shared<Shot>();
+        const Where title = [&p] { return p.widget("Options", 92); };
+        p.then("Options " + from + " (to the title)", [&p, &screen, title] {
+            screen.moveTo(p, title());
+            return true;
+        });
+        atRest("Options " + from + ", the pointer on their title", nullptr, nullptr, normal.get());
+        for (const int32_t id : {8, 7})
+            for (const bool glide : {false, true}) {
+                const std::string box = id == 8 ? "Game cursor" : "Full screen";
+                const std::string step = "Options " + from + ", the pointer " + (glide ? "glides" : "jumps");
+                auto shown = std::make_shared<Shot>();
+                const Where onto = [&p, id] { return p.widget("Options", id); };
+                moveThenRest(step + " onto the " + box + " box", onto, glide, shown.get());
+                hoverFrameRead(step + " onto the " + box + " box", id, shown, normal, true);
+                moveThenRest(step + " off the " + box + " box", title, glide, shown.get());
+                hoverFrameRead(step + " off the " + box + " box", id, shown, normal, false);
+            }
+        clickThenRest("Options " + from + ", a click on Game cursor", [&p] { return p.widget("Options", 8); });
+        moveThenRest("Options " + from + ", the pointer jumps away from Game cursor", title);
+        clickWidget("Options", 4);
+        waitFor("Options " + from + " cancelled", [&p] { return !p.windows().findShown("Options") && still(); });
+    }
+
+    // The hover frame of a box of the options as the picture shows it.
+    void hoverFrameRead(const std::string& step, int32_t id, std::shared_ptr<Shot> shown, std::shared_ptr<Shot> normal,
+                        bool wanted)
+    {
+        Player& p = *m_player;
+        DisplayScreen& screen = *m_screen;
+        p.then(step + " (hover frame)", [&p, &screen, step, id, shown, normal, wanted] {
+            KCWindow* options = p.windows().findShown("Options");
+            KEV::KC_GUI_OBJECT* box = options && options->gui ? options->gui->root->findChild(id) : nullptr;
+            if (!box) {
+                p.fail("no box " + std::to_string(id) + " in the options");
+                return true;
+            }
+            const bool frame = showsHoverFrame(*shown, *normal, *box, screen.pointer());
+            check(frame == wanted, step + ": the picture shows " + (frame ? "a" : "no") + " hover frame on the box");
+            return true;
+        });
+    }
+
+    // The title, its buttons under the pointer, and the options from it.
+    void atTheTitle()
+    {
+        Player& p = *m_player;
+        atRest("the title, the pointer off its buttons",
+               [&p] { return p.settled("Title") && p.settled("Title_Top"); });
+        const Where off = [] { return Point{4.0f, 4.0f}; };
+        const Where play = [&p] { return p.widget("Title", 1); };
+        const Where options = [&p] { return p.widget("Title", 2); };
+        moveThenRest("the title, the pointer jumps onto Play", play);
+        moveThenRest("the title, the pointer jumps off Play", off);
+        moveThenRest("the title, the pointer glides onto Options", options, true);
+        moveThenRest("the title, the pointer glides off Options", off, true);
+        moveThenRest("the title, the pointer jumps onto Options", options);
+        clickWidget("Title", 2);
+        throughTheOptions("from the title");
+    }
+
+    // Into the level a card of the level list starts: past the tutorial
+    // offer and the banner, until the board takes the player's moves.
+    void intoTheLevel(const std::string& what)
+    {
+        Player& p = *m_player;
+        DisplayScreen& screen = *m_screen;
+        waitFor(what, [&p, &screen] {
+            if (p.settled("GP_Tutorial_Question") && still()) {
+                screen.click(p, p.widget("GP_Tutorial_Question", 4));
+                p.idle(20);
+                return false;
+            }
+            if (p.settled("GP_Start") && still()) {
+                screen.click(p, p.widget("GP_Start", 1));
+                p.idle(20);
+                return false;
+            }
+            gcGameplay& play = p.game()->gameplay;
+            return play.isRunning() && !play.isPaused() && !p.windows().findShown("GP_Start");
+        });
+    }
+
+    // A level of the first pack: a click that fills a cell, the pointer
+    // moving in it, the fill/cross button, a click that crosses, a loss with
+    // a click on the board under the loss box and a bought second chance,
+    // the options from the pause menu and the leave dialog over it.
+    void inALevel()
+    {
+        Player& p = *m_player;
+        DisplayScreen& screen = *m_screen;
+        clickWidget("Title", 1);
+        waitFor("packs", [&p, &screen] {
+            if (!p.settled("Packs") || !still())
+                return false;
+            screen.click(p, p.card("Packs", 0));
+            return true;
+        });
+        waitFor("levels", [&p, &screen] {
+            if (!p.settled("Levels") || !still())
+                return false;
+            screen.click(p, p.card("Levels", 0));
+            return true;
+        });
+        intoTheLevel("the level");
+
+        const Where off = [&p] {
+            const gcBoardLayout& board = p.game()->gameplay.layout;
+            return Point{board.originX - 40.0f, float(kGameHeight) - 20.0f};
+        };
+        auto filled = std::make_shared<Point>();
+        auto crossed = std::make_shared<std::deque<Point>>();
+        p.then("the level's cells", [&p, filled, crossed] {
+            gcGameplay& play = p.game()->gameplay;
+            const std::deque<Player::Run> runs = closedRuns(p);
+            if (runs.empty()) {
+                p.fail("no filled cell");
+                return true;
+            }
+            *filled = p.cell(runs.front().from, runs.front().row);
+            for (const Player::Run& run : boardRuns(play.process, play.layout, GEElement::CROSS))
+                for (int c = run.from; c <= run.to; ++c)
+                    crossed->push_back(p.cell(c, run.row));
+            if (crossed->size() < 8)
+                p.fail("too few empty cells");
+            return true;
+        });
+        moveThenRest("a level, the pointer off the board", off);
+        moveThenRest("a level, the pointer jumps onto a cell", [filled] { return *filled; });
+        // Moves inside one cell change nothing on the board: nothing is drawn.
+        auto frames = std::make_shared<int>(0);
+        p.then("a level, the pointer moves inside the cell", [&p, &screen, filled, frames] {
+            *frames = g_wholeFrames;
+            for (const Point step : {Point{2, 1}, Point{-2, 2}, Point{1, -2}, Point{-1, -1}})
+                screen.moveTo(p, {filled->x + step.x, filled->y + step.y});
+            p.idle(20);
+            return true;
+        });
+        p.then("a level, the moves inside the cell drew nothing", [frames] {
+            check(g_wholeFrames == *frames, "a level, the pointer moving inside one cell drew " +
+                                                std::to_string(g_wholeFrames - *frames) + " frames");
+            return true;
+        });
+        const auto boardAtRest = [&p] {
+            gcGameplay& play = p.game()->gameplay;
+            for (int r = 0; r < play.layout.rows; ++r)
+                for (int c = 0; c < play.layout.cols; ++c)
+                    if (const gcElement* cell = play.process.cellAt(c, r); cell && cell->isPending())
+                        return false;
+            return true;
+        };
+        clickThenRest("a level, a click fills a cell, the pointer stays on it", [filled] { return *filled; },
+                      boardAtRest);
+
+        const Where tool = [&p] {
+            gcControl_CheckMode* mode = p.game()->controls.checkMode();
+            if (!mode || !mode->checkBox) {
+                p.fail("no fill/cross button");
+                return Point{};
+            }
+            return Player::centreOf(*mode->checkBox);
+        };
+        moveThenRest("a level, the pointer jumps onto the fill/cross button", tool);
+        moveThenRest("a level, the pointer jumps off the fill/cross button", off);
+        moveThenRest("a level, the pointer glides onto the fill/cross button", tool, true);
+        moveThenRest("a level, the pointer glides off the fill/cross button", off, true);
+        clickThenRest("a level, a click on the fill/cross button switches to cross", tool);
+        moveThenRest("a level, in cross mode the pointer jumps off the fill/cross button", off);
+        clickThenRest("a level, a click crosses a cell, the pointer stays on it", [crossed] {
+            const Point at = crossed->front();
+            crossed->pop_front();
+            return at;
+        }, boardAtRest);
+        clickThenRest("a level, a click on the fill/cross button switches back to fill", tool);
+
+        // Mistakes up to the limit: empty cells filled, one click each.
+        p.then("a level, mistakes", [&p, &screen, crossed] {
+            gcGameplay& play = p.game()->gameplay;
+            if (play.ended || p.windows().findShown("Confirm_SecondChance"))
+                return true;
+            if (!still() || !play.isRunning() || play.isPaused() || crossed->empty())
+                return false;
+            screen.click(p, crossed->front());
+            crossed->pop_front();
+            p.idle(20);
+            return false;
+        });
+        waitFor("the loss box", [&p] { return p.settled("Confirm_SecondChance") && still(); });
+        clickThenRest("a loss, a click on the board under the loss box", [filled, &p] {
+            const gcBoardLayout& board = p.game()->gameplay.layout;
+            return Point{filled->x, board.originY + float(board.elH) * (float(board.rows) - 0.5f)};
+        });
+        clickWidget("Confirm_SecondChance", 4);
+        atRest("a loss, the second chance offer", [&p] { return p.settled("Confirm_SecondChanceBuy"); });
+        clickWidget("Confirm_SecondChanceBuy", 3);
+        atRest("a loss, a second chance bought, the pointer on the Buy spot", [&p] {
+            gcGameplay& play = p.game()->gameplay;
+            for (const char* name : {"Confirm_SecondChance", "Confirm_SecondChanceBuy", "purchase_fail"})
+                if (p.windows().findShown(name))
+                    return false;
+            return play.isRunning() && !play.isPaused();
+        });
+
+        // The pause menu, the options from it, and the leave dialog over it.
+        p.then("the pause button", [&p, &screen] {
+            screen.click(p, pauseButton(p));
+            return true;
+        });
+        atRest("the pause menu", [&p] { return p.settled("GP_Menu"); });
+        clickWidget("GP_Menu", 4);
+        throughTheOptions("from the pause menu");
+        clickWidget("GP_Menu", 3);
+        waitFor("the leave dialog", [&p] { return p.settled("Confirm_Close_Lvl") && still(); });
+        // The title's upper half lies over the menu's Resume button.
+        moveThenRest("\"Leave the picture?\" over the pause menu, the pointer on its title", [&p] {
+            if (!p.settled("Confirm_Close_Lvl"))
+                return Point{};
+            const Point title = p.widget("Confirm_Close_Lvl", 6);
+            return Point{title.x, title.y - 8.0f};
+        });
+        clickWidget("Confirm_Close_Lvl", 3);
+        waitFor("the level list", [&p] { return p.settled("Levels") && !p.game()->gameplay.isRunning() && still(); });
+    }
+
+    // The tutorial screen, the options from its side bar, and a lesson's
+    // first step once its guide has stopped.
+    void inTheTutorial()
+    {
+        Player& p = *m_player;
+        DisplayScreen& screen = *m_screen;
+        clickWidget("Sidebar", 8);
+        atRest("the tutorial screen", [&p] { return p.settled("Tutorial"); });
+        clickWidget("Sidebar", 4);
+        throughTheOptions("from the tutorial screen's side bar");
+        waitFor("lessons", [&p, &screen] {
+            if (!p.settled("Tutorial") || !still())
+                return false;
+            screen.click(p, p.card("Tutorial", 0));
+            return true;
+        });
+        // The house lesson's first step shows two strokes, then waits.
+        waitFor("the house lesson", [&p, &screen] {
+            if (!p.settled("Levels") || !still())
+                return false;
+            screen.click(p, p.card("Levels", 2));
+            return true;
+        });
+        intoTheLevel("the lesson");
+        atRest("a tutorial step, its guide over", [&p] { return p.settled("Tutorial_house_1"); });
+        const Where tool = [&p] { return Player::centreOf(*p.game()->controls.checkMode()->checkBox); };
+        const Where off = [] { return Point{4.0f, float(kGameHeight) - 4.0f}; };
+        moveThenRest("a tutorial step, the pointer jumps onto the fill/cross button", tool);
+        moveThenRest("a tutorial step, the pointer jumps off the fill/cross button", off);
+        moveThenRest("a tutorial step, the pointer glides onto the fill/cross button", tool, true);
+        moveThenRest("a tutorial step, the pointer glides off the fill/cross button", off, true);
+    }
+
+    [[noreturn]] void onTheDisplay()
+    {
+        DisplayScreen screen(std::getenv("DISPLAY"));
+        g_screen = &screen;
+        if (!screen.open())
+            std::_Exit(20);
+        const fs::path folder = install.userData.path() / "KevGames" / "Nonogram";
+        fs::create_directories(folder);
+        std::ofstream(folder / "players.xml") << kProfile;
+
+        Player p;
+        m_player = &p;
+        m_screen = &screen;
+        p.then("start", [] {
+            appSettings().waitForInput = &shortWait;
+            return true;
+        });
+        atTheTitle();
+        inALevel();
+        inTheTutorial();
+        p.then("quit", [] {
+            onAppQuit(0);
+            return true;
+        });
+        play(p);
+        endTheRun();
+    }
+
+    static inline int s_saved = 0;
+    Player* m_player = nullptr;
+    DisplayScreen* m_screen = nullptr;
+};
+
+} // namespace
+
+TEST_F(ScreenAtRest, EveryLookOnTheScreenIsOneTheGameAskedToDraw)
+{
+    if (std::getenv(kOnDisplayChild))
+        onTheDisplay();
+    if (!kevtest::PrivateXServer::installed())
+        GTEST_SKIP() << "no Xvfb";
+    kevtest::PrivateXServer server(std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24");
+    ASSERT_TRUE(server.running());
+    DisplayRun run(server.name);
+    EXPECT_EXIT(onTheDisplay(), ::testing::ExitedWithCode(0), "") << run.failures();
+}
