@@ -405,8 +405,11 @@ int gcGameplay::update()
     result.time += g_frameDt.load();
     if (boardView)
         boardView->update();
-    if (controls)
+    if (controls) {
+        // The HUD's buttons re-check their hover on their own.
+        KEV::KC_GUI_POINTER_SCOPE pointer(!covered);
         controls->update();
+    }
     process.update();
     if (!running)
         return 0;
@@ -460,7 +463,7 @@ void gcGameplay::draw()
 
 int gcGameplay::onMouseDown(int32_t button)
 {
-    if (!running || paused || locked)
+    if (!running || paused || locked || covered)
         return 0;
     Busy busy(*this);
     if (g_input && g_input->keys[KCKey::LeftButton] >= 1 && g_input->keys[KCKey::RightButton] >= 1 &&
@@ -477,7 +480,7 @@ int gcGameplay::onMouseDown(int32_t button)
 
 int gcGameplay::onMouseMove()
 {
-    if (!running || paused)
+    if (!running || paused || covered)
         return -1;
     Busy busy(*this);
     if (controls)
@@ -496,6 +499,28 @@ int gcGameplay::onMouseMove()
     if (running)
         process.onMouseMove(toolForHeldButton());
     return -1;
+}
+
+void gcGameplay::setCovered(bool on)
+{
+    if (covered == on)
+        return;
+    covered = on;
+    if (!on)
+        return;
+    // As if the pointer had left the board and the HUD: the lit row and
+    // column and the cell under the pointer go out, a stroke under way stays.
+    Busy busy(*this);
+    if (controls) {
+        KEV::KC_GUI_POINTER_SCOPE pointer(false);
+        controls->onMouseMove();
+    }
+    if (overBoard) {
+        requestRedraw();
+        overBoard = false;
+        gcPost(m_hub, POINTER_LEFT);
+    }
+    process.pointerLeft();
 }
 
 int gcGameplay::onMouseUp(int32_t button)

@@ -345,11 +345,16 @@ bool gcProcess::onMouseMove(GEElement::Type newTool)
         extendSelection(newTool, cell->column, cell->row, false);
         return false;
     }
+    pointerLeft();
+    return false;
+}
+
+void gcProcess::pointerLeft()
+{
     if (!selecting && !m_lists[LIST_SELECTION].empty()) {
         requestRedraw(); // the cell under the pointer is no longer lit
         m_lists[LIST_SELECTION].clear();
     }
-    return false;
 }
 
 bool gcProcess::extendSelection(GEElement::Type newTool, int32_t column, int32_t row, bool force)
