@@ -362,10 +362,9 @@ bool KCWindowManager::onKeyUp(int32_t key)
 bool KCWindowManager::onMouseMove()
 {
     // Not a busy walk: opens from the move hooks join the stack at once, so
-    // the walk goes over a copy.
-    // A window whose widgets only say that the pointer came or went passes
-    // the move on, as widgets do inside a window: one later in the stack
-    // learns that the pointer left it.
+    // the walk goes over a copy. A window whose widgets only say that the
+    // pointer came or went passes the move on, as widgets do inside a
+    // window: one later in the stack learns that the pointer left it.
     const std::vector<KCWindow*> stack = m_shown;
     size_t taker = 0;
     bool stopped = false;

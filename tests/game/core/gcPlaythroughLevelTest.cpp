@@ -457,9 +457,10 @@ TEST_F(Playthrough, ALevelLostByMistakesGoesOnWithABoughtSecondChance)
 
 // A player clicking on impatiently: clicks on the board while the loss box
 // waits to show and once it stands over the board. What the box hides takes
-// no light: no cell under the pointer is framed and no row and column are
-// lit beneath it, and a bought second chance brings the board back unlit,
-// the pointer on the box's Buy button, until the pointer moves onto a cell.
+// no light: no cell under the pointer is framed, no row and column are lit
+// and no button of the board's HUD shows its hover beneath it, and a bought
+// second chance brings the board back unlit, the pointer on the box's Buy
+// button, until the pointer moves onto a cell.
 TEST_F(Playthrough, TheBoardUnderTheLossBoxTakesNoLightFromTheClicksOnIt)
 {
     Player p;
@@ -477,12 +478,21 @@ TEST_F(Playthrough, TheBoardUnderTheLossBoxTakesNoLightFromTheClicksOnIt)
             return false;
         p.click(p.cell(0, 0));
         p.click(p.cell(1, 1));
+        // The HUD's pause button re-checks its hover on its own.
+        p.moveTo(pauseButton(p));
+        p.idle(20);
         return true;
     });
     p.then("clicks under the box", [&] {
         if (!p.settled("Confirm_SecondChance"))
             return false;
         EXPECT_FALSE(lit()) << "the board took the pointer's light while the box came";
+        for (const auto& [key, control] : p.game()->controls.controls) {
+            auto* pause = dynamic_cast<gcControl_ButtonPause*>(control.get());
+            if (pause && pause->button) {
+                EXPECT_EQ(pause->button->state, KEV::KC_GUI_BUTTON5::NORMAL) << "the pause button lit under the box";
+            }
+        }
         p.click(p.cell(2, 1));
         return true;
     });
