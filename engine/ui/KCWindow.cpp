@@ -9,6 +9,7 @@
 #include "engine/core/ValueParsers.h"
 #include "engine/core/VertexColors.h"
 #include "engine/base/FrameTime.h"
+#include "engine/base/KCRedraw.h"
 #include "engine/core/G_SPRITE.h"
 #include "engine/core/KCAppSettings.h"
 #include "engine/core/KCBot.h"
@@ -470,7 +471,11 @@ int32_t KCWindow::update()
         return UPDATE_CLOSED;
     scriptedBots.update();
     effectBots.update();
-    gui->lastEvent = gui->root->updateTree();
+    {
+        // Buttons re-check their hover on their own: not where the pointer is hidden.
+        KEV::KC_GUI_POINTER_SCOPE pointer(!covered);
+        gui->lastEvent = gui->root->updateTree();
+    }
     if (closed)
         return UPDATE_CLOSED;
     onUpdate();
@@ -533,6 +538,25 @@ KC_GUI_EVENT* KCWindow::onMouseMove()
 {
     if (effectRunning)
         return nullptr;
+    return pointerMoved();
+}
+
+KC_GUI_EVENT* KCWindow::pointerMoved()
+{
+    KEV::KC_GUI_POINTER_SCOPE pointer(!covered);
     contentBots.sendMessage(KEV::MSG_POINTER_MOVE);
     return keepResult(gui->root->dispatchPointerMove());
+}
+
+void KCWindow::setCovered(bool on)
+{
+    if (covered == on)
+        return;
+    covered = on;
+    if (!on)
+        return;
+    // What the pointer lit goes out now, not at the widgets' next look at
+    // the pointer: a move in which the pointer is over none of them.
+    pointerMoved();
+    requestRedraw();
 }

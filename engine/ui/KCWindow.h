@@ -144,6 +144,11 @@ public:
     void unload();
     void unloadNow();
 
+    // A modal window in front hides this one (the manager's activation walk):
+    // its widgets see no pointer while it is hidden, and let go of their
+    // hover states at once when it becomes hidden.
+    void setCovered(bool covered);
+
     // The click sound of a widget id; "" when it has none.
     std::string soundOf(int32_t id) const;
 
@@ -172,6 +177,8 @@ public:
     bool unloadPending = false;
     // Between hide and the end of the close.
     bool closing = false;
+    // Behind a modal window (setCovered).
+    bool covered = false;
     uint32_t layer = 0;
     float showTime = 0.5f, hideTime = 0.5f;
     float showDelay = 0.0f, hideDelay = 0.0f;
@@ -207,6 +214,8 @@ private:
     static void fadeValue(void* self, const float* value);
     void runEffects();
     void placeAtOpenStart();
+    // The move through the content bots and the widget tree.
+    KEV::KC_GUI_EVENT* pointerMoved();
     // The effect of one open or close, and the background fade.
     void startEffect(int32_t type, bool instant, float time, float delay,
                      const KEV::KS_TRANSFORM3_AUTO& target, float fromAlpha, float toAlpha,

@@ -172,8 +172,14 @@ void KCWindowManager::push(KCWindow* window)
     // front of a new modal window stay active.
     std::stable_sort(m_shown.begin(), m_shown.end(),
                      [](const KCWindow* a, const KCWindow* b) { return a->layer > b->layer; });
+    // A window that joins behind a modal one is hidden from its first frame;
+    // one that was hidden when it closed sees the pointer again.
     if (window->modal)
         updateActivation();
+    else if (behindModal(window))
+        deactivate(*window);
+    else
+        window->setCovered(false);
     if (!rejoined)
         send("open.", window->name);
 }
@@ -190,12 +196,12 @@ void KCWindowManager::updateActivation()
         bool changed = false;
         for (KCWindow* window : stack) {
             if (active) {
+                window->setCovered(false);
                 window->onMouseMove();
                 window->onActivate();
                 window->activatedCallback();
             } else {
-                window->onDeactivate();
-                window->deactivatedCallback();
+                deactivate(*window);
             }
             if (window->modal)
                 active = false;
@@ -207,6 +213,29 @@ void KCWindowManager::updateActivation()
         if (!changed)
             return;
     }
+}
+
+void KCWindowManager::deactivate(KCWindow& window)
+{
+    window.setCovered(true);
+    window.onDeactivate();
+    window.deactivatedCallback();
+}
+
+bool KCWindowManager::behindModal(const KCWindow* window) const
+{
+    for (const KCWindow* shown : m_shown) {
+        if (shown == window)
+            return false;
+        if (shown->modal)
+            return true;
+    }
+    return false;
+}
+
+bool KCWindowManager::modalShown() const
+{
+    return std::any_of(m_shown.begin(), m_shown.end(), [](const KCWindow* w) { return w->modal; });
 }
 
 KCWindow* KCWindowManager::enqueue(const std::string& name)
@@ -333,12 +362,21 @@ bool KCWindowManager::onKeyUp(int32_t key)
 bool KCWindowManager::onMouseMove()
 {
     // Not a busy walk: opens from the move hooks join the stack at once, so
-    // the walk goes over a copy.
+    // the walk goes over a copy. A window whose widgets only say that the
+    // pointer came or went passes the move on, as widgets do inside a
+    // window: one later in the stack learns that the pointer left it.
     const std::vector<KCWindow*> stack = m_shown;
-    for (KCWindow* window : stack)
-        if (window->onMouseMove() || window->modal)
-            return true;
-    return false;
+    size_t taker = 0;
+    bool stopped = false;
+    const KEV::KC_GUI_EVENT* answer = KEV::firstAnswer(
+        stack.size(), true,
+        [&](size_t i, bool& last) {
+            KEV::KC_GUI_EVENT* pair = stack[i]->onMouseMove();
+            last = stopped = stack[i]->modal;
+            return pair;
+        },
+        taker);
+    return answer || stopped;
 }
 
 void KCWindowManager::draw()

@@ -72,6 +72,10 @@ public:
     bool onMouseMove();
     void draw();
 
+    // A modal window is on the stack: what lies beneath every window (the
+    // game's board) takes no pointer either.
+    bool modalShown() const;
+
     KCWindow* find(const std::string& name) const;
     KCWindow* findShown(const std::string& name) const;
     void destroyAll();
@@ -106,6 +110,9 @@ private:
 
     void push(KCWindow* window);
     void updateActivation();
+    // A window behind a modal one: its widgets let go of the pointer, then its hooks.
+    void deactivate(KCWindow& window);
+    bool behindModal(const KCWindow* window) const;
     void popQueue();
     void runDeferredOpens();
     void send(const char* prefix, const std::string& text);

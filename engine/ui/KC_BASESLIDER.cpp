@@ -198,7 +198,7 @@ int32_t KC_BASESLIDER::hover(Part part, float x, float y)
 KC_GUI_EVENT* KC_BASESLIDER::onMouseMove()
 {
     event.code = GUI_NONE;
-    const float x = input::mouseX(), y = input::mouseY();
+    const float x = guiPointerX(), y = guiPointerY();
     hot = isNear(x, y);
     if (hot) {
         for (Part part : {MINUS, PLUS, RUNNER}) {
@@ -266,7 +266,7 @@ KC_GUI_EVENT* KC_BASESLIDER::onKeyUp()
 KC_GUI_EVENT* KC_BASESLIDER::update()
 {
     event.code = GUI_NONE;
-    const float x = input::mouseX(), y = input::mouseY();
+    const float x = guiPointerX(), y = guiPointerY();
     if (!isNear(x, y))
         return nullptr;
     for (Part part : {MINUS, PLUS, RUNNER}) {

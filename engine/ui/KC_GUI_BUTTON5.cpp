@@ -43,7 +43,7 @@ bool KC_GUI_BUTTON5::pointerInside() const
 {
     if (!quad)
         return false;
-    float x = input::mouseX(), y = input::mouseY();
+    float x = guiPointerX(), y = guiPointerY();
     KS_TRANSFORM3_AUTO::worldToLocal(x, y, *transform);
     return 0.0f < x && x < quad->width() && 0.0f < y && y < quad->height();
 }

@@ -2,6 +2,7 @@
 #include "engine/base/KCRedraw.h"
 
 #include <cmath>
+#include <optional>
 
 #include "engine/base/KCInput.h"
 
@@ -15,41 +16,49 @@ bool takesFocus(int32_t code)
            code == GUI_KEEPS_FOCUS;
 }
 
-// A report that the pointer came onto or went off a widget says only where
-// the pointer is. Every widget must learn that from the same move: a widget
-// later in the tree that the pointer left in one jump, while an earlier one
-// reported its own coming or going, would keep its hover state (and show it)
-// with the pointer elsewhere, and one the pointer jumped onto would not be
-// ready for the press.
-bool onlyTellsWhereThePointerIs(int32_t code)
-{
-    return code == GUI_ENTERED || code == GUI_LEFT;
-}
+// Whether the passes running now see the pointer (KC_GUI_POINTER_SCOPE).
+bool s_pointerSeen = true;
+// Far off every widget: where the pointer is for widgets that do not see it.
+constexpr float kNowhere = -1.0e9f;
 
-// Offers a pass to `count` widgets in order through `ask`: the first answer
-// ends it, save that a move goes on past where-the-pointer-is answers; the
-// first of those stands unless a later widget answers more than that.
-// `taker` is the index of the widget whose answer is returned.
-template <class Ask>
-KC_GUI_EVENT* firstAnswer(size_t count, bool move, Ask ask, size_t& taker)
-{
-    KC_GUI_EVENT* result = nullptr;
-    for (size_t i = 0; i < count; ++i) {
-        KC_GUI_EVENT* answer = ask(i);
-        if (!answer)
-            continue;
-        const bool goOn = move && onlyTellsWhereThePointerIs(answer->code);
-        if (!result || !goOn) {
-            result = answer;
-            taker = i;
-        }
-        if (!goOn)
-            break;
+// Moves are numbered, one number for a whole move however deep it goes, so
+// that the focus rule can tell what a widget reported in this very move.
+uint32_t s_move = 0;
+int s_moveDepth = 0;
+
+class MoveNumber {
+public:
+    MoveNumber()
+    {
+        if (s_moveDepth++ == 0 && ++s_move == 0)
+            ++s_move;
     }
-    return result;
-}
+    ~MoveNumber() { --s_moveDepth; }
+    MoveNumber(const MoveNumber&) = delete;
+    MoveNumber& operator=(const MoveNumber&) = delete;
+};
 
 } // namespace
+
+float guiPointerX()
+{
+    return s_pointerSeen ? input::mouseX() : kNowhere;
+}
+
+float guiPointerY()
+{
+    return s_pointerSeen ? input::mouseY() : kNowhere;
+}
+
+KC_GUI_POINTER_SCOPE::KC_GUI_POINTER_SCOPE(bool seen) : m_before(s_pointerSeen)
+{
+    s_pointerSeen = seen;
+}
+
+KC_GUI_POINTER_SCOPE::~KC_GUI_POINTER_SCOPE()
+{
+    s_pointerSeen = m_before;
+}
 
 bool hitTestHotSpot(const KC_GUI_HOTSPOT* hotSpot, float x, float y)
 {
@@ -164,13 +173,18 @@ KC_GUI_EVENT* KC_GUI_OBJECT::dispatch(Pass pass)
 {
     if (!enabled)
         return nullptr;
-    if (pass == Pass::Move && g_input) {
-        pointerX = input::mouseX();
-        pointerY = input::mouseY();
+    const bool move = pass == Pass::Move;
+    std::optional<MoveNumber> number;
+    if (move) {
+        number.emplace();
+        if (g_input) {
+            pointerX = guiPointerX();
+            pointerY = guiPointerY();
+        }
     }
     size_t taker = 0;
     KC_GUI_EVENT* result = firstAnswer(
-        children.size(), pass == Pass::Move, [&](size_t i) { return children[i]->dispatch(pass); }, taker);
+        children.size(), move, [&](size_t i, bool&) { return children[i]->dispatch(pass); }, taker);
     if (!result) {
         switch (pass) {
         case Pass::Update:
@@ -179,8 +193,12 @@ KC_GUI_EVENT* KC_GUI_OBJECT::dispatch(Pass pass)
             return onKeyUp();
         case Pass::KeyDown:
             return onKeyDown();
-        case Pass::Move:
-            return onMouseMove();
+        case Pass::Move: {
+            KC_GUI_EVENT* own = onMouseMove();
+            if (own && own->code == GUI_ENTERED)
+                m_enteredInMove = s_move;
+            return own;
+        }
         }
         return nullptr;
     }
@@ -188,11 +206,27 @@ KC_GUI_EVENT* KC_GUI_OBJECT::dispatch(Pass pass)
         hot = true;
         // The update pass has not reached the later children yet this time.
         const size_t end = pass == Pass::Update ? taker : children.size();
-        for (size_t i = 0; i < end; ++i)
-            if (i != taker)
+        for (size_t i = 0; i < end; ++i) {
+            if (i == taker)
+                continue;
+            if (move)
+                children[i]->loseFocusBut(s_move);
+            else
                 children[i]->setHot(false);
+        }
     }
     return result;
+}
+
+void KC_GUI_OBJECT::loseFocusBut(uint32_t thisMove)
+{
+    if (m_enteredInMove != thisMove) {
+        if (hot)
+            requestRedraw();
+        hot = false;
+    }
+    for (auto& child : children)
+        child->loseFocusBut(thisMove);
 }
 
 KC_GUI_EVENT* KC_GUI_OBJECT::updateTree()
@@ -219,7 +253,8 @@ KC_GUI_EVENT* KC_GUI_OBJECT::dispatchPointerMove(std::initializer_list<KC_GUI_OB
 {
     size_t taker = 0;
     return firstAnswer(
-        widgets.size(), true, [&](size_t i) { return widgets.begin()[i]->dispatchPointerMove(); }, taker);
+        widgets.size(), true, [&](size_t i, bool&) { return widgets.begin()[i]->dispatchPointerMove(); },
+        taker);
 }
 
 void KC_GUI_OBJECT::drawTree()

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -84,6 +85,63 @@ struct KC_GUI_HOTSPOT {
 
 // The shared hit test of a point (game pixels) against a hot spot.
 bool hitTestHotSpot(const KC_GUI_HOTSPOT* hotSpot, float x, float y);
+
+// The pointer as the widgets see it: the input state's position, save while
+// a KC_GUI_POINTER_SCOPE shuts it out of a pass. Then it lies far off every
+// widget, so hover checks find it outside and hover states go.
+float guiPointerX();
+float guiPointerY();
+
+// For its lifetime, the passes run within it reach widgets that the pointer
+// is over (seen) or, behind a modal window, widgets it is over for none of
+// them whatever its position. Scopes nest: a pass for a window in front,
+// run from inside one for a window behind, sees the pointer again.
+class KC_GUI_POINTER_SCOPE {
+public:
+    explicit KC_GUI_POINTER_SCOPE(bool seen);
+    ~KC_GUI_POINTER_SCOPE();
+    KC_GUI_POINTER_SCOPE(const KC_GUI_POINTER_SCOPE&) = delete;
+    KC_GUI_POINTER_SCOPE& operator=(const KC_GUI_POINTER_SCOPE&) = delete;
+
+private:
+    bool m_before;
+};
+
+// A report that the pointer came onto or went off a widget (or a window)
+// says only where the pointer is: a move goes on past it to the widgets and
+// windows after it, so that each learns where the pointer is from the same move.
+inline bool onlyTellsWhereThePointerIs(int32_t code)
+{
+    return code == GUI_ENTERED || code == GUI_LEFT;
+}
+
+// Offers a pass to `count` receivers in order through `ask` (index, and a
+// flag the receiver sets when nothing behind it may have the pass, as a
+// modal window does): the first answer ends it, save that a move goes on
+// past where-the-pointer-is answers; the first of those stands unless a
+// later receiver answers more than that. `taker` is the index of the
+// receiver whose answer is returned.
+template <class Ask>
+KC_GUI_EVENT* firstAnswer(size_t count, bool move, Ask ask, size_t& taker)
+{
+    KC_GUI_EVENT* result = nullptr;
+    for (size_t i = 0; i < count; ++i) {
+        bool last = false;
+        KC_GUI_EVENT* answer = ask(i, last);
+        if (answer) {
+            const bool goOn = move && onlyTellsWhereThePointerIs(answer->code);
+            if (!result || !goOn) {
+                result = answer;
+                taker = i;
+            }
+            if (!goOn)
+                break;
+        }
+        if (last)
+            break;
+    }
+    return result;
+}
 
 // The base of every widget. Widgets form a tree: each owns its children, in
 // attachment order, which is the order of update, draw, dispatch and search.
@@ -175,6 +233,13 @@ protected:
 private:
     enum class Pass { Update, KeyUp, KeyDown, Move };
     KC_GUI_EVENT* dispatch(Pass pass);
+    // The focus moves to a widget that took a move: every other branch lets
+    // go of it, save the widgets the same move found the pointer coming onto.
+    void loseFocusBut(uint32_t move);
+
+    // The number of the last move in which this widget reported the
+    // pointer's coming: it is ready for the press that follows.
+    uint32_t m_enteredInMove = 0;
 };
 
 } // namespace KEV

@@ -306,6 +306,7 @@ void gcGame::update()
 
     gameplay.update();
     state->windowManager.update();
+    coverBoard();
     if (gcPlayer* profile = player()) {
         gcHealth& health = profile->health;
         if (health.increment) {
@@ -359,7 +360,13 @@ void gcGame::onKeyDown(int32_t key)
     if (m_store.purchaseShown)
         return;
     m_state.windowManager.onKeyDown(key);
+    coverBoard();
     gameplay.onMouseDown(key);
+}
+
+void gcGame::coverBoard()
+{
+    gameplay.setCovered(m_state.windowManager.modalShown());
 }
 
 void gcGame::onKeyUp(int32_t key)
@@ -380,6 +387,7 @@ void gcGame::onMouseMove()
     if (m_store.purchaseShown)
         return;
     m_state.windowManager.onMouseMove();
+    coverBoard();
     gameplay.onMouseMove();
 }
 

@@ -137,6 +137,9 @@ public:
     bool saveFailureTold = false;
 
 private:
+    // The board lies beneath every window: a modal window hides it as it
+    // hides the windows behind it.
+    void coverBoard();
     // The cursor's picture (ARGB), taken while the loader still holds it;
     // handed down by offerCursorPicture.
     std::vector<uint32_t> m_cursorPicture;

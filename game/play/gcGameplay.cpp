@@ -405,8 +405,11 @@ int gcGameplay::update()
     result.time += g_frameDt.load();
     if (boardView)
         boardView->update();
-    if (controls)
+    if (controls) {
+        // The HUD's buttons re-check their hover on their own.
+        KEV::KC_GUI_POINTER_SCOPE pointer(!covered);
         controls->update();
+    }
     process.update();
     if (!running)
         return 0;
@@ -460,7 +463,7 @@ void gcGameplay::draw()
 
 int gcGameplay::onMouseDown(int32_t button)
 {
-    if (!running || paused || locked)
+    if (!running || paused || locked || covered)
         return 0;
     Busy busy(*this);
     if (g_input && g_input->keys[KCKey::LeftButton] >= 1 && g_input->keys[KCKey::RightButton] >= 1 &&
@@ -479,7 +482,7 @@ int gcGameplay::onMouseDown(int32_t button)
 
 int gcGameplay::onMouseMove()
 {
-    if (!running || paused)
+    if (!running || paused || covered)
         return -1;
     Busy busy(*this);
     if (controls)
@@ -500,6 +503,28 @@ int gcGameplay::onMouseMove()
     return -1;
 }
 
+void gcGameplay::setCovered(bool on)
+{
+    if (covered == on)
+        return;
+    covered = on;
+    if (!on)
+        return;
+    // As if the pointer had left the board and the HUD: the lit row and
+    // column and the cell under the pointer go out, a stroke under way stays.
+    Busy busy(*this);
+    if (controls) {
+        KEV::KC_GUI_POINTER_SCOPE pointer(false);
+        controls->onMouseMove();
+    }
+    if (overBoard) {
+        requestRedraw();
+        overBoard = false;
+        gcPost(m_hub, POINTER_LEFT);
+    }
+    process.pointerLeft();
+}
+
 int gcGameplay::onMouseUp(int32_t button)
 {
     if (!running || paused || ended)
@@ -518,8 +543,9 @@ int gcGameplay::onMouseUp(int32_t button)
 void gcGameplay::hoverUnderPointer()
 {
     // The stroke took the place of the cell under the pointer; with it gone
-    // that cell is lit again at once, not only at the pointer's next move.
-    if (!running || paused || locked)
+    // that cell is lit again at once, not only at the pointer's next move;
+    // never under a dialog.
+    if (!running || paused || locked || covered)
         return;
     // A button let go in this update is up: the tool is the one the next
     // move would light the cell with.

@@ -86,6 +86,9 @@ public:
     // ---- input ------------------------------------------------------------
     int onMouseDown(int32_t button);
     int onMouseMove();
+    // A modal window stands over the board (the game object tells): the
+    // board and the HUD take no pointer, and what the pointer lit goes out.
+    void setCovered(bool covered);
     // The game object's release: the controls, then the stroke opens with
     // the tool of the released mouse button.
     int onMouseUp(int32_t button);
@@ -160,6 +163,7 @@ public:
     gcIControlSet* controls = nullptr;
     KEV::G_SPRITE background;
     bool overBoard = false;
+    bool covered = false;
     bool running = false;
     bool paused = false;
     bool ended = false;

@@ -343,9 +343,14 @@ bool gcProcess::onMouseMove(GEElement::Type newTool)
         extendSelection(newTool, cell->column, cell->row, false);
         return false;
     }
+    pointerLeft();
+    return false;
+}
+
+void gcProcess::pointerLeft()
+{
     if (!selecting)
         setSelection({}, tool); // the cell under the pointer is no longer lit
-    return false;
 }
 
 bool gcProcess::extendSelection(GEElement::Type newTool, int32_t column, int32_t row, bool force)

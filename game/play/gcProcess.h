@@ -86,6 +86,9 @@ public:
 
     bool onMouseDown(GEElement::Type tool);
     bool onMouseMove(GEElement::Type tool);
+    // The pointer is off the board: the cell it lit goes out; a stroke under
+    // way stays.
+    void pointerLeft();
     bool openSelection(GEElement::Type tool, bool force);
     bool resetSelection(bool silent);
     bool beginSelection(GEElement::Type tool, int32_t column, int32_t row, bool force);

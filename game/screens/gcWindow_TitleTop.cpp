@@ -179,6 +179,8 @@ KEV::KC_GUI_EVENT* gcWindow_TitleTop::onKeyUp(int32_t key)
 
 void gcWindow_TitleTop::onDeactivate()
 {
+    if (linkHot)
+        requestRedraw(); // the link goes back under the window in front
     linkHot = false;
     linkColor = normalColor;
 }

@@ -302,6 +302,49 @@ TEST_F(CheckBoxTest, ABoxThatLostTheFocusUnderThePointerTakesTheNextPress)
     EXPECT_EQ(code(moveTo(root, 203, 203)), GUI_NONE);
 }
 
+// A widget that answers every move with "keeps the focus", as a line being
+// edited does, standing after a button or a box in the tree: the move in
+// which the pointer came onto the button or box leaves it ready for the
+// press, whether the pointer jumped onto it or came from beside it.
+TEST_F(CheckBoxTest, AWidgetKeepingTheFocusLeavesTheOneThePointerCameOntoReady)
+{
+    class KeepsFocus : public KC_GUI_OBJECT {
+    public:
+        using KC_GUI_OBJECT::KC_GUI_OBJECT;
+        KC_GUI_EVENT* onMouseMove() override { return report(GUI_KEEPS_FOCUS); }
+    };
+    struct Row {
+        const char* name;
+        bool box;
+        std::vector<std::pair<int, int>> moves;  // the last one lands on the widget
+    };
+    const Row rows[] = {
+        {"button, one jump", false, {{120, 110}}},
+        {"button, from beside it", false, {{90, 110}, {120, 110}}},
+        {"unchecked box, one jump", true, {{200, 200}}},
+        {"unchecked box, from beside it", true, {{180, 200}, {200, 200}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        KC_GUI_OBJECT root(0);
+        KC_GUI_OBJECT* widget = row.box ? static_cast<KC_GUI_OBJECT*>(addBox(root, 9))
+                                        : static_cast<KC_GUI_OBJECT*>(addButton(root, 9));
+        root.attach(std::make_unique<KeepsFocus>(4));
+        input = KCInput{};
+        for (const auto& [x, y] : row.moves)
+            EXPECT_EQ(code(moveTo(root, x, y)), GUI_KEEPS_FOCUS);
+        EXPECT_TRUE(widget->hot);
+        KC_GUI_EVENT* pressed = press(root);
+        if (!pressed) {
+            ADD_FAILURE() << "the press was refused";
+            continue;
+        }
+        EXPECT_EQ(pressed->id, 9);
+        EXPECT_EQ(pressed->code, GUI_PRESSED);
+        EXPECT_EQ(code(release(root)), GUI_CLICKED);
+    }
+}
+
 TEST_F(CheckBoxTest, CheckedBoxDrawsTheBoxFrameThenTheMark)
 {
     KC_GUI_OBJECT root(0);

@@ -2,6 +2,7 @@
 
 #include "engine/core/KCLocalization.h"
 #include "engine/base/KCMessageBox.h"
+#include "engine/ui/KC_GUI_BUTTON5.h"
 #include "engine/ui/KC_GUI_WLABEL.h"
 #include "engine/base/KCRedraw.h"
 
@@ -146,6 +147,80 @@ TEST_F(WindowTest, ActivationFollowsTheModalWindow)
               (Events{"Front:onActivate", "Back:onActivate"}));
 }
 
+namespace {
+
+KEV::KC_GUI_BUTTON5* buttonOf(KCWindow* window, int32_t id)
+{
+    return dynamic_cast<KEV::KC_GUI_BUTTON5*>(window->gui->root->findChild(id));
+}
+
+} // namespace
+
+// The pointer jumps from a button of a window behind onto a button of the
+// window in front: the front window's report that the pointer came on says
+// only where the pointer is, so the window behind learns from the same move
+// that the pointer left its button (before any re-check of the hover).
+TEST_F(WindowTest, AWindowBehindLearnsThePointerLeftItWhenTheOneInFrontReportsItCame)
+{
+    plain("Back", R"(layer="1")", 3, 0, 0);
+    plain("Front", R"(layer="2")", 4, 100, 0);
+    manager.open("Back");
+    manager.open("Front");
+    frame();
+    KEV::KC_GUI_BUTTON5* behind = buttonOf(manager.find("Back"), 3);
+    KEV::KC_GUI_BUTTON5* inFront = buttonOf(manager.find("Front"), 4);
+    move(10, 10);
+    ASSERT_EQ(behind->state, KEV::KC_GUI_BUTTON5::HOVER);
+    EXPECT_TRUE(move(110, 10));
+    EXPECT_EQ(inFront->state, KEV::KC_GUI_BUTTON5::HOVER);
+    EXPECT_EQ(behind->state, KEV::KC_GUI_BUTTON5::NORMAL) << "the button left behind still shows its hover";
+    EXPECT_FALSE(behind->hot);
+    log.clear();
+    down();
+    up();
+    EXPECT_EQ(events(), (Events{"click.Front.4"}));
+}
+
+// What a modal window hides takes no hover: the button under the pointer
+// lets go of it when the dialog opens over it, its own re-checks of the
+// hover find nothing while the dialog stays, nor do those of a window that
+// opens behind the dialog; once the dialog has gone, the button under the
+// pointer shows its hover again.
+TEST_F(WindowTest, NothingBehindAModalWindowTakesTheHover)
+{
+    plain("Back", R"(layer="1")", 3, 0, 0);
+    plain("Late", R"(layer="1")", 5, 0, 40);
+    plain("Dialog", R"(layer="2" _modal="1")", 4, 300, 300);
+    manager.open("Back");
+    frame();
+    KEV::KC_GUI_BUTTON5* under = buttonOf(manager.find("Back"), 3);
+    KEV::KC_GUI_BUTTON5* late = buttonOf(manager.find("Late"), 5);
+    move(10, 10);
+    ASSERT_EQ(under->state, KEV::KC_GUI_BUTTON5::HOVER);
+    takeRedraw();
+    manager.open("Dialog");
+    EXPECT_EQ(under->state, KEV::KC_GUI_BUTTON5::NORMAL) << "the hover stays under the dialog";
+    EXPECT_FALSE(under->hot);
+    EXPECT_TRUE(redrawPending());
+    settle(4);
+    move(12, 12);
+    settle(4);
+    EXPECT_EQ(under->state, KEV::KC_GUI_BUTTON5::NORMAL) << "the hover came back under the dialog";
+    manager.open("Late");
+    move(10, 50);
+    settle(4);
+    EXPECT_EQ(late->state, KEV::KC_GUI_BUTTON5::NORMAL) << "a window opened behind the dialog hovers";
+
+    move(10, 10);
+    manager.find("Dialog")->hide(true);
+    settle(2);
+    EXPECT_EQ(under->state, KEV::KC_GUI_BUTTON5::HOVER);
+    log.clear();
+    down();
+    up();
+    EXPECT_EQ(events(), (Events{"click.Back.3"}));
+}
+
 TEST_F(WindowTest, QueuedWindowsOpenOneAfterAnother)
 {
     LogWindow* t1 = plain("T1");
@@ -248,8 +323,11 @@ TEST_F(WindowTest, HooksOpeningWindowsDuringTheMoveWalkAndActivation)
         manager.open("Modal");
         manager.open("Top");
     };
-    EXPECT_TRUE(move(10, 10));
+    move(10, 10);
     EXPECT_EQ(names(), (std::vector<std::string>{"Top", "Modal", "Back"}));
+    // The modal window that joined in the hook hides the window the move was
+    // on: its button, under the pointer, takes no hover.
+    EXPECT_EQ(buttonOf(back, 3)->state, KEV::KC_GUI_BUTTON5::NORMAL);
 }
 
 TEST_F(WindowTest, LoadListSkipsWhatNoCreatorKnows)

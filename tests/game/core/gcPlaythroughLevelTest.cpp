@@ -455,4 +455,78 @@ TEST_F(Playthrough, ALevelLostByMistakesGoesOnWithABoughtSecondChance)
         kevtest::saveFrame(shot, "second_chance_" + name);
 }
 
+// A player clicking on impatiently: clicks on the board while the loss box
+// waits to show and once it stands over the board. What the box hides takes
+// no light: no cell under the pointer is framed, no row and column are lit
+// and no button of the board's HUD shows its hover beneath it, and a bought
+// second chance brings the board back unlit, the pointer on the box's Buy
+// button, until the pointer moves onto a cell.
+TEST_F(Playthrough, TheBoardUnderTheLossBoxTakesNoLightFromTheClicksOnIt)
+{
+    Player p;
+    openFirstMainLevel(p);
+    const auto lit = [&p] {
+        gcGame& game = *p.game();
+        return !game.gameplay.process.list(gcProcess::LIST_SELECTION).empty() || game.boardView.highlight.shown;
+    };
+    p.then("lose", [&] {
+        makeMistakes(p);
+        return true;
+    });
+    p.then("clicks while the box comes", [&] {
+        if (!p.game()->gameplay.ended)
+            return false;
+        p.click(p.cell(0, 0));
+        p.click(p.cell(1, 1));
+        // The HUD's pause button re-checks its hover on its own.
+        p.moveTo(pauseButton(p));
+        p.idle(20);
+        return true;
+    });
+    p.then("clicks under the box", [&] {
+        if (!p.settled("Confirm_SecondChance"))
+            return false;
+        EXPECT_FALSE(lit()) << "the board took the pointer's light while the box came";
+        for (const auto& [key, control] : p.game()->controls.controls) {
+            auto* pause = dynamic_cast<gcControl_ButtonPause*>(control.get());
+            if (pause && pause->button) {
+                EXPECT_EQ(pause->button->state, KEV::KC_GUI_BUTTON5::NORMAL) << "the pause button lit under the box";
+            }
+        }
+        p.click(p.cell(2, 1));
+        return true;
+    });
+    p.then("buy a second chance", [&] {
+        EXPECT_FALSE(lit()) << "the board took the pointer's light under the box";
+        p.click(p.widget("Confirm_SecondChance", 4));
+        return true;
+    });
+    clickOnceSettled(p, "buy", "Confirm_SecondChanceBuy", 3);
+    p.then("back on the board", [&] {
+        gcGameplay& play = p.game()->gameplay;
+        for (const char* name : {"Confirm_SecondChance", "Confirm_SecondChanceBuy", "purchase_fail"})
+            if (p.windows().findShown(name))
+                return false;
+        if (play.isPaused() || play.ended)
+            return false;
+        EXPECT_FALSE(lit()) << "the board came back lit where the pointer clicked under the box";
+        p.moveTo(p.cell(1, 2));
+        return true;
+    });
+    p.then("lit where the pointer is", [&] {
+        gcGame& game = *p.game();
+        const gcElementList& under = game.gameplay.process.list(gcProcess::LIST_SELECTION);
+        EXPECT_EQ(under.size(), 1u);
+        if (!under.empty()) {
+            EXPECT_EQ(under.front()->column, 1);
+            EXPECT_EQ(under.front()->row, 2);
+        }
+        EXPECT_TRUE(game.boardView.highlight.shown);
+        onAppQuit(0);
+        return true;
+    });
+    EXPECT_EQ(run(p), 100500);
+    EXPECT_EQ(p.failure, "");
+}
+
 } // namespace
