@@ -401,12 +401,40 @@ protected:
         throughTheOptions("from the pause menu");
         clickWidget("GP_Menu", 3);
         waitFor("the leave dialog", [&p] { return p.settled("Confirm_Close_Lvl") && still(); });
-        // The title's upper half lies over the menu's Resume button.
-        moveThenRest("\"Leave the picture?\" over the pause menu, the pointer on its title", [&p] {
-            if (!p.settled("Confirm_Close_Lvl"))
-                return Point{};
+        // The title's upper half lies over the menu's Resume button; the
+        // dialog's corner beside it over no button. What the dialog hides
+        // takes no hover: the picture is the same with the pointer on either.
+        auto beside = std::make_shared<Shot>();
+        auto over = std::make_shared<Shot>();
+        const auto onTitle = [&p](float dx) {
+            return [&p, dx] {
+                if (!p.settled("Confirm_Close_Lvl"))
+                    return Point{};
+                const Point title = p.widget("Confirm_Close_Lvl", 6);
+                return Point{title.x + dx, title.y - 8.0f};
+            };
+        };
+        moveThenRest("\"Leave the picture?\" over the pause menu, the pointer beside its title", onTitle(-250.0f),
+                     false, beside.get());
+        moveThenRest("\"Leave the picture?\" over the pause menu, the pointer on its title", onTitle(0.0f), false,
+                     over.get());
+        p.then("the pause menu under the leave dialog", [&p, beside, over] {
+            // Inside the dialog's panel (560 by 300 about its middle, the
+            // title 102 above it), the pointer's own patches aside: a
+            // cursor the game may draw at either place.
             const Point title = p.widget("Confirm_Close_Lvl", 6);
-            return Point{title.x, title.y - 8.0f};
+            const int cx = int(title.x), cy = int(title.y) + 102;
+            Shot a = *beside, b = *over;
+            for (const float dx : {-250.0f, 0.0f})
+                for (Shot* shot : {&a, &b})
+                    for (int y = int(title.y) - 8 - 25; y < int(title.y) - 8 + 25; ++y)
+                        for (int x = int(title.x + dx) - 25; x < int(title.x + dx) + 25; ++x)
+                            if (x >= 0 && y >= 0 && x < shot->width && y < shot->height)
+                                shot->rgb[size_t(y) * size_t(shot->width) + size_t(x)] = 0;
+            const Difference d = differ(a, b, {cx - 280, cy - 150, cx + 280, cy + 150});
+            check(d.pixels == 0, "the pause menu under the leave dialog: " + d.told() +
+                                     " change with the pointer over its Resume button");
+            return true;
         });
         clickWidget("Confirm_Close_Lvl", 3);
         waitFor("the level list", [&p] { return p.settled("Levels") && !p.game()->gameplay.isRunning() && still(); });
