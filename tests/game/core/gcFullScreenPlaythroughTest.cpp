@@ -1,6 +1,8 @@
 // Full screen as a player meets it, on a real X display: a virtual X server
 // of the test's own, without a window manager, with one, and with one that
-// refuses every change of the window's size. The real entry runs on it; the
+// refuses every change of the window's size, and with one killed while the
+// game runs (it leaves its name on the screen, and the game has no manager
+// from then on). The real entry runs on it; the
 // player's pointer and buttons come from another X client, at the places
 // where the picture shows the widgets on the screen; what the screen shows is
 // read back from the X server. Switched to full screen and back again, the
@@ -30,9 +32,11 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <sstream>
 #include <thread>
 #include <utility>
@@ -46,10 +50,12 @@ namespace {
 
 constexpr const char* kChild = "KEV_FULL_SCREEN_ON_DISPLAY";
 constexpr const char* kReport = "KEV_FULL_SCREEN_REPORT";
+// The process id of the window manager the run on the display kills.
+constexpr const char* kManagerToKill = "KEV_FULL_SCREEN_MANAGER_TO_KILL";
 constexpr int kScreenWidth = 1280, kScreenHeight = 1024;
 constexpr int kGameWidth = 1024, kGameHeight = 768;
 
-enum class Manager { Bare, Openbox, Refusing };
+enum class Manager { Bare, Openbox, Refusing, KilledOpenbox };
 
 const char* nameOf(Manager manager)
 {
@@ -57,6 +63,7 @@ const char* nameOf(Manager manager)
     case Manager::Bare: return "without a window manager";
     case Manager::Openbox: return "with openbox";
     case Manager::Refusing: return "with a window manager that refuses";
+    case Manager::KilledOpenbox: return "with openbox killed while the game runs";
     }
     return "";
 }
@@ -210,6 +217,20 @@ public:
 
     bool open() const { return m_display != nullptr; }
 
+    // Whether the game's window sits in a window manager's frame rather
+    // than on the screen itself.
+    bool framed()
+    {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        const Window window = gameWindow();
+        if (!window || !XQueryTree(m_display, window, &root, &parent, &children, &count))
+            return false;
+        if (children)
+            XFree(children);
+        return parent != root;
+    }
+
 private:
     static Window gameWindow()
     {
@@ -350,6 +371,29 @@ pid_t startOpenbox(const std::string& name)
     return managing ? pid : -1;
 }
 
+// What a run says on standard error: all of the lines named, or none of them.
+class Says : public ::testing::MatcherInterface<const std::string&> {
+public:
+    Says(std::vector<std::string> lines, bool all) : m_lines(std::move(lines)), m_all(all) {}
+    bool MatchAndExplain(const std::string& output, ::testing::MatchResultListener*) const override
+    {
+        for (const std::string& line : m_lines)
+            if ((output.find(line) != std::string::npos) != m_all)
+                return false;
+        return true;
+    }
+    void DescribeTo(std::ostream* os) const override
+    {
+        *os << (m_all ? "says all of:" : "says none of:");
+        for (const std::string& line : m_lines)
+            *os << " \"" << line << "\"";
+    }
+
+private:
+    std::vector<std::string> m_lines;
+    bool m_all;
+};
+
 std::string fileText(const fs::path& path)
 {
     std::ifstream in(path);
@@ -445,6 +489,17 @@ protected:
         Point box;
 
         Player p;
+        if (manager == Manager::KilledOpenbox) {
+            // The manager crashes once it has framed the window: the
+            // window comes back onto the screen, where nobody manages it.
+            p.then("openbox killed", [&] {
+                if (!p.settled("Title") || !screen.framed())
+                    return false;
+                ::kill(static_cast<pid_t>(std::atol(std::getenv(kManagerToKill))), SIGKILL);
+                return true;
+            });
+            p.then("openbox gone", [&] { return !screen.framed(); });
+        }
         p.then("title", [&] {
             if (!p.settled("Title") || !p.settled("Title_Top") || !quiet())
                 return false;
@@ -639,20 +694,26 @@ TEST_P(FullScreen, SwitchesBackAndForthWithTheWholePictureAndKeepsTheChoice)
     kevtest::PrivateXServer server(std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24");
     ASSERT_TRUE(server.running());
     pid_t helper = -1;
-    if (manager == Manager::Openbox) {
+    if (manager == Manager::Openbox || manager == Manager::KilledOpenbox) {
         helper = startOpenbox(server.name);
         ASSERT_GT(helper, 0) << "openbox did not start (scripts/install-deps.sh installs it)";
+        ::setenv(kManagerToKill, std::to_string(helper).c_str(), 1);
     } else if (manager == Manager::Refusing) {
         helper = startRefusingManager(server.name);
         ASSERT_GT(helper, 0);
     }
-    const char* said = manager == Manager::Refusing ? "The display refused full screen; the game stays in a window"
-                                                    : "";
+    // A refusal is said where the display refuses; nowhere else does the
+    // game say anything about the display.
+    const std::vector<std::string> refusal = {"The display refused full screen; the game stays in a window"};
+    const ::testing::Matcher<const std::string&> said =
+        manager == Manager::Refusing ? ::testing::MakeMatcher(new Says(refusal, true))
+                                     : ::testing::MakeMatcher(new Says({refusal[0], "X error"}, false));
     {
         DisplayRun run(server.name);
         EXPECT_EXIT(onTheDisplay(manager), ::testing::ExitedWithCode(0), said) << nameOf(manager) << ":\n"
                                                                               << run.failures();
     }
+    ::unsetenv(kManagerToKill);
     if (helper > 0) {
         // The refusing manager is a fork of this process, whose SIGTERM the
         // video layer turns into a quit event.
@@ -661,12 +722,14 @@ TEST_P(FullScreen, SwitchesBackAndForthWithTheWholePictureAndKeepsTheChoice)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Display, FullScreen, ::testing::Values(Manager::Bare, Manager::Openbox, Manager::Refusing),
+INSTANTIATE_TEST_SUITE_P(Display, FullScreen,
+                         ::testing::Values(Manager::Bare, Manager::Openbox, Manager::Refusing, Manager::KilledOpenbox),
                          [](const ::testing::TestParamInfo<Manager>& param) {
                              switch (param.param) {
                              case Manager::Bare: return std::string("WithoutAWindowManager");
                              case Manager::Openbox: return std::string("WithOpenbox");
                              case Manager::Refusing: return std::string("WithAManagerThatRefuses");
+                             case Manager::KilledOpenbox: return std::string("WithOpenboxKilled");
                              }
                              return std::string();
                          });
