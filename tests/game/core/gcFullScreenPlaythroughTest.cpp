@@ -2,14 +2,14 @@
 // of the test's own, without a window manager, with one, and with one that
 // refuses every change of the window's size, and with one killed while the
 // game runs (it leaves its name on the screen, and the game has no manager
-// from then on). The real entry runs on it; the
-// player's pointer and buttons come from another X client, at the places
-// where the picture shows the widgets on the screen; what the screen shows is
-// read back from the X server. Switched to full screen and back again, the
-// whole picture is drawn anew at the new size, letterboxed, and a click lands
-// on the widget drawn under the pointer; the choice is kept, and the next
-// start comes up in full screen with the title. A full screen the display
-// refuses leaves the window as it was, says so, and is not kept.
+// from then on). The real entry runs on it; the player's pointer and buttons
+// come from another X client, at the places where the picture shows the
+// widgets on the screen; what the screen shows is read back from the X
+// server. Switched to full screen and back again, the whole picture is drawn
+// anew at the new size, letterboxed, and a click lands on the widget drawn
+// under the pointer; the choice is kept, and the next start comes up in full
+// screen with the title. A full screen the display refuses leaves the window
+// as it was, says so, and is not kept.
 #include "PlaythroughRig.h"
 
 #include "engine/base/KCMessageBox.h"
