@@ -6,6 +6,7 @@
 #include "engine/platform/KCDisplayWatch.h"
 #include "engine/platform/KCGLBackend.h"
 #include "engine/platform/KCGLLibrary.h"
+#include "engine/platform/KCDesktopManager.h"
 #include "engine/base/KCClock.h"
 #include "engine/base/KCInput.h"
 #include "engine/base/KCMessageBox.h"
@@ -14,7 +15,6 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <algorithm>
@@ -130,29 +130,35 @@ bool switchThroughManager(SDL_Window* window, Uint32 flags)
     return done;
 }
 
-// Whether a window manager runs that full screen can be asked of (it names
-// its check window on the root window). Elsewhere than on X the window
-// system always takes the request.
+// Whether a window manager runs that full screen can be asked of, at the
+// moment of asking (one killed meanwhile is none). Elsewhere than on X the
+// window system always takes the request.
 bool windowManagerRuns(SDL_Window* window)
 {
     const XWindowRef xw = xWindowOf(window);
-    if (!xw.display)
-        return true;
-    const Atom check = XInternAtom(xw.display, "_NET_SUPPORTING_WM_CHECK", True);
-    if (check == None)
-        return false;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    bool runs = false;
-    if (XGetWindowProperty(xw.display, DefaultRootWindow(xw.display), check, 0, 1, False, XA_WINDOW, &type, &format,
-                           &count, &after, &data) == Success &&
-        data && format == 32 && count == 1)
-        runs = *reinterpret_cast<const Window*>(data) != 0;
-    if (data)
-        XFree(data);
-    return runs;
+    return !xw.display || KCDesktopManager::runs(xw.display);
+}
+
+// Gives the window's area a size and a place on the screen, or centres it
+// on its display (SDL_WINDOWPOS_CENTERED). SDL places a window where a
+// window manager's frame around it would put it, by the frame's size the
+// last manager gave; one killed leaves that size behind, and the window
+// would land off by it. With no manager the window stands on the screen's
+// root itself and is placed where it belongs.
+void placeWindow(SDL_Window* window, int x, int y, int w, int h)
+{
+    SDL_SetWindowSize(window, w, h);
+    SDL_SetWindowPosition(window, x, y);
+    const XWindowRef xw = xWindowOf(window);
+    if (!xw.display || KCDesktopManager::runs(xw.display))
+        return;
+    SDL_Rect bounds{0, 0, g_desktopWidth, g_desktopHeight};
+    SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window), 0), &bounds);
+    if (SDL_WINDOWPOS_ISCENTERED(x))
+        x = bounds.x + (bounds.w - w) / 2;
+    if (SDL_WINDOWPOS_ISCENTERED(y))
+        y = bounds.y + (bounds.h - h) / 2;
+    XMoveResizeWindow(xw.display, xw.window, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h));
 }
 
 // Whether the window's area comes to cover the desktop, given the display a
@@ -476,8 +482,7 @@ bool KCMainWindow::coverDesktop()
     // the window and the screen, and the window covers it itself.
     m_handFullscreen = true;
     SDL_SetWindowBordered(m_window, SDL_FALSE);
-    SDL_SetWindowPosition(m_window, 0, 0);
-    SDL_SetWindowSize(m_window, g_desktopWidth, g_desktopHeight);
+    placeWindow(m_window, 0, 0, g_desktopWidth, g_desktopHeight);
     SDL_RaiseWindow(m_window);
     if (coversDesktop(m_window))
         return true;
@@ -492,8 +497,7 @@ void KCMainWindow::leaveFullscreen()
     m_managerFullscreen = false;
     m_handFullscreen = false;
     applyStyle();
-    SDL_SetWindowSize(m_window, width, height);
-    SDL_SetWindowPosition(m_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    placeWindow(m_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height);
 }
 
 void KCMainWindow::measureArea()

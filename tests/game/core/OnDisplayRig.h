@@ -248,6 +248,20 @@ public:
 
     bool open() const { return m_display != nullptr; }
 
+    // Whether the game's window sits in a window manager's frame rather
+    // than on the screen itself.
+    bool framed()
+    {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        const Window window = gameWindow();
+        if (!window || !XQueryTree(m_display, window, &root, &parent, &children, &count))
+            return false;
+        if (children)
+            XFree(children);
+        return parent != root;
+    }
+
     static Window gameWindow()
     {
         SDL_SysWMinfo info;

@@ -1,13 +1,15 @@
 // Full screen as a player meets it, on a real X display: a virtual X server
 // of the test's own, without a window manager, with one, and with one that
-// refuses every change of the window's size. The real entry runs on it; the
-// player's pointer and buttons come from another X client, at the places
-// where the picture shows the widgets on the screen; what the screen shows is
-// read back from the X server. Switched to full screen and back again, the
-// whole picture is drawn anew at the new size, letterboxed, and a click lands
-// on the widget drawn under the pointer; the choice is kept, and the next
-// start comes up in full screen with the title. A full screen the display
-// refuses leaves the window as it was, says so, and is not kept.
+// refuses every change of the window's size, and with one killed while the
+// game runs (it leaves its name on the screen, and the game has no manager
+// from then on). The real entry runs on it; the player's pointer and buttons
+// come from another X client, at the places where the picture shows the
+// widgets on the screen; what the screen shows is read back from the X
+// server. Switched to full screen and back again, the whole picture is drawn
+// anew at the new size, letterboxed, and a click lands on the widget drawn
+// under the pointer; the choice is kept, and the next start comes up in full
+// screen with the title. A full screen the display refuses leaves the window
+// as it was, says so, and is not kept.
 #include "OnDisplayRig.h"
 
 #include "engine/base/KCMessageBox.h"
@@ -30,9 +32,11 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <sstream>
 #include <thread>
 #include <utility>
@@ -44,7 +48,10 @@ using namespace playtest;
 
 namespace {
 
-enum class Manager { Bare, Openbox, Refusing };
+// The process id of the window manager the run on the display kills.
+constexpr const char* kManagerToKill = "KEV_FULL_SCREEN_MANAGER_TO_KILL";
+
+enum class Manager { Bare, Openbox, Refusing, KilledOpenbox };
 
 const char* nameOf(Manager manager)
 {
@@ -52,6 +59,7 @@ const char* nameOf(Manager manager)
     case Manager::Bare: return "without a window manager";
     case Manager::Openbox: return "with openbox";
     case Manager::Refusing: return "with a window manager that refuses";
+    case Manager::KilledOpenbox: return "with openbox killed while the game runs";
     }
     return "";
 }
@@ -148,6 +156,29 @@ pid_t startOpenbox(const std::string& name)
     return managing ? pid : -1;
 }
 
+// What a run says on standard error: all of the lines named, or none of them.
+class Says : public ::testing::MatcherInterface<const std::string&> {
+public:
+    Says(std::vector<std::string> lines, bool all) : m_lines(std::move(lines)), m_all(all) {}
+    bool MatchAndExplain(const std::string& output, ::testing::MatchResultListener*) const override
+    {
+        for (const std::string& line : m_lines)
+            if ((output.find(line) != std::string::npos) != m_all)
+                return false;
+        return true;
+    }
+    void DescribeTo(std::ostream* os) const override
+    {
+        *os << (m_all ? "says all of:" : "says none of:");
+        for (const std::string& line : m_lines)
+            *os << " \"" << line << "\"";
+    }
+
+private:
+    std::vector<std::string> m_lines;
+    bool m_all;
+};
+
 class FullScreen : public OnTheDisplay, public ::testing::WithParamInterface<Manager> {
 protected:
 
@@ -170,6 +201,17 @@ protected:
         Point box;
 
         Player p;
+        if (manager == Manager::KilledOpenbox) {
+            // The manager crashes once it has framed the window: the
+            // window comes back onto the screen, where nobody manages it.
+            p.then("openbox killed", [&] {
+                if (!p.settled("Title") || !screen.framed())
+                    return false;
+                ::kill(static_cast<pid_t>(std::atol(std::getenv(kManagerToKill))), SIGKILL);
+                return true;
+            });
+            p.then("openbox gone", [&] { return !screen.framed(); });
+        }
         p.then("title", [&] {
             if (!p.settled("Title") || !p.settled("Title_Top") || !quiet())
                 return false;
@@ -384,20 +426,26 @@ TEST_P(FullScreen, SwitchesBackAndForthWithTheWholePictureAndKeepsTheChoice)
     kevtest::PrivateXServer server(std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24");
     ASSERT_TRUE(server.running());
     pid_t helper = -1;
-    if (manager == Manager::Openbox) {
+    if (manager == Manager::Openbox || manager == Manager::KilledOpenbox) {
         helper = startOpenbox(server.name);
         ASSERT_GT(helper, 0) << "openbox did not start (scripts/install-deps.sh installs it)";
+        ::setenv(kManagerToKill, std::to_string(helper).c_str(), 1);
     } else if (manager == Manager::Refusing) {
         helper = startRefusingManager(server.name);
         ASSERT_GT(helper, 0);
     }
-    const char* said = manager == Manager::Refusing ? "The display refused full screen; the game stays in a window"
-                                                    : "";
+    // A refusal is said where the display refuses; nowhere else does the
+    // game say anything about the display.
+    const std::vector<std::string> refusal = {"The display refused full screen; the game stays in a window"};
+    const ::testing::Matcher<const std::string&> said =
+        manager == Manager::Refusing ? ::testing::MakeMatcher(new Says(refusal, true))
+                                     : ::testing::MakeMatcher(new Says({refusal[0], "X error"}, false));
     {
         DisplayRun run(server.name);
         EXPECT_EXIT(onTheDisplay(manager), ::testing::ExitedWithCode(0), said) << nameOf(manager) << ":\n"
                                                                               << run.failures();
     }
+    ::unsetenv(kManagerToKill);
     if (helper > 0) {
         // The refusing manager is a fork of this process, whose SIGTERM the
         // video layer turns into a quit event.
@@ -406,12 +454,14 @@ TEST_P(FullScreen, SwitchesBackAndForthWithTheWholePictureAndKeepsTheChoice)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Display, FullScreen, ::testing::Values(Manager::Bare, Manager::Openbox, Manager::Refusing),
+INSTANTIATE_TEST_SUITE_P(Display, FullScreen,
+                         ::testing::Values(Manager::Bare, Manager::Openbox, Manager::Refusing, Manager::KilledOpenbox),
                          [](const ::testing::TestParamInfo<Manager>& param) {
                              switch (param.param) {
                              case Manager::Bare: return std::string("WithoutAWindowManager");
                              case Manager::Openbox: return std::string("WithOpenbox");
                              case Manager::Refusing: return std::string("WithAManagerThatRefuses");
+                             case Manager::KilledOpenbox: return std::string("WithOpenboxKilled");
                              }
                              return std::string();
                          });
