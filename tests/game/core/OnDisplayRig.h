@@ -290,8 +290,12 @@ inline int32_t displayFrame(int32_t)
     const bool drawn = frameIsDrawn();
     g_wholeFrames += drawn && !frameIsOverlayOnly() ? 1 : 0;
     onAppFrame(0);
-    // Slots that draw nothing in a row: the last picture drawn is on the screen.
-    g_quietSlots = drawn ? 0 : g_quietSlots + 1;
+    // Slots that draw nothing in a row and owe no frame: the last picture
+    // drawn is on the screen, and it is the state's. A step that changed the
+    // picture (a label's text, the hearts countdown's tick) owes its frame
+    // to the next slot, and the screen shows the state before until then.
+    const bool owed = redrawPending() || overlayRedrawPending();
+    g_quietSlots = drawn || owed ? 0 : g_quietSlots + 1;
     if (gamePhase == 1)
         g_player->frame();
     if (g_player->frames > 40000)
@@ -300,8 +304,8 @@ inline int32_t displayFrame(int32_t)
     return 1;
 }
 
-// Nothing has been drawn for a while: what the screen shows is the picture
-// of the state the game is in.
+// Nothing has been drawn, nor asked for, for a while: what the screen shows
+// is the picture of the state the game is in.
 inline bool quiet()
 {
     return g_quietSlots >= 10;

@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 using namespace playtest;
 
@@ -47,10 +48,10 @@ const char* const kProfile = R"(<?xml version="1.0" encoding="utf-8"?>
 )";
 
 // Slots after the last input before the picture counts as at rest, and
-// slots in a row that draw nothing. An idle slot lets a tenth of a second of
-// the game's time go by: at rest is long past the widgets' own re-checks of
-// the pointer (a tenth of a second), and comes between the hearts bar's
-// ticks (once a second).
+// slots in a row that draw nothing and owe no frame. An idle slot lets a
+// tenth of a second of the game's time go by: at rest is long past the
+// widgets' own re-checks of the pointer (a tenth of a second), and comes
+// between the hearts bar's ticks (once a second).
 constexpr int kSettle = 6;
 constexpr int kStill = 4;
 bool still()
@@ -448,6 +449,15 @@ protected:
         DisplayScreen& screen = *m_screen;
         clickWidget("Sidebar", 8);
         atRest("the tutorial screen", [&p] { return p.settled("Tutorial"); });
+        // The picture is read as soon as the hearts countdown has ticked: the
+        // step whose update changed its text owes the frame that shows it.
+        auto ticked = std::make_shared<std::optional<std::string>>();
+        atRest("the tutorial screen, once the hearts countdown ticked", [&p, ticked] {
+            const std::string text = Countdown::read(p).text;
+            if (!*ticked)
+                *ticked = text;
+            return text != **ticked;
+        });
         clickWidget("Sidebar", 4);
         throughTheOptions("from the tutorial screen's side bar");
         waitFor("lessons", [&p, &screen] {
