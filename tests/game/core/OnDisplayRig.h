@@ -8,6 +8,7 @@
 #include "PlaythroughRig.h"
 
 #include "engine/platform/KCMainWindow.h"
+#include "support/PrivateXServer.h"
 #include "support/TempDir.h"
 #include "support/XClient.h"
 
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -412,5 +414,20 @@ private:
     bool m_leaksSet = false;
     std::string m_leakOptions;
 };
+
+// A test's whole run on a display of its own, without a window manager:
+// `play` is the run there, in the child process the death test starts (the
+// same test entered again), which ends the process when it is done.
+inline void playOnOwnDisplay(const std::function<void()>& play)
+{
+    if (std::getenv(kOnDisplayChild))
+        play();
+    if (!kevtest::PrivateXServer::installed())
+        GTEST_SKIP() << "no Xvfb";
+    kevtest::PrivateXServer server(std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24");
+    ASSERT_TRUE(server.running());
+    DisplayRun run(server.name);
+    EXPECT_EXIT(play(), ::testing::ExitedWithCode(0), "") << run.failures();
+}
 
 } // namespace playtest

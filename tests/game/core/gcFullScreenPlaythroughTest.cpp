@@ -468,12 +468,5 @@ INSTANTIATE_TEST_SUITE_P(Display, FullScreen,
 
 TEST_F(FullScreenSaved, TheNoSoundBoxComesInFullScreen)
 {
-    if (std::getenv(kOnDisplayChild))
-        onTheDisplay();
-    if (!kevtest::PrivateXServer::installed())
-        GTEST_SKIP() << "no Xvfb";
-    kevtest::PrivateXServer server(std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24");
-    ASSERT_TRUE(server.running());
-    DisplayRun run(server.name);
-    EXPECT_EXIT(onTheDisplay(), ::testing::ExitedWithCode(0), "") << run.failures();
+    playOnOwnDisplay([this] { onTheDisplay(); });
 }

@@ -520,12 +520,5 @@ protected:
 
 TEST_F(ScreenAtRest, EveryLookOnTheScreenIsOneTheGameAskedToDraw)
 {
-    if (std::getenv(kOnDisplayChild))
-        onTheDisplay();
-    if (!kevtest::PrivateXServer::installed())
-        GTEST_SKIP() << "no Xvfb";
-    kevtest::PrivateXServer server(std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24");
-    ASSERT_TRUE(server.running());
-    DisplayRun run(server.name);
-    EXPECT_EXIT(onTheDisplay(), ::testing::ExitedWithCode(0), "") << run.failures();
+    playOnOwnDisplay([this] { onTheDisplay(); });
 }
