@@ -96,6 +96,8 @@ KCRenderer::~KCRenderer()
     {
         std::lock_guard<std::mutex> lock(m_textureLock);
         textures.swap(m_textures);
+        textures.insert(m_released.begin(), m_released.end());
+        m_released.clear();
     }
     for (KCTexture* t : textures) {
         if (m_started && t->id != 0)
@@ -207,6 +209,7 @@ bool KCRenderer::deviceReady()
 
 int KCRenderer::beginFrame(bool keepScene)
 {
+    deleteReleasedTextures();
     m_keptScene = false;
     if (!m_ready || m_inFrame)
         return -1;
@@ -711,7 +714,31 @@ bool KCRenderer::deleteTexture(KCTexture* texture)
             return false;
         if (texture == m_defaultTexture)
             m_defaultTexture = nullptr;
+        // Another thread (a loading job releasing what it no longer needs)
+        // must not touch the device nor the texture the main thread may be
+        // drawing with: the main thread deletes it before its next frame.
+        if (!isMainThread()) {
+            m_released.push_back(texture);
+            return true;
+        }
     }
+    deleteOnMainThread(texture);
+    return true;
+}
+
+void KCRenderer::deleteReleasedTextures()
+{
+    std::vector<KCTexture*> released;
+    {
+        std::lock_guard<std::mutex> lock(m_textureLock);
+        released.swap(m_released);
+    }
+    for (KCTexture* texture : released)
+        deleteOnMainThread(texture);
+}
+
+void KCRenderer::deleteOnMainThread(KCTexture* texture)
+{
     // Quads already batched with it are drawn before it goes.
     if (texture == m_texture) {
         flush();
@@ -722,7 +749,6 @@ bool KCRenderer::deleteTexture(KCTexture* texture)
     if (m_started && texture->id != 0)
         m_backend->deleteTexture(texture->id);
     delete texture;
-    return true;
 }
 
 int KCRenderer::freeTexture(KCTexture* texture)

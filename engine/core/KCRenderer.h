@@ -134,6 +134,8 @@ public:
     KCTexture* createTexture(int width, int height);
     KCTexture* loadTextureFile(const std::string& path);
     KCTexture* loadTextureMemory(const void* bytes, size_t size);
+    // Any thread: off the main thread the texture is gone for every caller
+    // at once, and the main thread deletes it before its next frame.
     bool deleteTexture(KCTexture* texture);
     // 1 deleted, -1 otherwise (null, the default texture, or not ours).
     int freeTexture(KCTexture* texture);
@@ -191,6 +193,8 @@ private:
     bool resetDevice();
     void applyTextureFor(KCTexture* texture, uint32_t state);
     void uploadIfPending(KCTexture* texture);
+    void deleteReleasedTextures();
+    void deleteOnMainThread(KCTexture* texture);
     // Decodes the picture file a texture waits with into its pixels.
     static void decodePicture(KCTexture& texture);
     KCTexture* addTexture(std::unique_ptr<KCTexture> texture);
@@ -235,6 +239,8 @@ private:
 
     mutable std::mutex m_textureLock;
     std::set<KCTexture*> m_textures;
+    // Deleted by other threads, for the main thread to delete (under the lock).
+    std::vector<KCTexture*> m_released;
 };
 
 // The one renderer, null when none exists. Engine init sets it.

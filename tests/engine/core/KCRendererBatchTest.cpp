@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/RecordingRenderer.h"
@@ -294,6 +295,32 @@ TEST_F(Batching, PointSpritesAreTransformedAndCarrySizeAndColour)
     EXPECT_FLOAT_EQ(v.size, 12.0f);
     EXPECT_EQ(v.color, 0x80FF0000u);
     EXPECT_EQ(renderer->currentState(), 0x3416u);
+}
+
+
+// A loading job releases what it no longer needs while the main thread
+// draws: the texture is gone for everyone at once, but the device and the
+// quads batched with it are the main thread's, before its next frame.
+TEST_F(Batching, ATextureDeletedOnAnotherThreadLeavesTheDeviceToTheMainThread)
+{
+    KCTexture* tex = renderer->createTexture(4, 4);
+    drawQuad(tex, kQuadState);
+    const uint32_t id = tex->id;
+    ASSERT_NE(id, 0u);
+    bool deleted = false;
+    std::thread job([&] { deleted = renderer->deleteTexture(tex); });
+    job.join();
+    EXPECT_TRUE(deleted);
+    EXPECT_FALSE(renderer->isTexture(tex));
+    EXPECT_TRUE(rec->draws.empty()) << "the batch was drawn from the other thread";
+    EXPECT_EQ(rec->textures.count(id), 1u) << "the device texture went on the other thread";
+
+    ASSERT_EQ(renderer->endFrame(), 1);
+    ASSERT_EQ(rec->draws.size(), 1u);
+    EXPECT_EQ(rec->draws[0].texture, id);
+    ASSERT_EQ(renderer->beginFrame(), 1);
+    EXPECT_EQ(rec->textures.count(id), 0u);
+    EXPECT_FALSE(renderer->deleteTexture(tex)) << "deleted twice";
 }
 
 } // namespace
