@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 // Whether the screen needs a new picture. The main loop runs the game's step
 // at every frame slot, but draws and presents the frame only when something
@@ -21,6 +22,17 @@
 
 // Asks for the next frame to be drawn. Safe from any thread.
 void requestRedraw();
+
+// Sets a value something draws from, asking for the next frame when it
+// changes what is drawn.
+template <class T, class U>
+void setShown(T& field, U&& value)
+{
+    if (field != value) {
+        requestRedraw();
+        field = std::forward<U>(value);
+    }
+}
 
 // Asks for the next frame to redraw only its overlay: what is drawn last,
 // over the whole scene, at the pointer (the game's own cursor). The scene

@@ -121,9 +121,7 @@ void KC_BASESLIDER::setValue(float v)
 {
     v = std::min(v, maximum);
     v = std::max(v, minimum);
-    if (value != v)
-        requestRedraw();
-    value = v;
+    setShown(value, v);
     placeRunner();
     fireCallback(onValueChanged);
 }

@@ -28,9 +28,7 @@ void KC_GUI_BUTTON5::showFrame()
 
 void KC_GUI_BUTTON5::setState(int32_t value)
 {
-    if (state != value)
-        requestRedraw();
-    state = value;
+    setShown(state, value);
     showFrame();
 }
 

@@ -187,9 +187,7 @@ void KC_GUI_LISTBOX::onAlphaChanged(float a)
 
 void KC_GUI_LISTBOX::setSelectedRow(int32_t row)
 {
-    if (selectedRow != row)
-        requestRedraw();
-    selectedRow = row;
+    setShown(selectedRow, row);
 }
 
 void KC_GUI_LISTBOX::clearItems()

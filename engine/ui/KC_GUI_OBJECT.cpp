@@ -145,9 +145,7 @@ void KC_GUI_OBJECT::setSize(int32_t, int32_t) {}
 
 void KC_GUI_OBJECT::setEnabled(bool on)
 {
-    if (enabled != on)
-        requestRedraw();
-    enabled = on;
+    setShown(enabled, on);
     for (auto& child : children)
         child->setEnabled(on);
 }
@@ -268,18 +266,14 @@ void KC_GUI_OBJECT::drawTree()
 
 void KC_GUI_OBJECT::setVisible(bool on)
 {
-    if (visible != on)
-        requestRedraw();
-    visible = on;
+    setShown(visible, on);
     for (auto& child : children)
         child->setVisible(on);
 }
 
 void KC_GUI_OBJECT::setAlpha(float value)
 {
-    if (alpha != value)
-        requestRedraw();
-    alpha = value;
+    setShown(alpha, value);
     for (auto& child : children)
         child->setAlpha(value);
     onAlphaChanged(value);
@@ -287,9 +281,7 @@ void KC_GUI_OBJECT::setAlpha(float value)
 
 void KC_GUI_OBJECT::setHot(bool on)
 {
-    if (hot != on)
-        requestRedraw();
-    hot = on;
+    setShown(hot, on);
     for (auto& child : children)
         child->setHot(on);
 }

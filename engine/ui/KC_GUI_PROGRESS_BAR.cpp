@@ -64,9 +64,7 @@ void KC_GUI_PROGRESS_BAR::releaseTextures()
 void KC_GUI_PROGRESS_BAR::layoutFill()
 {
     if (barWidth >= 0.0f) {
-        if (fraction != m_laidOut)
-            requestRedraw();
-        m_laidOut = fraction;
+        setShown(m_laidOut, fraction);
         fill.setSize(fraction * barWidth, barHeight);
         setTexel(fill, 0.5f, 0.5f + 0.5f * fraction);
         // The fill starts where the empty bar starts: it takes the

@@ -65,9 +65,7 @@ void KC_GUI_WLABEL::setText(const std::string& utf8)
 void KC_GUI_WLABEL::setText(const std::wstring& text)
 {
     // A shown text that changes changes the picture.
-    if (text != m_text)
-        requestRedraw();
-    m_text = text;
+    setShown(m_text, text);
     // A longer text needs a larger batch: the font is laid out again.
     if (created && static_cast<int>(m_text.size()) + 1 > font.capacity())
         loadFont();

@@ -481,9 +481,7 @@ void gcBoardView::showHighlight(bool shown, float x, float y)
 
 void gcBoardView::setErrorLimit(int32_t limit)
 {
-    if (limit != errors.errorLimit)
-        requestRedraw();
-    errors.errorLimit = limit;
+    setShown(errors.errorLimit, limit);
 }
 
 void gcBoardView::setCoins(int32_t value)
@@ -498,9 +496,6 @@ void gcBoardView::setCoins(int32_t value)
 void gcBoardView::onCommand(const std::vector<std::string>& words)
 {
     if (words.size() >= 3 && words[0] == "errors" && words[1] == "is_visible") {
-        const bool visible = stringToBool(words[2]);
-        if (visible != errors.visible)
-            requestRedraw();
-        errors.visible = visible;
+        setShown(errors.visible, stringToBool(words[2]));
     }
 }

@@ -174,10 +174,7 @@ int gcControl_Base::onCommand(const std::vector<std::string>& parts)
         return 1;
     }
     if (parts[1] == "visible") {
-        const bool value = gcCommandFlag(parts[2]);
-        if (value != visible)
-            requestRedraw(); // the control comes or goes
-        visible = value;
+        setShown(visible, gcCommandFlag(parts[2])); // the control comes or goes
         return 1;
     }
     return 0;

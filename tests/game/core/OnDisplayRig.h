@@ -351,6 +351,24 @@ inline bool showsHoverFrame(const Shot& shown, const Shot& normal, const KEV::KC
 // A run of the real entry on the display.
 class OnTheDisplay : public Playthrough {
 protected:
+    // The run's view of the display, for the frame hook too; a display that
+    // cannot be opened ends the run at once.
+    static void watch(DisplayScreen& screen)
+    {
+        g_screen = &screen;
+        if (!screen.open())
+            std::_Exit(20);
+    }
+
+    // The save folder of the run's player, with the profiles given.
+    fs::path saveProfiles(const char* players)
+    {
+        const fs::path folder = install.userData.path() / "KevGames" / "Nonogram";
+        fs::create_directories(folder);
+        std::ofstream(folder / "players.xml") << players;
+        return folder;
+    }
+
     // Runs the game with the script to its end.
     void play(Player& p)
     {

@@ -187,16 +187,10 @@ protected:
     [[noreturn]] void onTheDisplay(Manager manager)
     {
         DisplayScreen screen(std::getenv("DISPLAY"));
-        g_screen = &screen;
-        if (!screen.open())
-            std::_Exit(20);
+        watch(screen);
         const bool refused = manager == Manager::Refusing;
         // A player who has a profile: a first start would ask for a name first.
-        {
-            const fs::path folder = install.userData.path() / "KevGames" / "Nonogram";
-            fs::create_directories(folder);
-            std::ofstream(folder / "players.xml") << kHalfwayThroughTheTutorial;
-        }
+        saveProfiles(kHalfwayThroughTheTutorial);
         Shot title, options, normal;
         Point box;
 
@@ -377,12 +371,8 @@ protected:
     [[noreturn]] void onTheDisplay()
     {
         DisplayScreen screen(std::getenv("DISPLAY"));
-        g_screen = &screen;
-        if (!screen.open())
-            std::_Exit(20);
-        const fs::path folder = install.userData.path() / "KevGames" / "Nonogram";
-        fs::create_directories(folder);
-        std::ofstream(folder / "players.xml") << kHalfwayThroughTheTutorial;
+        watch(screen);
+        const fs::path folder = saveProfiles(kHalfwayThroughTheTutorial);
         std::ofstream(folder / "game.xml") << R"(<?xml version="1.0"?><game><param key="fullscreen" value="1" /></game>)";
         // The wave backend cannot create its file: no device opens.
         kevtest::TempDir sound;

@@ -486,12 +486,8 @@ protected:
     [[noreturn]] void onTheDisplay()
     {
         DisplayScreen screen(std::getenv("DISPLAY"));
-        g_screen = &screen;
-        if (!screen.open())
-            std::_Exit(20);
-        const fs::path folder = install.userData.path() / "KevGames" / "Nonogram";
-        fs::create_directories(folder);
-        std::ofstream(folder / "players.xml") << kProfile;
+        watch(screen);
+        saveProfiles(kProfile);
 
         Player p;
         m_player = &p;
