@@ -143,14 +143,15 @@ bool windowManagerRuns(SDL_Window* window)
 // on its display (SDL_WINDOWPOS_CENTERED). SDL places a window where a
 // window manager's frame around it would put it, by the frame's size the
 // last manager gave; one killed leaves that size behind, and the window
-// would land off by it. With no manager the window stands on the screen's
-// root itself and is placed where it belongs.
-void placeWindow(SDL_Window* window, int x, int y, int w, int h)
+// would land off by it. With no manager (`managed`, as windowManagerRuns
+// found at this switch) the window stands on the screen's root itself and
+// is placed where it belongs.
+void placeWindow(SDL_Window* window, bool managed, int x, int y, int w, int h)
 {
     SDL_SetWindowSize(window, w, h);
     SDL_SetWindowPosition(window, x, y);
     const XWindowRef xw = xWindowOf(window);
-    if (!xw.display || KCDesktopManager::runs(xw.display))
+    if (managed || !xw.display)
         return;
     SDL_Rect bounds{0, 0, g_desktopWidth, g_desktopHeight};
     SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window), 0), &bounds);
@@ -441,7 +442,7 @@ void KCMainWindow::setMode(int32_t newWidth, int32_t newHeight, bool newFullscre
             if (!fullscreen)
                 logLine("The display refused full screen; the game stays in a window.");
         } else {
-            leaveFullscreen();
+            leaveFullscreen(windowManagerRuns(m_window));
         }
     }
     if (fullscreen) {
@@ -472,32 +473,33 @@ bool KCMainWindow::coverDesktop()
         return true;
     // With the native flag the window covers the desktop at its own
     // resolution and the game area is letterboxed inside it.
-    if (windowManagerRuns(m_window)) {
+    const bool managed = windowManagerRuns(m_window);
+    if (managed) {
         m_managerFullscreen = switchThroughManager(m_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
         if (m_managerFullscreen && coversDesktop(m_window))
             return true;
-        leaveFullscreen();
+        leaveFullscreen(managed);
     }
     // No window manager (or one that did nothing): nothing stands between
     // the window and the screen, and the window covers it itself.
     m_handFullscreen = true;
     SDL_SetWindowBordered(m_window, SDL_FALSE);
-    placeWindow(m_window, 0, 0, g_desktopWidth, g_desktopHeight);
+    placeWindow(m_window, managed, 0, 0, g_desktopWidth, g_desktopHeight);
     SDL_RaiseWindow(m_window);
     if (coversDesktop(m_window))
         return true;
-    leaveFullscreen();
+    leaveFullscreen(managed);
     return false;
 }
 
-void KCMainWindow::leaveFullscreen()
+void KCMainWindow::leaveFullscreen(bool managed)
 {
     if (m_managerFullscreen)
         switchThroughManager(m_window, 0);
     m_managerFullscreen = false;
     m_handFullscreen = false;
     applyStyle();
-    placeWindow(m_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height);
+    placeWindow(m_window, managed, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height);
 }
 
 void KCMainWindow::measureArea()

@@ -124,7 +124,8 @@ public:
 
 private:
     bool coverDesktop();
-    void leaveFullscreen();
+    // `managed`: a window manager runs (windowManagerRuns, asked once a switch).
+    void leaveFullscreen(bool managed);
     void measureArea();
     void followPointer();
     void pointerMayHaveMoved();

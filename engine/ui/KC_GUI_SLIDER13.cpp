@@ -105,38 +105,15 @@ void KC_GUI_SLIDER13::layoutParts()
     layoutFill();
 }
 
-void KC_GUI_SLIDER13::setValue(float v)
-{
-    KC_BASESLIDER::setValue(v);
-    layoutFill();
-}
-
 void KC_GUI_SLIDER13::partsChanged()
 {
     KC_BASESLIDER::partsChanged();
     layoutParts();
 }
 
-KC_GUI_EVENT* KC_GUI_SLIDER13::relayoutOn(KC_GUI_EVENT* result)
-{
-    if (result)
-        layoutParts();
-    return result;
-}
-
-KC_GUI_EVENT* KC_GUI_SLIDER13::onMouseMove()
-{
-    return relayoutOn(KC_BASESLIDER::onMouseMove());
-}
-
-KC_GUI_EVENT* KC_GUI_SLIDER13::onKeyDown()
-{
-    return relayoutOn(KC_BASESLIDER::onKeyDown());
-}
-
 KC_GUI_EVENT* KC_GUI_SLIDER13::onKeyUp()
 {
-    KC_GUI_EVENT* result = relayoutOn(KC_BASESLIDER::onKeyUp());
+    KC_GUI_EVENT* result = KC_BASESLIDER::onKeyUp();
     // The base has called the clicked callback already; a release that
     // reports a code calls it once more.
     if (result)

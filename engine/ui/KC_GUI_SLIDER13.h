@@ -24,12 +24,9 @@ public:
 
     void draw() override;
     KC_GUI_EVENT* onKeyUp() override;
-    KC_GUI_EVENT* onKeyDown() override;
-    KC_GUI_EVENT* onMouseMove() override;
     void acquireTextures() override;
     void releaseTextures() override;
     void onAlphaChanged(float alpha) override;
-    void setValue(float value) override;
 
     // The cells of the three states and the strips along the track.
     void layoutParts();
@@ -47,7 +44,6 @@ private:
     void layoutFill();
     // Places a strip of the given length centred between two track points.
     void placeStrip(KCQuad& quad, float ax, float ay, float bx, float by);
-    KC_GUI_EVENT* relayoutOn(KC_GUI_EVENT* result);
     float angle = 0.0f;
 
 public:

@@ -160,10 +160,8 @@ KEV::KC_GUI_EVENT* gcWindow_TitleTop::onMouseMove()
     if (g_input) {
         const bool over = overLink(static_cast<float>(g_input->mouse.x),
                                    static_cast<float>(g_input->mouse.y));
-        if (over != linkHot)
-            requestRedraw(); // the link lights up or goes back
         linkHot = over;
-        linkColor = over ? highlightColor : normalColor;
+        setShown(linkColor, over ? highlightColor : normalColor); // the link lights up or goes back
     }
     return result;
 }
@@ -179,10 +177,8 @@ KEV::KC_GUI_EVENT* gcWindow_TitleTop::onKeyUp(int32_t key)
 
 void gcWindow_TitleTop::onDeactivate()
 {
-    if (linkHot)
-        requestRedraw(); // the link goes back under the window in front
     linkHot = false;
-    linkColor = normalColor;
+    setShown(linkColor, normalColor); // the link goes back under the window in front
 }
 
 void gcWindow_TitleTop::onButton(int32_t id)

@@ -132,14 +132,24 @@ public:
     // The drawing area of the game's window on the screen.
     Area window() { return kevtest::areaOf(m_display, gameWindow()); }
 
-    // Where a game pixel shows: the 1024x768 picture letterboxed into the
-    // window's area, as the player sees it.
+    // The 1024x768 picture letterboxed into the window's area, as the
+    // player sees it: its scale and its offset in the area.
+    struct Letterbox {
+        double scale = 1.0, left = 0.0, top = 0.0;
+        explicit Letterbox(const Area& area)
+            : scale(std::min(double(area.width) / kGameWidth, double(area.height) / kGameHeight)),
+              left((area.width - kGameWidth * scale) / 2), top((area.height - kGameHeight * scale) / 2)
+        {
+        }
+    };
+
+    // Where a game pixel shows on the screen.
     void toScreen(Point game, int& x, int& y)
     {
         const Area area = window();
-        const double scale = std::min(double(area.width) / kGameWidth, double(area.height) / kGameHeight);
-        x = area.x + int((area.width - kGameWidth * scale) / 2 + game.x * scale);
-        y = area.y + int((area.height - kGameHeight * scale) / 2 + game.y * scale);
+        const Letterbox box(area);
+        x = area.x + int(box.left + game.x * box.scale);
+        y = area.y + int(box.top + game.y * box.scale);
     }
 
     // In the script's next steps (called by a step, once the inputs before
@@ -194,9 +204,8 @@ public:
         int x = 0, y = 0;
         onScreen(x, y);
         const Area area = window();
-        const double scale = std::min(double(area.width) / kGameWidth, double(area.height) / kGameHeight);
-        return {float((x - area.x - (area.width - kGameWidth * scale) / 2) / scale),
-                float((y - area.y - (area.height - kGameHeight * scale) / 2) / scale)};
+        const Letterbox box(area);
+        return {float((x - area.x - box.left) / box.scale), float((y - area.y - box.top) / box.scale)};
     }
 
     // The whole window exposed, as when a window over it goes away: the
@@ -221,8 +230,8 @@ public:
                                        : nullptr;
         if (!image)
             return picture;
-        const double scale = std::min(double(area.width) / kGameWidth, double(area.height) / kGameHeight);
-        const double left = (area.width - kGameWidth * scale) / 2, top = (area.height - kGameHeight * scale) / 2;
+        const Letterbox box(area);
+        const double scale = box.scale, left = box.left, top = box.top;
         picture.width = kGameWidth;
         picture.height = kGameHeight;
         picture.rgb.resize(size_t(kGameWidth) * kGameHeight);
@@ -333,17 +342,9 @@ inline std::string fileText(const fs::path& path)
 inline bool showsHoverFrame(const Shot& shown, const Shot& normal, const KEV::KC_GUI_OBJECT& widget, Point pointer,
                             int tolerance = 0)
 {
-    const Point centre = Player::centreOf(widget);
-    float width = widget.width(), height = widget.height();
-    if (auto* box = dynamic_cast<const KEV::KC_GUI_CHECKBOX5*>(&widget); box && box->quad) {
-        width = box->quad->width();
-        height = box->quad->height();
-    } else if (auto* button = dynamic_cast<const KEV::KC_GUI_BUTTON5*>(&widget); button && button->quad) {
-        width = button->quad->width();
-        height = button->quad->height();
-    }
-    const Area area{int(centre.x - width / 2), int(centre.y - height / 2), int(centre.x + width / 2) + 1,
-                    int(centre.y + height / 2) + 1};
+    const Point centre = Player::centreOf(widget), size = Player::sizeOf(widget);
+    const Area area{int(centre.x - size.x / 2), int(centre.y - size.y / 2), int(centre.x + size.x / 2) + 1,
+                    int(centre.y + size.y / 2) + 1};
     const Area cursor{int(pointer.x) - 2, int(pointer.y) - 2, int(pointer.x) + 48, int(pointer.y) + 48};
     return differ(shown, normal, area, tolerance, cursor).pixels >= 12;
 }

@@ -147,19 +147,20 @@ public:
         return out;
     }
 
+    // The size a widget shows: a button's or a check box's is its picture's.
+    static Point sizeOf(const KEV::KC_GUI_OBJECT& widget)
+    {
+        if (auto* button = dynamic_cast<const KEV::KC_GUI_BUTTON5*>(&widget); button && button->quad)
+            return {button->quad->width(), button->quad->height()};
+        if (auto* box = dynamic_cast<const KEV::KC_GUI_CHECKBOX5*>(&widget); box && box->quad)
+            return {box->quad->width(), box->quad->height()};
+        return {widget.width(), widget.height()};
+    }
     static Point centreOf(const KEV::KC_GUI_OBJECT& widget)
     {
         const KEV::KS_TRANSFORM3_AUTO world = widget.transform->getAbsolute();
-        float width = widget.width(), height = widget.height();
-        // A button's or a check box's size is its picture's.
-        if (auto* button = dynamic_cast<const KEV::KC_GUI_BUTTON5*>(&widget); button && button->quad) {
-            width = button->quad->width();
-            height = button->quad->height();
-        } else if (auto* box = dynamic_cast<const KEV::KC_GUI_CHECKBOX5*>(&widget); box && box->quad) {
-            width = box->quad->width();
-            height = box->quad->height();
-        }
-        return {world.position[0] - world.hotspot[0] + width / 2, world.position[1] - world.hotspot[1] + height / 2};
+        const Point size = sizeOf(widget);
+        return {world.position[0] - world.hotspot[0] + size.x / 2, world.position[1] - world.hotspot[1] + size.y / 2};
     }
     Point widget(const std::string& window, int32_t id)
     {

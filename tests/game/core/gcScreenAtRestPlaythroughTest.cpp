@@ -178,6 +178,18 @@ protected:
             return true;
         });
     }
+    // Once the window has settled, a click on its card.
+    void clickCard(const std::string& window, int index)
+    {
+        Player& p = *m_player;
+        DisplayScreen& screen = *m_screen;
+        p.then("card " + std::to_string(index) + " of " + window, [&p, &screen, window, index] {
+            if (!p.settled(window) || !still())
+                return false;
+            screen.click(p, p.card(window, index));
+            return true;
+        });
+    }
     void waitFor(const std::string& step, std::function<bool()> done) { m_player->then(step, std::move(done)); }
 
     // The options as opened from somewhere: the pointer jumps and glides
@@ -281,18 +293,8 @@ protected:
         Player& p = *m_player;
         DisplayScreen& screen = *m_screen;
         clickWidget("Title", 1);
-        waitFor("packs", [&p, &screen] {
-            if (!p.settled("Packs") || !still())
-                return false;
-            screen.click(p, p.card("Packs", 0));
-            return true;
-        });
-        waitFor("levels", [&p, &screen] {
-            if (!p.settled("Levels") || !still())
-                return false;
-            screen.click(p, p.card("Levels", 0));
-            return true;
-        });
+        clickCard("Packs", 0);
+        clickCard("Levels", 0);
         intoTheLevel("the level");
 
         const Where off = [&p] {
@@ -446,7 +448,6 @@ protected:
     void inTheTutorial()
     {
         Player& p = *m_player;
-        DisplayScreen& screen = *m_screen;
         clickWidget("Sidebar", 8);
         atRest("the tutorial screen", [&p] { return p.settled("Tutorial"); });
         // The picture is read as soon as the hearts countdown has ticked: the
@@ -460,19 +461,9 @@ protected:
         });
         clickWidget("Sidebar", 4);
         throughTheOptions("from the tutorial screen's side bar");
-        waitFor("lessons", [&p, &screen] {
-            if (!p.settled("Tutorial") || !still())
-                return false;
-            screen.click(p, p.card("Tutorial", 0));
-            return true;
-        });
+        clickCard("Tutorial", 0);
         // The house lesson's first step shows two strokes, then waits.
-        waitFor("the house lesson", [&p, &screen] {
-            if (!p.settled("Levels") || !still())
-                return false;
-            screen.click(p, p.card("Levels", 2));
-            return true;
-        });
+        clickCard("Levels", 2);
         intoTheLevel("the lesson");
         atRest("a tutorial step, its guide over", [&p] { return p.settled("Tutorial_house_1"); });
         const Where tool = [&p] { return Player::centreOf(*p.game()->controls.checkMode()->checkBox); };
