@@ -366,17 +366,15 @@ bool KCWindowManager::onMouseMove()
     // pointer came or went passes the move on, as widgets do inside a
     // window: one later in the stack learns that the pointer left it.
     const std::vector<KCWindow*> stack = m_shown;
-    size_t taker = 0;
-    bool stopped = false;
-    const KEV::KC_GUI_EVENT* answer = KEV::firstAnswer(
-        stack.size(), true,
-        [&](size_t i, bool& last) {
-            KEV::KC_GUI_EVENT* pair = stack[i]->onMouseMove();
-            last = stopped = stack[i]->modal;
-            return pair;
-        },
-        taker);
-    return answer || stopped;
+    KEV::KC_GUI_FIRST_ANSWER answer(true);
+    for (KCWindow* window : stack) {
+        const bool goOn = answer.offer(window->onMouseMove());
+        if (window->modal)
+            return true;
+        if (!goOn)
+            break;
+    }
+    return answer.answer() != nullptr;
 }
 
 void KCWindowManager::draw()

@@ -16,13 +16,21 @@ bool takesFocus(int32_t code)
            code == GUI_KEEPS_FOCUS;
 }
 
+// The state below is shared by every widget tree of the process and has no
+// lock: only the passes over a tree (input, update) and the scopes around
+// them read or write it, and those run on the main thread alone. The loading
+// thread builds trees and gives them their textures but runs no pass over
+// them, and the main thread touches the windows it loads only once it has
+// finished, so no other thread ever meets this state.
+
 // Whether the passes running now see the pointer (KC_GUI_POINTER_SCOPE).
 bool s_pointerSeen = true;
 // Far off every widget: where the pointer is for widgets that do not see it.
 constexpr float kNowhere = -1.0e9f;
 
 // Moves are numbered, one number for a whole move however deep it goes, so
-// that the focus rule can tell what a widget reported in this very move.
+// that the focus rule can tell what a widget's own handler found in this
+// very move.
 uint32_t s_move = 0;
 int s_moveDepth = 0;
 
@@ -180,9 +188,11 @@ KC_GUI_EVENT* KC_GUI_OBJECT::dispatch(Pass pass)
             pointerY = guiPointerY();
         }
     }
-    size_t taker = 0;
-    KC_GUI_EVENT* result = firstAnswer(
-        children.size(), move, [&](size_t i, bool&) { return children[i]->dispatch(pass); }, taker);
+    KC_GUI_FIRST_ANSWER answer(move);
+    for (size_t i = 0; i < children.size(); ++i)
+        if (!answer.offer(children[i]->dispatch(pass)))
+            break;
+    KC_GUI_EVENT* result = answer.answer();
     if (!result) {
         switch (pass) {
         case Pass::Update:
@@ -193,8 +203,12 @@ KC_GUI_EVENT* KC_GUI_OBJECT::dispatch(Pass pass)
             return onKeyDown();
         case Pass::Move: {
             KC_GUI_EVENT* own = onMouseMove();
-            if (own && own->code == GUI_ENTERED)
-                m_enteredInMove = s_move;
+            // A widget says the pointer came once, or only now and then,
+            // while it stays on it; it stays ready till it says it left.
+            const int32_t code = own ? own->code : GUI_NONE;
+            m_pointerOn = hot && (code == GUI_ENTERED || (m_pointerOn && code != GUI_LEFT));
+            if (m_pointerOn)
+                m_pointerOnInMove = s_move;
             return own;
         }
         }
@@ -203,6 +217,7 @@ KC_GUI_EVENT* KC_GUI_OBJECT::dispatch(Pass pass)
     if (takesFocus(result->code)) {
         hot = true;
         // The update pass has not reached the later children yet this time.
+        const size_t taker = answer.taker();
         const size_t end = pass == Pass::Update ? taker : children.size();
         for (size_t i = 0; i < end; ++i) {
             if (i == taker)
@@ -218,7 +233,7 @@ KC_GUI_EVENT* KC_GUI_OBJECT::dispatch(Pass pass)
 
 void KC_GUI_OBJECT::loseFocusBut(uint32_t thisMove)
 {
-    if (m_enteredInMove != thisMove) {
+    if (m_pointerOnInMove != thisMove) {
         if (hot)
             requestRedraw();
         hot = false;
@@ -249,10 +264,11 @@ KC_GUI_EVENT* KC_GUI_OBJECT::dispatchPointerMove()
 
 KC_GUI_EVENT* KC_GUI_OBJECT::dispatchPointerMove(std::initializer_list<KC_GUI_OBJECT*> widgets)
 {
-    size_t taker = 0;
-    return firstAnswer(
-        widgets.size(), true, [&](size_t i, bool&) { return widgets.begin()[i]->dispatchPointerMove(); },
-        taker);
+    KC_GUI_FIRST_ANSWER answer(true);
+    for (KC_GUI_OBJECT* widget : widgets)
+        if (!answer.offer(widget->dispatchPointerMove()))
+            break;
+    return answer.answer();
 }
 
 void KC_GUI_OBJECT::drawTree()

@@ -115,33 +115,42 @@ inline bool onlyTellsWhereThePointerIs(int32_t code)
     return code == GUI_ENTERED || code == GUI_LEFT;
 }
 
-// Offers a pass to `count` receivers in order through `ask` (index, and a
-// flag the receiver sets when nothing behind it may have the pass, as a
-// modal window does): the first answer ends it, save that a move goes on
-// past where-the-pointer-is answers; the first of those stands unless a
-// later receiver answers more than that. `taker` is the index of the
-// receiver whose answer is returned.
-template <class Ask>
-KC_GUI_EVENT* firstAnswer(size_t count, bool move, Ask ask, size_t& taker)
-{
-    KC_GUI_EVENT* result = nullptr;
-    for (size_t i = 0; i < count; ++i) {
-        bool last = false;
-        KC_GUI_EVENT* answer = ask(i, last);
-        if (answer) {
-            const bool goOn = move && onlyTellsWhereThePointerIs(answer->code);
-            if (!result || !goOn) {
-                result = answer;
-                taker = i;
-            }
-            if (!goOn)
-                break;
+// The answer of a pass offered to receivers one after another (the children
+// of a widget, widgets side by side, the windows of a stack): the first
+// answer ends the pass, save that a move goes on past where-the-pointer-is
+// answers; the first of those stands unless a later receiver answers more
+// than that. The caller offers each receiver's answer in order and stops
+// when told, or earlier for a receiver that nothing behind may see past (a
+// modal window).
+class KC_GUI_FIRST_ANSWER {
+public:
+    explicit KC_GUI_FIRST_ANSWER(bool move) : m_move(move) {}
+
+    // The next receiver's answer (null for none); false when the pass ends with it.
+    bool offer(KC_GUI_EVENT* answer)
+    {
+        const size_t receiver = m_offered++;
+        if (!answer)
+            return true;
+        const bool goOn = m_move && onlyTellsWhereThePointerIs(answer->code);
+        if (!m_answer || !goOn) {
+            m_answer = answer;
+            m_taker = receiver;
         }
-        if (last)
-            break;
+        return goOn;
     }
-    return result;
-}
+
+    // The answer that stands, or null.
+    KC_GUI_EVENT* answer() const { return m_answer; }
+    // The place, in the order of the offers, of the receiver that gave it.
+    size_t taker() const { return m_taker; }
+
+private:
+    bool m_move;
+    size_t m_offered = 0;
+    KC_GUI_EVENT* m_answer = nullptr;
+    size_t m_taker = 0;
+};
 
 // The base of every widget. Widgets form a tree: each owns its children, in
 // attachment order, which is the order of update, draw, dispatch and search.
@@ -234,12 +243,17 @@ private:
     enum class Pass { Update, KeyUp, KeyDown, Move };
     KC_GUI_EVENT* dispatch(Pass pass);
     // The focus moves to a widget that took a move: every other branch lets
-    // go of it, save the widgets the same move found the pointer coming onto.
+    // go of it, save the widgets the same move found the pointer on.
     void loseFocusBut(uint32_t move);
 
-    // The number of the last move in which this widget reported the
-    // pointer's coming: it is ready for the press that follows.
-    uint32_t m_enteredInMove = 0;
+    // The widget reported the pointer's coming and was ready (hot) for it,
+    // and no move of its own since has reported the pointer's leaving or
+    // found it no longer ready: the pointer is on it.
+    bool m_pointerOn = false;
+    // The number of the last move whose own handler found the pointer on
+    // the widget: the focus another widget takes in that move leaves it
+    // ready for the press that follows.
+    uint32_t m_pointerOnInMove = 0;
 };
 
 } // namespace KEV

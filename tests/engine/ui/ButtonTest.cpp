@@ -303,9 +303,12 @@ TEST_F(CheckBoxTest, ABoxThatLostTheFocusUnderThePointerTakesTheNextPress)
 }
 
 // A widget that answers every move with "keeps the focus", as a line being
-// edited does, standing after a button or a box in the tree: the move in
-// which the pointer came onto the button or box leaves it ready for the
-// press, whether the pointer jumped onto it or came from beside it.
+// edited does, standing after a button or a box in the tree (beside it, or
+// beside the group that holds it): the move in which the pointer came onto
+// the button or box leaves it ready for the press, whether the pointer
+// jumped onto it or came from beside it, and so does every later move of the
+// pointer inside it (a button in its hover state says nothing on those, a box
+// says nothing on every other one).
 TEST_F(CheckBoxTest, AWidgetKeepingTheFocusLeavesTheOneThePointerCameOntoReady)
 {
     class KeepsFocus : public KC_GUI_OBJECT {
@@ -317,31 +320,45 @@ TEST_F(CheckBoxTest, AWidgetKeepingTheFocusLeavesTheOneThePointerCameOntoReady)
         const char* name;
         bool box;
         std::vector<std::pair<int, int>> moves;  // the last one lands on the widget
+        bool inAGroup = false;                   // one level down, beside the keeping one's branch
     };
     const Row rows[] = {
         {"button, one jump", false, {{120, 110}}},
         {"button, from beside it", false, {{90, 110}, {120, 110}}},
         {"unchecked box, one jump", true, {{200, 200}}},
         {"unchecked box, from beside it", true, {{180, 200}, {200, 200}}},
+        {"button in a group, one jump", false, {{120, 110}}, true},
+        {"unchecked box in a group, from beside it", true, {{180, 200}, {200, 200}}, true},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        KC_GUI_OBJECT root(0);
-        KC_GUI_OBJECT* widget = row.box ? static_cast<KC_GUI_OBJECT*>(addBox(root, 9))
-                                        : static_cast<KC_GUI_OBJECT*>(addButton(root, 9));
-        root.attach(std::make_unique<KeepsFocus>(4));
-        input = KCInput{};
-        for (const auto& [x, y] : row.moves)
-            EXPECT_EQ(code(moveTo(root, x, y)), GUI_KEEPS_FOCUS);
-        EXPECT_TRUE(widget->hot);
-        KC_GUI_EVENT* pressed = press(root);
-        if (!pressed) {
-            ADD_FAILURE() << "the press was refused";
-            continue;
+        for (const int pixelsInside : {0, 1, 2}) {
+            SCOPED_TRACE(std::string(row.name) + ", then " + std::to_string(pixelsInside) +
+                         " px inside it");
+            KC_GUI_OBJECT root(0);
+            KC_GUI_OBJECT& parent =
+                row.inAGroup ? *root.attach(std::make_unique<KC_GUI_OBJECT>(1)) : root;
+            KC_GUI_OBJECT* widget = row.box ? static_cast<KC_GUI_OBJECT*>(addBox(parent, 9))
+                                            : static_cast<KC_GUI_OBJECT*>(addButton(parent, 9));
+            root.attach(std::make_unique<KeepsFocus>(4));
+            input = KCInput{};
+            std::vector<std::pair<int, int>> moves = row.moves;
+            for (int px = 1; px <= pixelsInside; ++px)
+                moves.emplace_back(row.moves.back().first + px, row.moves.back().second);
+            for (size_t i = 0; i < moves.size(); ++i) {
+                EXPECT_EQ(code(moveTo(root, moves[i].first, moves[i].second)), GUI_KEEPS_FOCUS);
+                if (i + 1 >= row.moves.size()) {
+                    EXPECT_TRUE(widget->hot) << "not ready after the move to " << moves[i].first;
+                }
+            }
+            KC_GUI_EVENT* pressed = press(root);
+            if (!pressed) {
+                ADD_FAILURE() << "the press was refused";
+                continue;
+            }
+            EXPECT_EQ(pressed->id, 9);
+            EXPECT_EQ(pressed->code, GUI_PRESSED);
+            EXPECT_EQ(code(release(root)), GUI_CLICKED);
         }
-        EXPECT_EQ(pressed->id, 9);
-        EXPECT_EQ(pressed->code, GUI_PRESSED);
-        EXPECT_EQ(code(release(root)), GUI_CLICKED);
     }
 }
 
