@@ -342,7 +342,9 @@ TEST_F(PlaythroughStore, TheStoreEditionSellsTheSecondChanceThroughTheStore)
     saveProfile(beforeTheTutorial(kProfile));
     Player p;
     openFirstMainLevel(p);
+    Advertising ads;
     p.then("mistakes", [&] {
+        ads = readAdvertising();
         makeMistakes(p);
         return true;
     });
@@ -385,6 +387,8 @@ TEST_F(PlaythroughStore, TheStoreEditionSellsTheSecondChanceThroughTheStore)
     ASSERT_TRUE(played(p, "store_second_chance_"));
     const Saved ann = readPlayers(playersFile()).players["ann"];
 
+    EXPECT_TRUE(ads.readByTheStartUp);
+    EXPECT_EQ(ads.kept, 0);
     EXPECT_EQ(offer.price, "TEST");
     EXPECT_FALSE(offer.coin);
     EXPECT_FALSE(offer.tooFew);
