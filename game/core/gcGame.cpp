@@ -20,6 +20,7 @@
 #include "game/core/gcGameState.h"
 #include "game/core/gcGameWindows.h"
 #include "game/play/gcBoardAnimators.h"
+#include "game/play/gcEdition.h"
 #include "game/play/gcBot_Message.h"
 
 namespace {
@@ -163,8 +164,8 @@ bool gcGame::init()
     healthNotification = state->localization.get("m_notification_health");
 
     // Store.
-    const std::string inapp = edition.getString("inapp");
-    if (!inapp.empty()) {
+    if (gcSellsThroughStore(edition)) {
+        const std::string inapp = edition.getString("inapp");
         pugi::xml_document* storeDocument = KEV::xml::requireXml(inapp, inapp);
         m_store.load(storeDocument->document_element());
         KEV::xml::releaseXml(storeDocument);

@@ -14,6 +14,7 @@
 #include "game/core/gcGameData.h"
 #include "game/core/gcPlayer.h"
 #include "game/core/gcTrophies.h"
+#include "game/play/gcEdition.h"
 #include "game/play/gcGameplay.h"
 
 gcStore::gcStore(gcGameData& data, gcGameplay& gameplay, gcTrophies& trophies,
@@ -34,7 +35,7 @@ gcStore::~gcStore()
 
 gcPlayer* gcStore::player() const { return gcCurrentPlayer(m_state.playerManager); }
 
-bool gcStore::inApp() const { return !m_data.editionSettings.getString("inapp").empty(); }
+bool gcStore::inApp() const { return gcSellsThroughStore(m_data.editionSettings); }
 
 void gcStore::load(const pugi::xml_node& products)
 {
@@ -269,7 +270,7 @@ bool gcStore::buyWithMoney(const std::string& item)
 
 std::wstring gcStore::storeItemText(const std::string& item)
 {
-    if (const KCStoreProduct* product = KCStoreConfig::instance().findByName(item))
+    if (const KCStoreProduct* product = inApp() ? KCStoreConfig::instance().findByName(item) : nullptr)
         if (!product->priceText.empty())
             return utf8ToWide(product->priceText);
     if (KCStoreItem* found = findStoreItem(item))

@@ -30,6 +30,7 @@
 #include "engine/ui/KC_GUI_OBJECT.h"
 #include "engine/ui/KC_GUI_WLABEL.h"
 #include "game/play/gcBoardEvent.h"
+#include "game/play/gcEdition.h"
 
 #include "game/play/gcGameplayParts.h"
 
@@ -57,7 +58,7 @@ gcGameplay::gcGameplay(gcIGame* game, KCEventList* hub)
     : process(&layout, hub), m_game(game), m_hub(hub)
 {
     if (m_game)
-        inApp = !m_game->editionSettings().getString("inapp").empty();
+        inApp = gcSellsThroughStore(m_game->editionSettings());
     listen(CELL_OPENED_RIGHT, KEV::makeCallback<&gcGameplay::onCellOpened>(this));
     listen(CELL_OPENED_WRONG, KEV::makeCallback<&gcGameplay::onCellError>(this));
     listen(OPEN_ALL_RIGHT, KEV::makeCallback<&gcGameplay::onOpenCompleted>(this));

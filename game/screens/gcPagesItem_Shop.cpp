@@ -51,6 +51,7 @@ void gcPagesItem_Shop::fill()
 {
     KCStoreItem* product = findProduct(productName);
     found = product != nullptr;
+    storePrice = false;
     if (product) {
         annotation = localised(product->getString("annotation"));
         price = product->getInt("price");
@@ -58,7 +59,8 @@ void gcPagesItem_Shop::fill()
         image = product->getString("image");
         state = State::Normal;
         const std::string inapp = product->getString("inapp");
-        if (editionFlag("inapp") && !inapp.empty()) {
+        if (sellsThroughStore() && !inapp.empty()) {
+            storePrice = true;
             const KCStoreProduct* record = KCStoreConfig::instance().findByName(inapp);
             if (!record || !record->available) {
                 priceText = wideToUtf8(localised("loading"));
@@ -97,6 +99,7 @@ void gcPagesItem_Shop::updateVisibility()
     showWidget(card, ID_IMAGE, true);
     showWidget(card, ID_BUY, forSale);
     showWidget(card, ID_PRICE, forSale);
+    showWidget(card, ID_COIN, forSale && !storePrice);
     showWidget(card, ID_OWNED, state == State::Owned);
     if (state == State::Normal)
         updateState(true);

@@ -21,6 +21,8 @@ public:
         ID_IMAGE = 5,
         ID_NOT_AVAILABLE = 6,
         ID_OWNED = 7,
+        // The coin before a price in coins.
+        ID_COIN = 11,
     };
     enum class State { Normal, Loading, Missing, Owned };
 
@@ -53,5 +55,7 @@ public:
     bool texturesHeld = false;
     bool playOnly = false;
     bool found = false;
+    // The price is the store's text, not coins.
+    bool storePrice = false;
     State state = State::Missing;
 };

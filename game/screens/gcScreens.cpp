@@ -10,6 +10,7 @@
 #include "game/core/gcApplication.h"
 #include "game/core/gcGameData.h"
 #include "game/core/gcPlayer.h"
+#include "game/play/gcEdition.h"
 #include "game/screens/gcIScreenGame.h"
 
 gcHubListener::gcHubListener() : m_hub(&gcScreens::events())
@@ -73,6 +74,11 @@ void setGame(gcIScreenGame* game)
 bool editionFlag(const char* key)
 {
     return data().editionSettings.getInt(key) != 0;
+}
+
+bool sellsThroughStore()
+{
+    return gcSellsThroughStore(data().editionSettings);
 }
 
 bool checkPlatform()

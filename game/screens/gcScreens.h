@@ -75,6 +75,8 @@ void sendCommand(const std::string& command);
 
 // An edition setting read as a flag (its integer form is not 0).
 bool editionFlag(const char* key);
+// The edition sells through the store rather than for coins.
+bool sellsThroughStore();
 // The edition's platform code is 2 or 3.
 bool checkPlatform();
 // Plays a sound of the group "sounds".

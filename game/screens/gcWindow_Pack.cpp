@@ -202,7 +202,8 @@ void gcWindow_Pack::buyPackAnswer(void* self, int32_t answer)
     // A pack that is no longer locked is not bought a second time.
     if (!pack || pack->properties.getInt("is_lock") == 0)
         return;
-    const KCStoreProduct* product = KCStoreConfig::instance().findByName(pack->properties.getString("inapp"));
+    const KCStoreProduct* product =
+        sellsThroughStore() ? KCStoreConfig::instance().findByName(pack->properties.getString("inapp")) : nullptr;
     if (product && backend) {
         backend->purchase(product->productId);
         return;

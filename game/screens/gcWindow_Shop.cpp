@@ -31,6 +31,9 @@ void gcWindow_Shop::onShow()
 {
     if (gcIScreenGame* g = game())
         g->onCommand("gameplay::pause");
+    // Only a store has earlier purchases to restore: the coin shop has no
+    // use for the button.
+    showWidget(gui.get(), ID_STORE, sellsThroughStore());
     updateMoney();
     m_hub->dispatch(SHOP_SHOWN);
 }
@@ -73,7 +76,7 @@ void gcWindow_Shop::updateMoney()
     }
     if (!m_pages)
         return;
-    const bool inapp = editionFlag("inapp");
+    const bool inapp = sellsThroughStore();
     for (KCPagesItem* item : m_pages->items) {
         item->onMessage(KEV::MSG_ITEM_RESET, 0, 0, 0, nullptr);
         if (auto* card = dynamic_cast<gcPagesItem_Shop*>(item); card && !inapp)
@@ -88,7 +91,7 @@ void gcWindow_Shop::onButton(int32_t id)
         hideIfShown("Shop");
         break;
     case ID_STORE:
-        if (editionFlag("inapp"))
+        if (sellsThroughStore())
             if (KEV::KC_IGP_WRAPPER_I* backend = KCStoreConfig::instance().backend())
                 backend->restorePurchases();
         break;
@@ -112,7 +115,7 @@ void gcWindow_Shop::buy(KCStoreItem* product)
 {
     if (!product)
         return;
-    if (editionFlag("inapp")) {
+    if (sellsThroughStore()) {
         const KCStoreProduct* record =
             KCStoreConfig::instance().findByName(product->getString("inapp"));
         KEV::KC_IGP_WRAPPER_I* backend = KCStoreConfig::instance().backend();

@@ -20,6 +20,7 @@
 #include "engine/core/KCLocalization.h"
 #include "engine/core/KCPropertyMap.h"
 #include "engine/core/KCResourceManager.h"
+#include "engine/kit/KCAdRegistry.h"
 #include "engine/kit/KCStoreConfig.h"
 #include "engine/kit/KCStoreItem.h"
 #include "engine/kit/KCStoreItemList.h"
@@ -78,7 +79,7 @@ TEST_F(Configuration, GameSettingsChooseAnEditionWhoseFilesAllLoad)
         EXPECT_FALSE(e.getString("gameplay").empty());
         // Every file an edition names is there and parses ("scenes", the
         // window list, comes with the game's windows).
-        for (const char* key : {"gameplay", "player", "trophies", "store", "leaderboard", "inapp"}) {
+        for (const char* key : {"gameplay", "player", "trophies", "store", "leaderboard", "inapp", "ad"}) {
             const std::string name = e.getString(key);
             if (name.empty())
                 continue;
@@ -360,6 +361,61 @@ TEST_F(Configuration, ShopOffersTiersInOrderAndTheStoreKnowsItsProducts)
         }
     }
     EXPECT_NE(store.findByName("second_chance"), nullptr);
+}
+
+// What each edition sells its shop's items for, and the advertising
+// providers it names: a list the registry reads and keeps none of.
+TEST_F(Configuration, EachEditionSellsItsCardsOneWayAndNamesItsAdvertisingProviders)
+{
+    KCStoreConfig store;
+    pugi::xml_document* inapp = folder.xml("data/share/main/other inapp.xml");
+    ASSERT_NE(inapp, nullptr);
+    ASSERT_TRUE(store.load(inapp->document_element(), "key", nullptr));
+    pugi::xml_document* cards = folder.xml("data/share/main/windows pages_shop.xml");
+    ASSERT_NE(cards, nullptr);
+
+    for (const char* edition : {"pc", "pc_store"}) {
+        SCOPED_TRACE(edition);
+        const KCPropertyMap e = editionSettings(folder, edition);
+        const bool throughStore = !e.getString("inapp").empty();
+        pugi::xml_document* catalogue = folder.xml(e.getString("store"));
+        ASSERT_NE(catalogue, nullptr);
+        KCStoreItemList items;
+        ASSERT_TRUE(items.load(catalogue->document_element()));
+        // The store edition sells every item it offers through a product of
+        // the store; the coin edition has a price on each.
+        for (const auto& item : items.items()) {
+            SCOPED_TRACE(item->getString("name"));
+            if (throughStore)
+                EXPECT_NE(store.findByName(item->getString("inapp")), nullptr);
+            else
+                EXPECT_GT(item->getInt("price"), 0);
+        }
+        // Every card of the shop is sold by the coin edition; the store
+        // edition sells each card it offers through the store, and the
+        // second chance too.
+        int offered = 0;
+        for (pugi::xml_node card : cards->child("pages").children("card"))
+            offered += items.find(card.attribute("type").value(), 0) != nullptr;
+        EXPECT_EQ(offered, throughStore ? 4 : 6);
+        ASSERT_NE(items.find("second_chance", 0), nullptr);
+
+        // The providers the game asks for, by the names the registry knows.
+        const std::string ad = e.getString("ad");
+        ASSERT_FALSE(ad.empty());
+        pugi::xml_document* list = folder.xml(ad);
+        ASSERT_NE(list, nullptr);
+        const pugi::xml_node providers = list->child("ad");
+        std::set<int32_t> ids;
+        for (pugi::xml_node provider : providers.children())
+            ids.insert(KCAdRegistry::adProviderFromName(propertiesOf(provider).getString("name")));
+        EXPECT_EQ(ids, (std::set<int32_t>{KCAdRegistry::AD_IAD, KCAdRegistry::AD_IAD_FS, KCAdRegistry::AD_ADMOB,
+                                          KCAdRegistry::AD_CHARTBOOST, KCAdRegistry::AD_ADCOLONY}));
+        KCAdRegistry registry;
+        EXPECT_TRUE(registry.load(providers));
+        for (int32_t id = 0; id <= KCAdRegistry::AD_UNKNOWN; ++id)
+            EXPECT_EQ(registry.find(id), nullptr) << id;
+    }
 }
 
 TEST_F(Configuration, DefaultPlayerStartsWithHeartsMistakesMoneyAndTheFirstLevel)

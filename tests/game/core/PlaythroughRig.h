@@ -760,6 +760,7 @@ struct Saved {
     int maxHearts = -1;  // the "life" item: the heart maximum
     int errors = -1;     // the "error" item: mistakes allowed per level
     bool passedTutorial = false;
+    bool inappBought = false;
 };
 struct SavedPlayers {
     std::string current;
@@ -778,6 +779,7 @@ inline SavedPlayers readPlayers(const fs::path& file)
         Saved& saved = out.players[player.attribute("name").value()];
         saved.found = true;
         saved.passedTutorial = std::string(player.attribute("passed_tutorial").value()) == "true";
+        saved.inappBought = std::string(player.attribute("inapp_bought").value()) == "true";
         saved.hearts = player.child("health").attribute("count").as_int(-1);
         for (pugi::xml_node param : player.child("statistic").children("param"))
             if (std::string(param.attribute("key").value()) == "money")
@@ -846,6 +848,67 @@ inline std::string cardPrice(Player& p, const std::string& product)
     auto* price = card && card->gui ? dynamic_cast<KEV::KC_GUI_WLABEL*>(card->gui->root->findChild(gcPagesItem_Shop::ID_PRICE))
                                     : nullptr;
     return price ? wideToUtf8(price->text()) : std::string("(no price label)");
+}
+
+// A saved profile with the first heart tier owned (five hearts), of which
+// `hearts` are full, three mistakes, and coins.
+inline std::string savedProfile(int money, int hearts = 5)
+{
+    return R"(<?xml version="1.0" encoding="utf-8"?>
+<Players current="ann">
+	<player name="ann" sound_volume="0.5" music_volume="0.5" passed_tutorial="true" game_cursor="true" inapp_bought="false">
+		<playeritems>
+			<item name="error" count="3"/>
+			<item name="hint_start" count="0"/>
+			<item name="life" count="5"/>
+		</playeritems>
+		<levels>
+			<level name="pack01.01_window"><param key="is_open" value="1"/></level>
+		</levels>
+		<health increment="false" count=")" + std::to_string(hearts) + R"(" countdown="0" time_refill_heart="900"/>
+		<statistic>
+			<param key="money" value=")" + std::to_string(money) + R"("/>
+			<param key="money_max" value=")" + std::to_string(money) + R"("/>
+		</statistic>
+	</player>
+</Players>
+)";
+}
+
+// The same saved profile before its first level: that level offers the
+// tutorial first.
+inline std::string beforeTheTutorial(std::string profile)
+{
+    const std::string passed = "passed_tutorial=\"true\"";
+    if (const size_t at = profile.find(passed); at != std::string::npos)
+        profile.replace(at, passed.size(), "passed_tutorial=\"false\"");
+    return profile;
+}
+
+// What the offer to buy a second chance shows: its price, the coin before
+// it, the note that the coins are too few, and whether it can be bought.
+struct SecondChanceOffer {
+    std::string price;
+    bool coin = false, tooFew = false, buyEnabled = false;
+};
+inline SecondChanceOffer readSecondChanceOffer(Player& p)
+{
+    SecondChanceOffer offer;
+    KCWindow* window = p.windows().findShown("Confirm_SecondChanceBuy");
+    if (!window || !window->gui) {
+        p.fail("no second-chance offer");
+        return offer;
+    }
+    const auto visible = [&](int32_t id) {
+        KEV::KC_GUI_OBJECT* part = window->gui->root->findChild(id);
+        return part && part->visible;
+    };
+    offer.price = labelText(p, "Confirm_SecondChanceBuy", 1);
+    offer.coin = visible(7);
+    offer.tooFew = visible(8);
+    auto* buy = dynamic_cast<KEV::KC_GUI_BUTTON5*>(window->gui->root->findChild(3));
+    offer.buyEnabled = buy && buy->state != KEV::KC_GUI_BUTTON5::DISABLED;
+    return offer;
 }
 
 // ---- the real entry with a frame hook of the test's own ----------------------

@@ -23,30 +23,6 @@ using namespace playtest;
 
 namespace {
 
-// A profile with five full hearts, the first heart tier owned, and coins.
-std::string savedProfile(int money)
-{
-    return R"(<?xml version="1.0" encoding="utf-8"?>
-<Players current="ann">
-	<player name="ann" sound_volume="0.5" music_volume="0.5" passed_tutorial="true" game_cursor="true" inapp_bought="false">
-		<playeritems>
-			<item name="error" count="3"/>
-			<item name="hint_start" count="0"/>
-			<item name="life" count="5"/>
-		</playeritems>
-		<levels>
-			<level name="pack01.01_window"><param key="is_open" value="1"/></level>
-		</levels>
-		<health increment="false" count="5" countdown="0" time_refill_heart="900"/>
-		<statistic>
-			<param key="money" value=")" + std::to_string(money) + R"("/>
-			<param key="money_max" value=")" + std::to_string(money) + R"("/>
-		</statistic>
-	</player>
-</Players>
-)";
-}
-
 class PlaythroughShop : public Playthrough {
 protected:
     fs::path userFolder() const { return install.userData.path() / "KevGames" / "Nonogram"; }
@@ -146,13 +122,7 @@ TEST_F(PlaythroughShop, BoughtHeartsFillToTheNewMaximumAndEarnTheirTrophy)
 
 // A profile with savings that has not had the tutorial: its first picture
 // offers the tutorial first.
-std::string newcomerProfile(int money)
-{
-    std::string text = savedProfile(money);
-    const std::string passed = "passed_tutorial=\"true\"";
-    text.replace(text.find(passed), passed.size(), "passed_tutorial=\"false\"");
-    return text;
-}
+std::string newcomerProfile(int money) { return beforeTheTutorial(savedProfile(money)); }
 
 bool shownOrShowing(Player& p, const char* name) { return p.windows().findShown(name) != nullptr; }
 
@@ -361,23 +331,12 @@ TEST_F(PlaythroughShop, ASecondChanceForTooFewCoinsSaysSoAndTheOfferComesBackAtO
         p.click(p.widget("Confirm_SecondChance", 4));
         return true;
     });
-    struct Offer {
-        std::string price;
-        bool coin = false, tooFew = false, buyEnabled = true;
-    } offer;
+    SecondChanceOffer offer;
+    offer.buyEnabled = true;
     p.then("the offer", [&] {
         if (!p.settled("Confirm_SecondChanceBuy"))
             return false;
-        KCWindow* window = p.windows().findShown("Confirm_SecondChanceBuy");
-        const auto visible = [&](int32_t id) {
-            KEV::KC_GUI_OBJECT* part = window->gui->root->findChild(id);
-            return part && part->visible;
-        };
-        offer.price = labelText(p, "Confirm_SecondChanceBuy", 1);
-        offer.coin = visible(7);
-        offer.tooFew = visible(8);
-        auto* buy = dynamic_cast<KEV::KC_GUI_BUTTON5*>(window->gui->root->findChild(3));
-        offer.buyEnabled = buy && buy->state != KEV::KC_GUI_BUTTON5::DISABLED;
+        offer = readSecondChanceOffer(p);
         p.shoot("offer");
         p.click(p.widget("Confirm_SecondChanceBuy", 3));
         p.idle(30);

@@ -10,6 +10,7 @@
 
 #include "engine/kit/KCStoreConfig.h"
 #include "engine/kit/KC_IGP_WRAPPER_TEST.h"
+#include "game/core/gcGameData.h"
 
 namespace scrtest {
 
@@ -52,9 +53,14 @@ public:
                              <item name="money_pack" product_id="com.test.money" type="C"/></store>)");
         store.load(doc.document_element(), KCStoreConfig::DEFAULT_APP_KEY, nullptr);
         delegate.notes.clear();
+        // The edition that sells through the store names its products' document.
+        KCPropertyMap& edition = gcGameData::instance().editionSettings;
+        m_inapp = edition.getString("inapp");
+        edition.setString("inapp", "data/share/main/other inapp.xml");
     }
     ~StoreScope()
     {
+        gcGameData::instance().editionSettings.setString("inapp", m_inapp);
         KCStoreConfig::instance().setDelegate(nullptr);
         KCStoreConfig::instance().setBackend(std::make_unique<KEV::KC_IGP_WRAPPER_TEST>());
     }
@@ -63,6 +69,9 @@ public:
 
     NotingBackend* backend = nullptr;
     NotingDelegate delegate;
+
+private:
+    std::string m_inapp;
 };
 
 } // namespace scrtest

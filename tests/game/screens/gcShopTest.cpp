@@ -169,7 +169,6 @@ TEST_F(ShopTest, MoneyCreditedDuringThePurchaseIsKept)
 TEST_F(ShopTest, InAppPurchasesGoThroughTheSimulatedStore)
 {
     StoreScope store;
-    gcGameData::instance().editionSettings.setBool("inapp", true);
     gcPlayer* player = addPlayer(0);
     ASSERT_NE(loadShop(), nullptr);
     EXPECT_EQ(text(cardOf(4)->gui.get(), 4), L"TEST");
