@@ -147,11 +147,16 @@ Spellings spellingsOf(const KCSavedXml& file, size_t profiles)
     return out;
 }
 
-// What the profiles read may write at most: the largest save the game reads
-// back, less room for what a session of play adds to them (every level's
-// progress is some 60 KiB a profile).
-constexpr size_t kRoomToPlay = size_t(4) << 20;
+// Room for what a session of play adds to the profiles read: at most every
+// level's progress (some 60 KiB) for each profile the list offers, and the
+// profiles added up to the list's capacity.
+constexpr size_t kRoomToPlay = size_t(1) << 20;
+// The profiles read are played whole while what they write leaves that room
+// below the largest save the game reads back. Past it the last ones are
+// left out down to well below it, so that the progress of the next sessions
+// does not have more left out at every start.
 constexpr size_t kLargestRead = kLargestSave - kRoomToPlay;
+constexpr size_t kLargestKept = kLargestSave - 4 * kRoomToPlay;
 
 // What a profile adds to "players.xml" when it is written.
 size_t writtenSize(const KCPlayer& player)
@@ -293,14 +298,15 @@ gcPlayersFile readPlayersFile(KCPlayerManager& manager, const std::string& folde
         written += each.bytes;
     const size_t readCount = read.size();
     size_t firstLeftOut = readCount;
-    for (size_t at = read.size(); at-- > 0 && written > kLargestRead;) {
+    const bool tooLarge = written > kLargestRead;
+    for (size_t at = read.size(); tooLarge && at-- > 0 && written > kLargestKept;) {
         if (named && at == *named)
             continue;
         written -= read[at].bytes;
         read[at].player.reset();
         firstLeftOut = at;
     }
-    if (written > kLargestRead && named) {
+    if (tooLarge && written > kLargestKept && named) {
         read[*named].player.reset();
         firstLeftOut = std::min(firstLeftOut, *named);
         named.reset();

@@ -397,7 +397,8 @@ TEST_F(LoadPlayersTest, AListTooDeepOrTooLargeIsKeptAsideAndANewOneBegins)
 // profiles are played up to what they write within that size, less room
 // for a session's play, the first in the file and the current one wherever
 // it stands; the file as it was is kept aside and the player told once.
-// What is written then reads back whole, without a word.
+// What is written then reads back whole, without a word, after a session's
+// play too.
 TEST_F(LoadPlayersTest, AListIsPlayedOnlyAsFarAsTheGameCanWriteItBack)
 {
     // A new player whose progress writes some 32 KiB: few profiles fill a save.
@@ -445,6 +446,11 @@ TEST_F(LoadPlayersTest, AListIsPlayedOnlyAsFarAsTheGameCanWriteItBack)
             EXPECT_EQ(dir.read("players.xml.damaged").size(), text.size() + std::string("</Players>").size());
         }
 
+        // A session's play adds to the current profile: the next start
+        // leaves out nothing more.
+        KCPropertyMap played;
+        played.setString("note", std::string(500 << 10, 'p'));
+        read.current()->setLevelProperties("played", played);
         ASSERT_TRUE(writePlayersFile(read, folder()));
         EXPECT_LE(std::filesystem::file_size(dir / "players.xml"), KCSavedXml::kLargest);
         KCPlayerManager again;
