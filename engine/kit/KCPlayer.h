@@ -26,8 +26,11 @@ public:
     KCPlayer& operator=(const KCPlayer&) = default;
     virtual ~KCPlayer() = default;
 
-    // Reads a "player" element into a fresh profile; missing attributes take
-    // the file's defaults (volumes 0, flags false), nothing is rejected.
+    // Reads a "player" element into the profile; missing attributes take
+    // the file's defaults (volumes 0, flags false), nothing is rejected. The
+    // items and the level and pack entries the element holds replace the
+    // profile's own of those names; the others stay as they were (a fresh
+    // profile has none; the game reads over a copy of its new player).
     virtual void loadXml(const pugi::xml_node& element);
     // Fills a "player" element: attributes, "playeritems" always, "levels"
     // and "packs" only when there is progress.

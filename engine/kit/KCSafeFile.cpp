@@ -40,6 +40,7 @@ int writeAll(int fd, const char* data, size_t size)
 
 // The content's way into the temporary file: gathered into pieces of a
 // useful size; the first failure is kept and everything after it dropped.
+// Content past kLargestSave is such a failure (tooLarge).
 class FileOutput : public pugi::xml_writer {
 public:
     explicit FileOutput(int fd) : m_fd(fd) { m_buffer.reserve(kPiece); }
@@ -48,6 +49,12 @@ public:
     {
         if (m_failure)
             return;
+        m_written += size;
+        if (m_written > kLargestSave) {
+            m_tooLarge = true;
+            m_failure = EFBIG;
+            return;
+        }
         const auto* bytes = static_cast<const char*>(data);
         if (m_buffer.size() + size > kPiece) {
             flush();
@@ -66,6 +73,8 @@ public:
         flush();
         return m_failure;
     }
+    // The content went past kLargestSave.
+    bool tooLarge() const { return m_tooLarge; }
 
 private:
     static constexpr size_t kPiece = size_t(1) << 16;
@@ -80,6 +89,8 @@ private:
     int m_fd;
     std::string m_buffer;
     int m_failure = 0;
+    size_t m_written = 0;
+    bool m_tooLarge = false;
 };
 
 class StringOutput : public pugi::xml_writer {
@@ -87,6 +98,21 @@ public:
     void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
     std::string text;
 };
+
+class CountingOutput : public pugi::xml_writer {
+public:
+    void write(const void*, size_t size) override { bytes += size; }
+    size_t bytes = 0;
+};
+
+// The children of an element of the root, as a list's file holds them: the
+// text made XML text, one tab deeper than the root.
+void printListChildren(pugi::xml_node parent, pugi::xml_writer& out)
+{
+    cleanXmlText(parent);
+    for (pugi::xml_node child : parent.children())
+        child.print(out, "\t", pugi::format_default, pugi::encoding_utf8, 1);
+}
 
 std::string folderOf(const std::string& path)
 {
@@ -238,7 +264,11 @@ bool writeFileSafely(const std::string& path, const SafeFileContent& content, st
     FileOutput out(temporary.fd);
     content(out);
     if (const int failure = out.finish()) {
-        say(error, "cannot write " + temporary.name, failure);
+        if (out.tooLarge() && error)
+            *error = "cannot write " + path + ": it would be larger than " + std::to_string(kLargestSave >> 20) +
+                     " MiB, more than the game reads";
+        else
+            say(error, "cannot write " + temporary.name, failure);
         return false;
     }
     if (::fsync(temporary.fd) != 0) {
@@ -321,12 +351,20 @@ bool saveXmlListSafely(pugi::xml_document& head, size_t count, const XmlChildMak
             for (size_t i = 0; i < count; ++i) {
                 parent.remove_children();
                 makeChild(i, parent);
-                cleanXmlText(parent);
-                for (pugi::xml_node child : parent.children())
-                    child.print(out, "\t", pugi::format_default, pugi::encoding_utf8, 1);
+                printListChildren(parent, out);
             }
             const std::string end = std::string("</") + root.name() + ">\n";
             out.write(end.data(), end.size());
         },
         error);
+}
+
+size_t xmlListChildBytes(size_t index, const XmlChildMaker& makeChild)
+{
+    pugi::xml_document scratch;
+    pugi::xml_node parent = scratch.append_child("list");
+    makeChild(index, parent);
+    CountingOutput counted;
+    printListChildren(parent, counted);
+    return counted.bytes;
 }

@@ -9,12 +9,17 @@ class xml_node;
 class xml_writer;
 } // namespace pugi
 
+// The largest save the game reads back (KCSavedXml), and so the largest it
+// writes: a file the next start would refuse is never written.
+constexpr size_t kLargestSave = size_t(64) << 20;
+
 // Replaces a file's content so that a reader only ever finds the old content
 // or the whole new one: the bytes go to a temporary file beside it (a name of
 // its own for every write, so two writers never share one), are flushed to
 // the disk, and the temporary file is renamed over the target. A failed or
 // interrupted write leaves the old file untouched. False on any failure (the
 // temporary file is then removed); `error`, when given, then says why.
+// Content larger than kLargestSave is such a failure: the old file stays.
 //
 // The new file keeps the permissions of the file it replaces; a file that
 // did not exist gets the permissions the user's umask gives new files.
@@ -41,6 +46,10 @@ bool saveXmlSafely(pugi::xml_document& document, const std::string& path, std::s
 using XmlChildMaker = std::function<void(size_t index, pugi::xml_node parent)>;
 bool saveXmlListSafely(pugi::xml_document& head, size_t count, const XmlChildMaker& makeChild,
                        const std::string& path, std::string* error = nullptr);
+
+// The bytes saveXmlListSafely writes for what `makeChild` appends for one
+// index: what that child adds to the file.
+size_t xmlListChildBytes(size_t index, const XmlChildMaker& makeChild);
 
 // Every attribute value and every text below `node` made text that a strict
 // XML reader takes (toXmlText: what is not valid UTF-8, and the control

@@ -8,6 +8,8 @@
 
 #include <pugixml.hpp>
 
+#include "engine/kit/KCSafeFile.h"
+
 // What reading a save found.
 enum class KCSaveRead {
     Read,       // parsed; the document holds it
@@ -34,7 +36,8 @@ public:
     // A save of a realistic size is small: a profile that has played every
     // level of the game writes some 60 KiB, so this holds about a thousand of
     // them. A larger file is no save the game wrote.
-    static constexpr size_t kLargest = size_t(64) << 20;
+    // The game writes no larger file either (writeFileSafely).
+    static constexpr size_t kLargest = kLargestSave;
     // How deep elements nest in a save the game writes: five levels. The XML
     // library parses any depth, but frees, copies and removes subtrees
     // recursively, and a few hundred thousand levels overflow the stack.

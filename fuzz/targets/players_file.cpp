@@ -148,7 +148,9 @@ void checkRanges(const KCPlayerManager& manager)
             std::abort();
         for (const char* count : {"money", "money_max", "hint_use", "without_hint_in_row", "without_error_in_row",
                                   "fail_level_in_row"})
-            if (profile->statistics.getInt(count) < 0)
+            if (profile->statistics.getInt(count) < 0 ||
+                (profile->statistics.find(count) &&
+                 profile->statistics.getString(count) != std::to_string(profile->statistics.getInt(count))))
                 std::abort();
         if (profile->statistics.getInt("money_max") < profile->statistics.getInt("money"))
             std::abort();

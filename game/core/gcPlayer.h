@@ -19,6 +19,8 @@ public:
     ~gcPlayer() override = default;
 
     // The base profile first, then "inapp_bought", "health" and "statistic".
+    // Without a "health" element the hearts stay as they were; the
+    // statistics the element holds replace those of their names.
     void loadXml(const pugi::xml_node& element) override;
     void saveXml(pugi::xml_node element) const override;
     // The base record first, then the bought flag and the hearts.

@@ -1,7 +1,9 @@
 #include "game/core/gcPlayers.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <string_view>
@@ -145,10 +147,48 @@ Spellings spellingsOf(const KCSavedXml& file, size_t profiles)
     return out;
 }
 
+// Room for what a session of play adds to the profiles read: at most every
+// level's progress (some 60 KiB) for each profile the list offers, and the
+// profiles added up to the list's capacity.
+constexpr size_t kRoomToPlay = size_t(1) << 20;
+// The profiles read are played whole while what they write leaves that room
+// below the largest save the game reads back. Past it the last ones are
+// left out down to well below it, so that the progress of the next sessions
+// does not have more left out at every start.
+constexpr size_t kLargestRead = kLargestSave - kRoomToPlay;
+constexpr size_t kLargestKept = kLargestSave - 4 * kRoomToPlay;
+
+// What a profile adds to "players.xml" when it is written.
+size_t writtenSize(const KCPlayer& player)
+{
+    return xmlListChildBytes(0, [&player](size_t, pugi::xml_node parent) {
+        player.saveXml(parent.append_child("player"));
+    });
+}
+
+struct ReadProfile {
+    std::unique_ptr<gcPlayer> player;
+    size_t bytes = 0;
+};
+
+// A saved profile, read over a copy of the new player when there is one:
+// what the save lacks (its hearts, an item, the progress of a level) keeps
+// the new player's value, as a profile made in the game starts with it. The
+// statistics start as a new profile's own, since a save writes only those
+// that differ from them.
+std::unique_ptr<gcPlayer> readProfile(const pugi::xml_node& element, const gcPlayer* newPlayer)
+{
+    auto player = newPlayer ? std::make_unique<gcPlayer>(*newPlayer) : std::make_unique<gcPlayer>();
+    if (newPlayer)
+        player->statistics = gcStatistics::initial();
+    player->loadXml(element);
+    return player;
+}
+
 } // namespace
 
 gcPlayersFile readPlayersFile(KCPlayerManager& manager, const std::string& folder,
-                              const KEV::KC_GUI_LINEBOX* nameBox)
+                              const KEV::KC_GUI_LINEBOX* nameBox, const gcPlayer* newPlayer)
 {
     KCSavedXml file(folder + "players.xml", "Players",
                     {"Player profiles", "list of players", "a new list of players begins",
@@ -207,8 +247,12 @@ gcPlayersFile readPlayersFile(KCPlayerManager& manager, const std::string& folde
     size_t count = 0;
     size_t index = 0;
     size_t dropped = 0;
-    KCPlayer* named = nullptr;
-    KCPlayer* spelledAsNamed = nullptr;
+    // The profiles read, in the file's order, each with what it adds to the
+    // file when it is written; added to the manager once it is known which
+    // of them the game can write back.
+    std::vector<ReadProfile> read;
+    std::optional<size_t> named;
+    std::optional<size_t> spelledAsNamed;
     for (pugi::xml_node element = root.first_child(), next; element; element = next) {
         next = element.next_sibling();
         if (element.type() != pugi::node_element)
@@ -218,8 +262,7 @@ gcPlayersFile readPlayersFile(KCPlayerManager& manager, const std::string& folde
             return gcPlayersFile::Stopped;
         const size_t at = index++;
         const std::string stored = element.attribute("name").value();
-        auto player = std::make_unique<gcPlayer>();
-        player->loadXml(element);
+        std::unique_ptr<gcPlayer> player = readProfile(element, newPlayer);
         // The element's part of the document goes as its profile comes: a
         // long list is not held twice, as elements and as profiles.
         root.remove_child(element);
@@ -235,27 +278,70 @@ gcPlayersFile readPlayersFile(KCPlayerManager& manager, const std::string& folde
             continue;
         }
         player->name = names.give(std::move(player->name), asStored);
-        KCPlayer* added = manager.add(std::move(player));
+        if (isCurrent && !named)
+            named = read.size();
+        if (spelledAsCurrent && !spelledAsNamed)
+            spelledAsNamed = read.size();
+        const size_t bytes = writtenSize(*player);
+        read.push_back({std::move(player), bytes});
+    }
+    if (spelledAsNamed)
+        named = spelledAsNamed;
+
+    // What the game writes, it must read back: profiles past what it could
+    // write within the largest save it reads are not played (the current
+    // one is kept before any other), and the file as it was is kept.
+    size_t written = 0;
+    for (const auto& each : manager.players())
+        written += writtenSize(*each);
+    for (const ReadProfile& each : read)
+        written += each.bytes;
+    const size_t readCount = read.size();
+    size_t firstLeftOut = readCount;
+    const bool tooLarge = written > kLargestRead;
+    for (size_t at = read.size(); tooLarge && at-- > 0 && written > kLargestKept;) {
+        if (named && at == *named)
+            continue;
+        written -= read[at].bytes;
+        read[at].player.reset();
+        firstLeftOut = at;
+    }
+    if (tooLarge && written > kLargestKept && named) {
+        read[*named].player.reset();
+        firstLeftOut = std::min(firstLeftOut, *named);
+        named.reset();
+    }
+
+    KCPlayer* namedPlayer = nullptr;
+    size_t played = 0;
+    for (size_t at = 0; at < read.size(); ++at) {
+        if (!read[at].player)
+            continue;
+        ++played;
+        KCPlayer* added = manager.add(std::move(read[at].player));
         if (manager.players().size() == 1)
             manager.setCurrent(added);
-        if (isCurrent && !named)
-            named = added;
-        if (spelledAsCurrent && !spelledAsNamed)
-            spelledAsNamed = added;
+        if (named && at == *named)
+            namedPlayer = added;
     }
+    read.clear();
 
     gcPlayersFile result = gcPlayersFile::Loaded;
     // The profiles left out are kept with the file as it was.
-    if (dropped > 0 &&
-        file.keepCopy(
-            "players.xml holds " + std::to_string(dropped) + (dropped == 1 ? " profile" : " profiles") +
-            " of a name an earlier profile has: only the first of each name is played.") != KCSaveRead::Read)
+    std::string why;
+    if (dropped > 0)
+        why = "players.xml holds " + std::to_string(dropped) + (dropped == 1 ? " profile" : " profiles") +
+              " of a name an earlier profile has: only the first of each name is played.";
+    if (played < readCount)
+        why += std::string(why.empty() ? "" : " ") +
+               "players.xml holds more profiles than the game could save and read again: the first " +
+               std::to_string(firstLeftOut) + " of " + std::to_string(readCount) +
+               (named && *named > firstLeftOut ? " and the current one are played." : " are played.");
+    if (!why.empty() && file.keepCopy(why) != KCSaveRead::Read)
         result = gcPlayersFile::Unreadable;
     makeDefaultPlayer(manager);
-    if (spelledAsNamed)
-        named = spelledAsNamed;
-    if (named)
-        manager.setCurrent(named);
+    if (namedPlayer)
+        manager.setCurrent(namedPlayer);
     return result;
 }
 
@@ -349,7 +435,7 @@ gcPlayersFile gcPlayers::loadPlayers(const std::string& folder)
 {
     KCPlayerManager& manager = m_state.playerManager;
     manager.setDelegate(this);
-    const gcPlayersFile found = readPlayersFile(manager, folder, nameBoxLine());
+    const gcPlayersFile found = readPlayersFile(manager, folder, nameBoxLine(), &defaultPlayer);
     if (found != gcPlayersFile::Stopped)
         loaded = found != gcPlayersFile::Unreadable;
     return found;

@@ -59,8 +59,21 @@ enum class gcPlayersFile {
 // ".damaged.1", ...) before anything can save over it. A file that cannot be
 // read at all is left where it is, and the caller must not save over it.
 // Either way the player is told (a message box).
+//
+// Each profile is read over a copy of `newPlayer` when one is given (the
+// game's default player, which every new profile copies): what its element
+// lacks (the hearts, an item, a level's or a pack's progress) keeps the new
+// player's value; the statistics start as a new profile's own.
+//
+// What the game writes, it reads back: the profiles are played up to what
+// they write within the largest save the game reads (KCSavedXml::kLargest),
+// less room for a session's play. Past that, the first ones in the file are
+// played, and the current one; the file as it was is kept as
+// "players.xml.damaged" (or ".damaged.1", ...) and the player told, as for
+// profiles of one name.
 gcPlayersFile readPlayersFile(KCPlayerManager& manager, const std::string& folder,
-                              const KEV::KC_GUI_LINEBOX* nameBox = nullptr);
+                              const KEV::KC_GUI_LINEBOX* nameBox = nullptr,
+                              const gcPlayer* newPlayer = nullptr);
 
 // readPlayersFile, true when the file was read.
 bool loadPlayers(KCPlayerManager& manager, const std::string& folder);

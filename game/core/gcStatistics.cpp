@@ -1,6 +1,9 @@
 #include "game/core/gcStatistics.h"
 
 #include <algorithm>
+#include <cstdint>
+
+#include "engine/core/NumberText.h"
 
 namespace {
 
@@ -54,12 +57,28 @@ void gcStatistics::saveChanged(pugi::xml_node node) const
     }
 }
 
+void gcStatistics::holdCount(const std::string& name)
+{
+    const KCProperty* entry = find(name);
+    if (!entry)
+        return;
+    // Read as every saved integer is read, its leading decimal ("1e3" is 1),
+    // and held to what a count can be: a number past the int range is its
+    // largest, one below 0 is 0. The entry then holds that number as its
+    // text too, so that what the screens show is what the next save writes.
+    const std::string& text = entry->getString();
+    const auto held = static_cast<int32_t>(std::clamp<int64_t>(parseInt64Part(text.c_str()), 0, INT32_MAX));
+    if (text != toString(held))
+        setInt(name, held);
+}
+
 void gcStatistics::afterReading()
 {
     for (const std::string name : kCounts) {
+        holdCount(name);
+        if (hasMaximum(name))
+            holdCount(name + "_max");
         const KCProperty* entry = find(name);
-        if (entry && entry->getInt() < 0)
-            setInt(name, 0);
         const int32_t value = entry ? entry->getInt() : 0;
         if (hasMaximum(name))
             if (const KCProperty* maximum = find(name + "_max"); maximum && maximum->getInt() < value)

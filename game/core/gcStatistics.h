@@ -19,9 +19,10 @@ public:
     void subtract(const std::string& name, int32_t amount);
 
     // After reading saved statistics (an edited or damaged file may hold
-    // any numbers): the standard counts are not below 0, a maximum is not
-    // below what it is the maximum of, and the best level time lies within
-    // 0 ... 9999 (anything else is no time: 9999).
+    // any text): the standard counts and their maxima are whole numbers
+    // within 0 ... the int range, written back as they are shown; a maximum
+    // is not below what it is the maximum of, and the best level time lies
+    // within 0 ... 9999 (anything else is no time: 9999).
     void afterReading();
     // The standard entries as init makes them.
     static const gcStatistics& initial();
@@ -30,5 +31,7 @@ public:
     void saveChanged(pugi::xml_node node) const;
 
 private:
+    // A standard count as read: held to 0 ... the int range, as a number.
+    void holdCount(const std::string& name);
     void raiseMaximum(const std::string& name, int32_t value);
 };

@@ -24,11 +24,16 @@ void save()
         game->save();
 }
 
-// Looks only: a button whose look is "disabled" cannot be pressed.
+// Looks only: a button whose look is "disabled" cannot be pressed. An
+// enabled one keeps the look it has (the pointer over it, pressed).
 void setButtonLook(KEV::KC_GUI_BUTTON5* button, bool enabled)
 {
-    if (button)
-        button->setState(enabled ? KEV::KC_GUI_BUTTON5::NORMAL : KEV::KC_GUI_BUTTON5::DISABLED);
+    if (!button)
+        return;
+    if (!enabled)
+        button->setState(KEV::KC_GUI_BUTTON5::DISABLED);
+    else if (button->state == KEV::KC_GUI_BUTTON5::DISABLED)
+        button->setState(KEV::KC_GUI_BUTTON5::NORMAL);
 }
 
 } // namespace
@@ -73,17 +78,33 @@ bool gcWindow_Players::atCapacity() const
     return list && static_cast<uint32_t>(list->itemCount()) >= list->maxItems;
 }
 
+std::vector<const KCPlayer*> gcWindow_Players::offered(const KCPlayerManager& manager, size_t capacity)
+{
+    std::vector<const KCPlayer*> rows;
+    const KCPlayer* current = manager.current();
+    bool currentOffered = false;
+    for (const auto& player : manager.players()) {
+        if (rows.size() == capacity)
+            break;
+        // The last row is the current profile's when it comes later.
+        if (rows.size() + 1 == capacity && current && !currentOffered && player.get() != current) {
+            rows.push_back(current);
+            break;
+        }
+        rows.push_back(player.get());
+        currentOffered = currentOffered || player.get() == current;
+    }
+    return rows;
+}
+
 void gcWindow_Players::fillList()
 {
     if (!list)
         return;
     list->clearItems();
     list->setSelectedRow(-1);
-    for (const auto& player : players().players()) {
-        if (atCapacity())
-            break;
+    for (const KCPlayer* player : offered(players(), list->maxItems))
         list->addItem(player->nameUtf8());
-    }
 }
 
 void gcWindow_Players::selectCurrent()
@@ -107,6 +128,22 @@ void gcWindow_Players::updateButtons()
 void gcWindow_Players::updateAddButton()
 {
     setButtonLook(addButton, list && !atCapacity());
+}
+
+int32_t gcWindow_Players::onKeyDown(int32_t key)
+{
+    const int32_t taken = KCWindow::onKeyDown(key);
+    // A click on a row selects it: the buttons follow the selection.
+    updateButtons();
+    return taken;
+}
+
+KEV::KC_GUI_EVENT* gcWindow_Players::onKeyUp(int32_t key)
+{
+    KEV::KC_GUI_EVENT* result = KCWindow::onKeyUp(key);
+    // So do the arrow keys.
+    updateButtons();
+    return result;
 }
 
 void gcWindow_Players::onButton(int32_t id)

@@ -307,6 +307,76 @@ TEST(SafeFile, AListIsWrittenOneChildAtATimeAsTheWholeDocumentWouldBe)
     }
 }
 
+// What one child adds to a list's file is known before the file is written.
+TEST(SafeFile, WhatAChildAddsToAListIsKnownBeforehand)
+{
+    kevtest::TempDir dir;
+    auto fill = [](size_t i, pugi::xml_node parent) {
+        pugi::xml_node player = parent.append_child("player");
+        player.append_attribute("name").set_value(i % 2 ? "caf\xE9 & <b>" : "Ann");
+        for (size_t k = 0; k < i; ++k)
+            player.append_child("item").append_attribute("count").set_value(int(k));
+    };
+    pugi::xml_document head;
+    head.append_child("Players").append_attribute("current").set_value("Ann");
+    size_t before = 0;
+    for (size_t count = 1; count < 5; ++count) {
+        ASSERT_TRUE(saveXmlListSafely(head, count, fill, (dir / "list.xml").string()));
+        const size_t size = fs::file_size(dir / "list.xml");
+        if (count > 1) {
+            EXPECT_EQ(size - before, xmlListChildBytes(count - 1, fill)) << count;
+        }
+        before = size;
+    }
+}
+
+// The game reads no save larger than kLargestSave; it writes none either: a
+// write that would be larger fails, says why, and leaves the old file.
+TEST(SafeFile, NoFileIsWrittenLargerThanTheGameReadsBack)
+{
+    kevtest::TempDir dir;
+    const std::string path = (dir / "players.xml").string();
+    const struct {
+        const char* what;
+        size_t size;
+        bool listed; // written as a list, one child at a time
+        bool written;
+    } cases[] = {
+        {"as large as a save may be", kLargestSave, false, true},
+        {"one byte larger", kLargestSave + 1, false, false},
+        {"a list as large as a save may be", kLargestSave, true, true},
+        {"a list one byte larger", kLargestSave + 1, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write("players.xml", "old");
+        std::string error;
+        bool done = false;
+        if (c.listed) {
+            // The declaration, "<l>", "</l>" and the line breaks around the
+            // one child, a text of the rest.
+            pugi::xml_document head;
+            head.append_child("l");
+            const size_t frame = std::string("<?xml version=\"1.0\"?>\n<l>\n\t<t>").size() +
+                                 std::string("</t>\n</l>\n").size();
+            const std::string text(c.size - frame, 'x');
+            done = saveXmlListSafely(
+                head, 1, [&text](size_t, pugi::xml_node parent) { parent.append_child("t").text().set(text.c_str()); },
+                path, &error);
+        } else {
+            done = writeFileSafely(path, std::string(c.size, 'x'), &error);
+        }
+        EXPECT_EQ(done, c.written) << error;
+        if (c.written) {
+            EXPECT_EQ(fs::file_size(path), c.size);
+        } else {
+            EXPECT_EQ(readFile(path), "old");
+            EXPECT_NE(error.find("larger than 64 MiB"), std::string::npos) << error;
+        }
+        EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"players.xml"}));
+    }
+}
+
 // Whatever bytes a profile's names hold, the saved file is text every XML
 // reader takes; text that is fine is written as it is.
 TEST(SafeFile, SavedDocumentsHoldOnlyXmlText)

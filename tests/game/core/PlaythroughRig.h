@@ -36,6 +36,7 @@
 #include "engine/ui/KCWindow_Editbox.h"
 #include "engine/ui/KC_GUI_BUTTON5.h"
 #include "engine/ui/KC_GUI_CHECKBOX5.h"
+#include "engine/ui/KC_GUI_LISTBOX.h"
 #include "engine/ui/KC_GUI_OBJECT.h"
 #include "engine/core/KCQuad.h"
 #include "game/play/gcControl_ButtonHint.h"
@@ -442,6 +443,10 @@ protected:
         return exitCode == 100500 && player.failure.empty() && boxes.empty();
     }
 
+    // The game's save folder and its profiles file.
+    fs::path userFolder() const { return install.userData.path() / "KevGames" / "Nonogram"; }
+    fs::path playersFile() const { return userFolder() / "players.xml"; }
+
     gdtest::Install install;
     std::vector<std::string> boxes;
 };
@@ -685,6 +690,21 @@ inline void toTheProfiles(Player& p)
         p.fail("no profile link");
         return true;
     });
+}
+
+// The profile list's list box, once the list has settled; null before.
+inline KEV::KC_GUI_LISTBOX* profileList(Player& p)
+{
+    KCWindow* shown = p.settled("Players");
+    return shown ? dynamic_cast<KEV::KC_GUI_LISTBOX*>(shown->gui->root->findChild(4)) : nullptr;
+}
+
+// A click in the middle of a row of the list box.
+inline void clickRow(Player& p, const KEV::KC_GUI_LISTBOX& list, size_t row)
+{
+    const KEV::KS_TRANSFORM3_AUTO at = list.transform->getAbsolute();
+    const float top = at.position[1] - list.panelHeight() / 2.0f;
+    p.click({at.position[0], top + float(list.rowHeight) * (float(row) + 0.5f)});
 }
 
 // From the title with a new profile to the first level of the main pack,

@@ -243,6 +243,54 @@ TEST(gcPlayer, DamagedCountsAreReadIntoTheirRange)
     EXPECT_EQ(back.health.refillQueue.size(), 3u);
 }
 
+// Counts an edited save spells past the int range, as a float or below 0:
+// money of "99999999999999999999" or "2147483648" was shown as 0 and written
+// back as it stood, "1e3" shown as 1 and kept as "1e3". Each is held to its
+// range as a whole number, and that number is what the screens show (the
+// count, and its text, which the money bar shows after a change) and what
+// the next save writes: read again, it is the same.
+TEST(gcPlayer, EditedCountsAreSavedAsTheyAreShown)
+{
+    const struct {
+        const char* stored;
+        int32_t held;
+    } cases[] = {
+        {"99999999999999999999", INT32_MAX},
+        {"2147483648", INT32_MAX},
+        {"-99999999999999999999", 0},
+        {"1e3", 1},
+        {"-5", 0},
+        {" 42", 42},
+        {"7 coins", 7},
+        {"coins", 0},
+        {"2147483647", INT32_MAX},
+    };
+    for (const auto& c : cases) {
+        for (const char* key : {"money", "money_max", "hint_use", "without_error_in_row"}) {
+            SCOPED_TRACE(std::string(key) + " = \"" + c.stored + "\"");
+            pugi::xml_document edited;
+            ASSERT_TRUE(edited.load_string(
+                (std::string("<player><statistic><param key=\"") + key + "\" value=\"" + c.stored +
+                 "\"/></statistic></player>")
+                    .c_str()));
+            gcPlayer read;
+            read.loadXml(edited.first_child());
+            EXPECT_EQ(read.statistics.getInt(key), c.held);
+            EXPECT_EQ(read.statistics.getString(key), std::to_string(c.held));
+
+            pugi::xml_document saved;
+            read.saveXml(saved.append_child("player"));
+            const pugi::xml_node param =
+                saved.child("player").child("statistic").find_child_by_attribute("param", "key", key);
+            // A count at 0 is a new profile's, which reading starts from: not written.
+            EXPECT_STREQ(param.attribute("value").value(), c.held ? std::to_string(c.held).c_str() : "");
+            gcPlayer again;
+            again.loadXml(saved.child("player"));
+            EXPECT_EQ(again.statistics.getInt(key), c.held);
+        }
+    }
+}
+
 // Buying every heart back takes no longer however the counts were damaged:
 // it never adds them one by one.
 TEST(gcPlayer, ARefillOfDamagedHeartsIsImmediate)

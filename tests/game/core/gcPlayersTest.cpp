@@ -7,6 +7,7 @@
 #include "engine/base/KCMessageBox.h"
 #include "engine/base/KCThreads.h"
 #include "engine/base/WideText.h"
+#include "engine/kit/KCPacks.h"
 #include "engine/kit/KCPlayerManager.h"
 #include "engine/kit/KCSavedXml.h"
 #include "support/TempDir.h"
@@ -387,6 +388,76 @@ TEST_F(LoadPlayersTest, AListTooDeepOrTooLargeIsKeptAsideAndANewOneBegins)
         EXPECT_TRUE(fresh.names().empty());
         EXPECT_FALSE(std::filesystem::exists(dir / "players.xml"));
         EXPECT_EQ(std::filesystem::file_size(dir / "players.xml.damaged"), size);
+    }
+}
+
+// A list the game could not write back within the largest save it reads:
+// 400,002 profiles read from 58 MB were written back as 93 MB (what every
+// profile holds in full), and the next start set them all aside. Now the
+// profiles are played up to what they write within that size, less room
+// for a session's play, the first in the file and the current one wherever
+// it stands; the file as it was is kept aside and the player told once.
+// What is written then reads back whole, without a word, after a session's
+// play too.
+TEST_F(LoadPlayersTest, AListIsPlayedOnlyAsFarAsTheGameCanWriteItBack)
+{
+    // A new player whose progress writes some 32 KiB: few profiles fill a save.
+    gcPlayer newPlayer;
+    for (int level = 0; level < 16; ++level) {
+        KCPropertyMap note;
+        note.setString("note", std::string(2000, 'n'));
+        newPlayer.setLevelProperties("level" + std::to_string(level), note);
+    }
+    const size_t each = 2100; // profiles of ~32 KiB: more than 64 MiB
+    const auto nameOf = [](size_t i) { return "p" + std::to_string(i); };
+    const struct {
+        const char* what;
+        size_t profiles;
+        size_t current;
+        bool trimmed;
+    } cases[] = {
+        {"a list that fits", 200, 150, false},
+        {"the current profile among the first", each, 3, true},
+        {"the current profile last", each, each - 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir.path());
+        std::filesystem::create_directories(dir.path());
+        std::string text = "<Players current=\"" + nameOf(c.current) + "\">";
+        for (size_t i = 0; i < c.profiles; ++i)
+            text += "<player name=\"" + nameOf(i) + "\"/>";
+        dir.write("players.xml", text + "</Players>");
+
+        std::vector<std::string> boxes;
+        setMessageBoxSink([&](const std::string&, const std::string& said) { boxes.push_back(said); });
+        KCPlayerManager read;
+        ASSERT_EQ(readPlayersFile(read, folder(), nullptr, &newPlayer), gcPlayersFile::Loaded);
+        ASSERT_NE(read.current(), nullptr);
+        EXPECT_EQ(read.current()->name, utf8ToWide(nameOf(c.current)));
+        EXPECT_EQ(read.players().size() < c.profiles, c.trimmed);
+        // The first ones in the file, and the current one.
+        for (size_t i = 0; i + 1 < read.players().size(); ++i)
+            EXPECT_EQ(read.players()[i]->name, utf8ToWide(nameOf(i)));
+        EXPECT_EQ(boxes.size(), c.trimmed ? 1u : 0u);
+        if (c.trimmed) {
+            EXPECT_NE(boxes[0].find("more profiles than the game could save and read again"), std::string::npos)
+                << boxes[0];
+            EXPECT_EQ(dir.read("players.xml.damaged").size(), text.size() + std::string("</Players>").size());
+        }
+
+        // A session's play adds to the current profile: the next start
+        // leaves out nothing more.
+        KCPropertyMap played;
+        played.setString("note", std::string(500 << 10, 'p'));
+        read.current()->setLevelProperties("played", played);
+        ASSERT_TRUE(writePlayersFile(read, folder()));
+        EXPECT_LE(std::filesystem::file_size(dir / "players.xml"), KCSavedXml::kLargest);
+        KCPlayerManager again;
+        EXPECT_EQ(readPlayersFile(again, folder(), nullptr, &newPlayer), gcPlayersFile::Loaded);
+        EXPECT_EQ(again.names(), read.names());
+        EXPECT_EQ(boxes.size(), c.trimmed ? 1u : 0u);
+        setMessageBoxSink(nullptr);
     }
 }
 
@@ -903,6 +974,64 @@ TEST(GamePlayers, DamagedCountsInTheFileNeverMakeTheGameSpin)
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
         EXPECT_EQ(ann->health.count, ann->health.maximum());
         EXPECT_EQ(ann->statistics.getInt("money"), 1000 - 80);
+    }
+}
+
+// A profile whose save lacks a part the game itself always writes (its
+// hearts, an item) or wrote once (the progress of the first level) started
+// with nothing there: no hearts that ever came back ("0 full"), the first
+// pack "Not open yet", nothing to play. Read by the real start-up, each part
+// a saved profile lacks takes the new player's value, as a profile made in
+// the game starts with it; the parts it holds are its own. What it reads is
+// what it writes: read again, it is the same.
+TEST(GamePlayers, PartsASavedProfileLacksAreTheNewPlayers)
+{
+    const struct {
+        const char* what;
+        const char* profile;
+        int hearts, life, errors, hintStart, money;
+        bool firstPackOpen;
+    } cases[] = {
+        {"nothing but a name", R"(<player name="ann"/>)", 5, 5, 3, 0, 0, true},
+        {"no hearts, items of its own",
+         R"(<player name="ann"><playeritems><item name="life" count="6"/><item name="hint_start" count="2"/>
+            </playeritems><statistic><param key="money" value="70"/></statistic></player>)",
+         5, 6, 3, 2, 70, true},
+        {"hearts of its own, no items nor levels",
+         R"(<player name="ann"><health count="2" time_refill_heart="900"/></player>)", 2, 5, 3, 0, 0, true},
+        {"the first level closed in its own progress",
+         R"(<player name="ann"><levels><level name="pack01.01_table"><param key="is_open" value="false"/>
+            </level></levels><health count="5" time_refill_heart="900"/></player>)",
+         5, 5, 3, 0, 0, false},
+    };
+    FakeWallClock clock(T);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameRig rig(RigOptions{"pc", false});
+        ASSERT_TRUE(rig.loaded);
+        std::filesystem::create_directories(rig.userFile(""));
+        std::ofstream(rig.userFile("players.xml")) << "<Players current=\"ann\">" << c.profile << "</Players>";
+        ASSERT_TRUE(rig.game->init());
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(pass == 0 ? "as edited" : "as saved");
+            gcPlayer* ann = rig.game->player();
+            ASSERT_NE(ann, nullptr);
+            EXPECT_EQ(ann->health.count, c.hearts);
+            EXPECT_EQ(ann->health.maximum(), c.life);
+            EXPECT_EQ(ann->health.period, 900);
+            // Every heart missing comes back.
+            EXPECT_EQ(ann->health.refillQueue.size(), size_t(c.life - c.hearts));
+            EXPECT_EQ(ann->getItemCount("error"), c.errors);
+            EXPECT_EQ(ann->getItemCount("hint_start"), c.hintStart);
+            EXPECT_EQ(ann->statistics.getInt("money"), c.money);
+            const KCPacks::Group& main = rig.state().packs.groups[0];
+            ASSERT_FALSE(main.empty());
+            EXPECT_EQ(main.front().properties.getBool("is_open"), c.firstPackOpen);
+            // Saved, and read by a start of its own.
+            rig.game->save();
+            rig.state().playerManager.clear();
+            ASSERT_EQ(rig.game->players().loadPlayers(rig.data->userFolder()), gcPlayersFile::Loaded);
+        }
     }
 }
 

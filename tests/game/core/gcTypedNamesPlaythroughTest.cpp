@@ -23,11 +23,7 @@ using namespace playtest;
 
 namespace {
 
-class TypedNames : public Playthrough {
-protected:
-    fs::path userFolder() const { return install.userData.path() / "KevGames" / "Nonogram"; }
-    fs::path playersFile() const { return userFolder() / "players.xml"; }
-};
+class TypedNames : public Playthrough {};
 
 // What the name box showed of one typed name just before it was confirmed.
 struct Shown {
@@ -303,15 +299,6 @@ TEST_F(TypedNames, NamesASaveHoldsApartAreShownApart)
         Box card, line;
         Player p;
         KEV::KC_GUI_LISTBOX* list = nullptr;
-        const auto profileList = [&p]() -> KEV::KC_GUI_LISTBOX* {
-            KCWindow* shown = p.settled("Players");
-            return shown ? dynamic_cast<KEV::KC_GUI_LISTBOX*>(shown->gui->root->findChild(4)) : nullptr;
-        };
-        const auto clickRow = [&p, &list](size_t row) {
-            const KEV::KS_TRANSFORM3_AUTO at = list->transform->getAbsolute();
-            const float top = at.position[1] - list->panelHeight() / 2.0f;
-            p.click({at.position[0], top + float(list->rowHeight) * (float(row) + 0.5f)});
-        };
         p.then("read", [&] {
             if (!p.settled("Title") || !p.settled("Title_Top"))
                 return false;
@@ -335,11 +322,11 @@ TEST_F(TypedNames, NamesASaveHoldsApartAreShownApart)
         for (size_t i = 0; i < n; ++i) {
             const std::string row = std::to_string(i);
             p.then("row " + row, [&, i] {
-                list = profileList();
+                list = profileList(p);
                 if (!list)
                     return false;
                 rows[i] = list->shownText(int32_t(i));
-                clickRow(i);
+                clickRow(p, *list, i);
                 p.click(p.widget("Players", 6));
                 return true;
             });
@@ -362,9 +349,9 @@ TEST_F(TypedNames, NamesASaveHoldsApartAreShownApart)
                 return true;
             });
             p.then("chosen " + row, [&, i] {
-                if (p.windows().findShown("Players_Confirm_Del") || !(list = profileList()))
+                if (p.windows().findShown("Players_Confirm_Del") || !(list = profileList(p)))
                     return false;
-                clickRow(i);
+                clickRow(p, *list, i);
                 p.click(p.widget("Players", 8));
                 return true;
             });

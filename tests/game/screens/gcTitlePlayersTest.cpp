@@ -31,6 +31,8 @@ class TitlePlayersTest : public GameScreensTest {
 protected:
     TitlePlayersTest()
     {
+        // The list's panel: rows of 30 pixels.
+        rig.picture("panel.png", 200, 90);
         pugi::xml_document table;
         table.load_string(("<Table>" + row("title_txt_hello_default_name", "player") +
                            row("title_txt_hello", "hello") + row("title_txt_hello_profile", "hi ") +
@@ -315,6 +317,99 @@ TEST_F(TitlePlayersTest, ProfileListAddsDeletesAndChooses)
     EXPECT_EQ(currentName(), L"cid");
     EXPECT_FALSE(shown("Players"));
     EXPECT_TRUE(shown("Title"));
+}
+
+// More profiles than the list's capacity (three here), the current one
+// past them: the list showed the first three, none selected, and delete and
+// choose stayed disabled whatever was clicked; nothing else closes the list,
+// so the player was held there. The current profile is always one the list
+// shows and selects (in the last row when it comes later); the others past
+// the capacity stay in the manager, and come into the list as profiles
+// before them are deleted.
+TEST_F(TitlePlayersTest, TheListOffersTheCurrentProfilePastItsCapacity)
+{
+    const struct {
+        const char* current; // "": none (the current one, ann, deleted)
+        std::vector<std::wstring> listed;
+        const wchar_t* selected;
+    } cases[] = {
+        {"eve", {L"ann", L"bob", L"eve"}, L"eve"},
+        {"dan", {L"ann", L"bob", L"dan"}, L"dan"},
+        {"cid", {L"ann", L"bob", L"cid"}, L"cid"},
+        {"ann", {L"ann", L"bob", L"cid"}, L"ann"},
+        {"", {L"bob", L"cid", L"dan"}, L"bob"},
+    };
+    for (const wchar_t* name : {L"ann", L"bob", L"cid", L"dan", L"eve"})
+        addProfile(name);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.current);
+        if (*c.current)
+            manager().setCurrentByName(utf8ToWide(c.current));
+        else
+            manager().remove(manager().current() ? manager().current()->name : L"");
+        windows().open("Players");
+        settle();
+        EXPECT_EQ(listed(), c.listed);
+        ASSERT_NE(players->list->getSelectedText(), nullptr);
+        EXPECT_EQ(*players->list->getSelectedText(), c.selected);
+        EXPECT_EQ(buttonState(players->gui.get(), 5), KEV::KC_GUI_BUTTON5::DISABLED);
+        for (int id : {6, 8})
+            EXPECT_NE(buttonState(players->gui.get(), id), KEV::KC_GUI_BUTTON5::DISABLED) << id;
+        gcScreens::hideIfShown("Players", true);
+        settle();
+    }
+    // Deleting one of those shown brings the next one in.
+    manager().setCurrentByName(L"eve");
+    windows().open("Players");
+    settle();
+    EXPECT_EQ(listed(), (std::vector<std::wstring>{L"bob", L"cid", L"eve"}));
+    players->deletePlayer(L"bob");
+    EXPECT_EQ(listed(), (std::vector<std::wstring>{L"cid", L"dan", L"eve"}));
+    EXPECT_EQ(manager().names().size(), 3u);
+}
+
+// A row clicked or reached with the arrow keys is a selection: delete and
+// choose follow it (a row clicked in a list with nothing selected enabled
+// neither).
+TEST_F(TitlePlayersTest, ARowClickedOrReachedWithTheArrowsEnablesDeleteAndChoose)
+{
+    for (const wchar_t* name : {L"ann", L"bob"})
+        addProfile(name);
+    manager().setCurrentByName(L"ann");
+    windows().open("Players");
+    settle();
+    KEV::KC_GUI_LISTBOX* list = players->list;
+    ASSERT_GT(list->rowHeight, 0);
+    const KEV::KS_TRANSFORM3_AUTO at = list->transform->getAbsolute();
+    const int x = int(at.position[0]);
+    const int firstRow = int(at.position[1] - list->panelHeight() / 2.0f);
+    const auto enabled = [this] {
+        return buttonState(players->gui.get(), 6) != KEV::KC_GUI_BUTTON5::DISABLED &&
+               buttonState(players->gui.get(), 8) != KEV::KC_GUI_BUTTON5::DISABLED;
+    };
+    const auto noSelection = [&] {
+        list->setSelectedRow(-1);
+        players->updateButtons();
+        ASSERT_FALSE(enabled());
+    };
+    noSelection();
+    click(x, firstRow + list->rowHeight + list->rowHeight / 2);
+    ASSERT_NE(list->getSelectedText(), nullptr);
+    EXPECT_EQ(*list->getSelectedText(), L"bob");
+    EXPECT_TRUE(enabled());
+
+    noSelection();
+    move(x, firstRow + list->rowHeight / 2);
+    type(KCKey::Down);
+    ASSERT_NE(list->getSelectedText(), nullptr);
+    EXPECT_TRUE(enabled());
+
+    // Chosen with the pointer, the row's profile is played.
+    click(x, firstRow + list->rowHeight / 2);
+    const KEV::KS_TRANSFORM3_AUTO choose = gcScreens::widget(players->gui.get(), 8)->transform->getAbsolute();
+    click(int(choose.position[0]) + 10, int(choose.position[1]) + 10);
+    EXPECT_EQ(currentName(), L"ann");
+    EXPECT_FALSE(shown("Players"));
 }
 
 TEST_F(TitlePlayersTest, EmptyProfileListOffersOnlyAdding)
