@@ -361,6 +361,11 @@ void KCMainWindow::leaveFullscreen(bool managed)
         switchThroughManager(m_window, 0);
     m_managerFullscreen = false;
     m_handFullscreen = false;
+    // Without a manager nobody takes the full-screen state off the window:
+    // a manager starting later would find it there and act on it.
+    const XWindowRef xw = xWindowOf(m_window);
+    if (!managed && xw.display)
+        KCDesktopManager::dropFullscreenState(xw.display, xw.window);
     applyStyle();
     placeWindow(m_window, managed, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height);
 }

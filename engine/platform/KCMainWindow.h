@@ -20,7 +20,10 @@ extern int32_t g_desktopHeight;
 //
 // Full screen is asked of the window manager where one runs; without one (or
 // when it does nothing) the window covers the desktop itself, borderless at
-// its corner. Each switch is checked against what the display really did:
+// its corner. Full screen left while no manager runs (one that made it was
+// killed meanwhile) takes the full-screen state off the window itself, so
+// that a manager started later frames a plain window where it stands. Each
+// switch is checked against what the display really did:
 // a full screen the display refuses leaves the window windowed (said on
 // standard error), and the letterbox always follows the area the window
 // really has.
