@@ -3,6 +3,10 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
 namespace {
 
 // The code of the last error the check window's request met. The handler
@@ -53,6 +57,36 @@ bool runs(Display* display)
     const Window self = namedCheckWindow(display, named, check);
     XSetErrorHandler(previous);
     return g_checkError == 0 && self == named;
+}
+
+void dropFullscreenState(Display* display, XID window)
+{
+    const Atom state = XInternAtom(display, "_NET_WM_STATE", True);
+    if (state == None)
+        return;
+    const Atom dropped[] = {XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False),
+                            XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False),
+                            XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False)};
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, state, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) !=
+            Success ||
+        !data || type != XA_ATOM || format != 32) {
+        if (data)
+            XFree(data);
+        return;
+    }
+    const unsigned long* atoms = reinterpret_cast<const unsigned long*>(data);
+    std::vector<unsigned long> kept;
+    for (unsigned long i = 0; i < count; ++i)
+        if (std::find(std::begin(dropped), std::end(dropped), atoms[i]) == std::end(dropped))
+            kept.push_back(atoms[i]);
+    if (kept.size() != count)
+        XChangeProperty(display, window, state, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(kept.data()), static_cast<int>(kept.size()));
+    XFree(data);
 }
 
 } // namespace KCDesktopManager

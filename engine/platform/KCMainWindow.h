@@ -1,4 +1,6 @@
 #pragma once
+#include "engine/platform/KCWindowMessage.h"
+
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -6,17 +8,6 @@
 
 struct SDL_Window;
 struct SDL_Cursor;
-
-// A window event after translation: the messages the window side handles.
-struct KCWindowMessage {
-    enum Type { KeyDown, KeyUp, MouseMove, ButtonDown, ButtonUp, FocusGained, FocusLost, Close, Exposed, Character };
-    Type type = KeyDown;
-    int32_t key = 0;           // virtual key, or mouse button 1, 2, 4
-    char32_t character = 0;    // character: the one code point the window system typed
-    bool shift = false;        // key down: Shift held
-    bool capsLock = false;     // key down: Caps Lock on
-    int32_t x = 0, y = 0;      // mouse move and buttons: client coordinates
-};
 
 // The desktop size of the primary screen, read when the window object is made.
 extern int32_t g_desktopWidth;
@@ -29,7 +20,10 @@ extern int32_t g_desktopHeight;
 //
 // Full screen is asked of the window manager where one runs; without one (or
 // when it does nothing) the window covers the desktop itself, borderless at
-// its corner. Each switch is checked against what the display really did:
+// its corner. Full screen left while no manager runs (one that made it was
+// killed meanwhile) takes the full-screen state off the window itself, so
+// that a manager started later frames a plain window where it stands. Each
+// switch is checked against what the display really did:
 // a full screen the display refuses leaves the window windowed (said on
 // standard error), and the letterbox always follows the area the window
 // really has.

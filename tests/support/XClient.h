@@ -3,6 +3,9 @@
 // window is on the screen, and move the pointer and click there as a
 // player would.
 #include <X11/Xlib.h>
+#include <sys/types.h>
+
+#include <string>
 
 namespace kevtest {
 
@@ -21,5 +24,10 @@ void movePointer(Display* display, int x, int y);
 // A window that has just been given the focus takes no click for a moment:
 // a test moves the pointer, lets the window see it, then clicks.
 void clickButton(Display* display, Window window);
+
+// Openbox started on the display named, once it manages windows there (a
+// manager killed before leaves its name behind, which does not count); its
+// process id, or -1 when it did not start.
+pid_t startOpenbox(const std::string& name);
 
 } // namespace kevtest

@@ -26,7 +26,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,8 +40,6 @@
 #include <thread>
 #include <utility>
 #include <vector>
-
-extern char** environ;
 
 using namespace playtest;
 
@@ -118,42 +115,6 @@ pid_t startRefusingManager(const std::string& name)
     const bool started = pid > 0 && ::read(ready[0], &byte, 1) == 1;
     ::close(ready[0]);
     return started ? pid : -1;
-}
-
-// Openbox on the display, once it manages windows.
-pid_t startOpenbox(const std::string& name)
-{
-    const std::string display = "DISPLAY=" + name;
-    std::vector<char*> env;
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "DISPLAY=", 8) != 0)
-            env.push_back(*e);
-    env.push_back(const_cast<char*>(display.c_str()));
-    env.push_back(nullptr);
-    char* argv[] = {const_cast<char*>("openbox"), const_cast<char*>("--sm-disable"), nullptr};
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, "openbox", nullptr, nullptr, argv, env.data()) != 0)
-        return -1;
-    Display* probe = XOpenDisplay(name.c_str());
-    bool managing = false;
-    for (int i = 0; probe && i < 500 && !managing; ++i) {
-        const Atom check = XInternAtom(probe, "_NET_SUPPORTING_WM_CHECK", True);
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        managing = check != None &&
-                   XGetWindowProperty(probe, DefaultRootWindow(probe), check, 0, 1, False, XA_WINDOW, &type, &format,
-                                      &count, &after, &data) == Success &&
-                   count == 1;
-        if (data)
-            XFree(data);
-        if (!managing)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (probe)
-        XCloseDisplay(probe);
-    return managing ? pid : -1;
 }
 
 // What a run says on standard error: all of the lines named, or none of them.
@@ -417,7 +378,7 @@ TEST_P(FullScreen, SwitchesBackAndForthWithTheWholePictureAndKeepsTheChoice)
     ASSERT_TRUE(server.running());
     pid_t helper = -1;
     if (manager == Manager::Openbox || manager == Manager::KilledOpenbox) {
-        helper = startOpenbox(server.name);
+        helper = kevtest::startOpenbox(server.name);
         ASSERT_GT(helper, 0) << "openbox did not start (scripts/install-deps.sh installs it)";
         ::setenv(kManagerToKill, std::to_string(helper).c_str(), 1);
     } else if (manager == Manager::Refusing) {
