@@ -1,3 +1,4 @@
+#include "engine/core/LoadError.h"
 #include "engine/frame/AppFrame.h"
 #include "game/core/gcApplication.h"
 #include "game/screens/gcStartup.h"
@@ -30,6 +31,10 @@ int main(int argc, char** argv)
     const int32_t result = gcRunGame(argc, argv);
     if (result == kAlreadyRunning)
         return kExitAlreadyRunning;
+    // Told in the load-error box: the same end as a file whose box ended
+    // the program at once.
+    if (result == kLoadFailed)
+        return kLoadErrorExitCode;
     // A game that ended because its display went away ends as a failure.
     return result == 100500 && !displayLost() ? 0 : 1;
 }

@@ -171,6 +171,27 @@ void showPendingMessageBoxes()
     }
 }
 
+namespace {
+
+// The bytes of the longest start of the text, whole UTF-8 characters, no
+// wider than `width`; one character at least, so that cutting goes on.
+size_t fittingPrefix(const std::string& text, size_t width,
+                     const std::function<size_t(const std::string&)>& measure)
+{
+    size_t fits = 0;
+    for (size_t end = 1; end <= text.size(); ++end) {
+        // Not inside a character: the next byte starts one, or the text ends.
+        if (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0u) == 0x80u)
+            continue;
+        if (fits > 0 && measure(text.substr(0, end)) > width)
+            break;
+        fits = end;
+    }
+    return fits;
+}
+
+} // namespace
+
 std::vector<std::string> wrapText(const std::string& text, size_t width,
                                   const std::function<size_t(const std::string&)>& measure)
 {
@@ -192,6 +213,16 @@ std::vector<std::string> wrapText(const std::string& text, size_t width,
                 line = word;
             } else {
                 line = longer;
+            }
+            // A word wider than a line alone (a path has no blanks) is cut
+            // where the line is full, between its characters; a character
+            // wider alone stays as it is.
+            while (measure(line) > width) {
+                const size_t cut = fittingPrefix(line, width, measure);
+                if (cut == line.size())
+                    break;
+                lines.push_back(line.substr(0, cut));
+                line.erase(0, cut);
             }
             at = next + 1;
         }

@@ -47,8 +47,8 @@ using KCMessageBoxDialog = KCDialogAnswer (*)(const std::string& caption, const 
 void setMessageBoxDialog(KCMessageBoxDialog dialog);
 KCMessageBoxDialog messageBoxDialog();
 
-// The text cut into lines no wider than `width` as `measure` counts (a
-// word wider alone stands on a line of its own): at the line breaks it
-// has, and between words. UTF-8.
+// The text cut into lines no wider than `width` as `measure` counts: at
+// the line breaks it has, between words, and inside a word wider than a
+// line alone (between its characters). UTF-8.
 std::vector<std::string> wrapText(const std::string& text, size_t width,
                                   const std::function<size_t(const std::string&)>& measure);

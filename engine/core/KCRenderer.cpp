@@ -22,6 +22,17 @@ constexpr float kPi = 3.14159265358979f;
 // Textures larger than this on a side are refused rather than allocated.
 constexpr int kMaxTextureSide = 16384;
 
+// A picture that cannot be decoded is told in the same words whatever is
+// wrong with it: no picture at all, a size refused, or pixels that do not
+// read (the size is known then).
+void tellUndecodable(int width, int height)
+{
+    if (width > 0 && height > 0)
+        logLine("renderer: a picture of %dx%d cannot be decoded; it is drawn transparent", width, height);
+    else
+        logLine("renderer: a picture cannot be decoded; it is drawn transparent");
+}
+
 // a x b with the first factor applied first (row vectors).
 KCMatrix then(const KCMatrix& a, const KCMatrix& b)
 {
@@ -568,15 +579,15 @@ KCTexture* KCRenderer::failedTexture()
 
 KCTexture* KCRenderer::decodedTexture(const unsigned char* bytes, size_t size)
 {
-    if (!bytes || size == 0 || size > static_cast<size_t>(INT_MAX))
-        return failedTexture();
     // The header says whether it is a picture and its size; the pixels are
     // decoded when the texture is first drawn.
     int width = 0, height = 0, channels = 0;
-    if (!stbi_info_from_memory(bytes, static_cast<int>(size), &width, &height, &channels))
+    if (!bytes || size == 0 || size > static_cast<size_t>(INT_MAX) ||
+        !stbi_info_from_memory(bytes, static_cast<int>(size), &width, &height, &channels) || width <= 0 ||
+        height <= 0 || width > kMaxTextureSide || height > kMaxTextureSide) {
+        tellUndecodable(width, height);
         return failedTexture();
-    if (width <= 0 || height <= 0 || width > kMaxTextureSide || height > kMaxTextureSide)
-        return failedTexture();
+    }
     auto texture = std::make_unique<KCTexture>();
     texture->width = static_cast<uint32_t>(width);
     texture->height = static_cast<uint32_t>(height);
@@ -629,8 +640,7 @@ void KCRenderer::decodePicture(KCTexture& texture)
     } else {
         // A file whose header reads but whose pixels do not: nothing shows
         // where it is drawn.
-        logLine("renderer: a picture of %ux%u cannot be decoded; it is drawn transparent", texture.width,
-                texture.height);
+        tellUndecodable(static_cast<int>(texture.width), static_cast<int>(texture.height));
         texture.pixels.assign(bytes, 0);
     }
     if (data)

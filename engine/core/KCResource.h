@@ -48,6 +48,9 @@ public:
     int32_t kind = KIND_NONE;
     uint8_t loaded = 0;  // a texture, sound or document is held
     uint8_t closing = 0; // its repository is being unmounted
+    // Its bytes are no picture the renderer can take: that was said once,
+    // and every later use gets the default texture without reading them again.
+    uint8_t undecodable = 0;
 
     // The value users hold for this resource (texture, sound, document or
     // raw bytes); null when it holds nothing.

@@ -283,7 +283,7 @@ KCTexture* KCResourceManager::loadTexture(KCResource* resource)
         return fallback;
     if (resource->kind == KCResource::KIND_TEXTURE)
         return resource->texture;
-    if (resource->loaded)
+    if (resource->loaded || resource->undecodable)
         return fallback;
     if (loadFileData(*resource) != LOAD_OK)
         return fallback;
@@ -291,8 +291,10 @@ KCTexture* KCResourceManager::loadTexture(KCResource* resource)
     resource->freeData();
     // A picture that does not decode leaves the resource unloaded: holding
     // the shared default texture as its own would free it on unload.
-    if (!texture || texture == fallback)
+    if (!texture || texture == fallback) {
+        resource->undecodable = 1;
         return fallback;
+    }
     resource->texture = texture;
     resource->kind = KCResource::KIND_TEXTURE;
     resource->loaded = 1;

@@ -13,7 +13,7 @@ void showLoadError(const std::string& fileName)
     // Called from the loader thread too: the box is shown on the main thread,
     // and the process ends at once, without running the destructors of
     // objects another thread may still be using.
-    showFatalMessageBox(fileName, loadErrorText(fileName), -1);
+    showFatalMessageBox(fileName, loadErrorText(fileName), kLoadErrorExitCode);
 }
 
 void reportLoadError(const std::string& fileName)

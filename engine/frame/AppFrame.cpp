@@ -238,6 +238,10 @@ void runMainLoop()
             break;
         engineDrawStep();
     }
+    // A box the last pass asked for in the middle of its frame waits for a
+    // pump that no pass brings any more: it is shown while the window is
+    // still there (the box that says why the game ends, a failed load).
+    showPendingMessageBoxes();
     KCDisplayWatch::setMainLoopRunning(false, nullptr);
     callHook(g_appHooks.hookExit);
 }

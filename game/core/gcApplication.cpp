@@ -30,7 +30,9 @@ gcLoaderScreen* loaderScreen = nullptr;
 
 namespace {
 
-// Set when the loading job failed: the loop ends and the process says so.
+// Set when a data file could not be loaded, in the game init or in the
+// loading job: the player has been told which one, and the process ends
+// as every load error ends it.
 bool g_loadFailed = false;
 
 constexpr uint32_t kClearColor = 0xFF444444u;
@@ -141,12 +143,14 @@ int32_t appEntry(int32_t)
         // not with the globals at process end.
         const bool alreadyRunning = applicationData().alreadyRunning;
         tearDown();
-        return alreadyRunning ? kAlreadyRunning : -100500;
+        if (alreadyRunning)
+            return kAlreadyRunning;
+        return g_loadFailed ? kLoadFailed : -100500;
     }
     if (g_renderer)
         g_renderer->setClearColor(kClearColor);
     runMainLoop();
-    return g_loadFailed ? -112 : 100500;
+    return g_loadFailed ? kLoadFailed : 100500;
 }
 
 int32_t emptyUpdateHook(int32_t) { return 1; }
@@ -168,6 +172,7 @@ int32_t onAppInit(int32_t)
             return -112;
         // Never an end without a word: the file at fault is named.
         reportLoadError(data.loadFailure.empty() ? std::string("game.xml") : data.loadFailure);
+        g_loadFailed = true;
         return -112;
     }
 

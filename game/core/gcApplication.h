@@ -23,11 +23,13 @@ void setApplicationData(gcGameData* data);
 
 // The application entry registered with the engine: fills the hook slots,
 // runs the platform init and the main loop. 100500 after the loop,
-// -112 after a loop that ended because the loading failed (the player has
-// been told which file), -100500 when the platform init failed,
-// kAlreadyRunning when another copy of the game has the per-user folder (the
-// player has been told; no save was read or written).
+// kLoadFailed when a data file could not be loaded, in the game init or in
+// the loading job (the player has been told which file), -100500 when the
+// platform init failed otherwise, kAlreadyRunning when another copy of the
+// game has the per-user folder (the player has been told; no save was read
+// or written).
 int32_t appEntry(int32_t);
+constexpr int32_t kLoadFailed = -112;
 constexpr int32_t kAlreadyRunning = -100501;
 
 int32_t emptyUpdateHook(int32_t);

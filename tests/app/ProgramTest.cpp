@@ -25,12 +25,14 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -618,36 +620,121 @@ void clickOk(Display* display, Window window, const ShownBox& box)
 
 } // namespace
 
-// A data file that cannot be loaded (here the game's configuration): the
+namespace {
+
+// How a data file is damaged.
+enum class Damage { Cut, Garbage, Unreadable };
+
+const char* nameOf(Damage damage)
+{
+    switch (damage) {
+    case Damage::Cut:
+        return "cut in half";
+    case Damage::Garbage:
+        return "overwritten with garbage";
+    case Damage::Unreadable:
+        return "unreadable (a folder in its place)";
+    }
+    return "";
+}
+
+void damage(const fs::path& file, Damage how)
+{
+    std::string bytes;
+    {
+        std::ifstream in(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    switch (how) {
+    case Damage::Cut:
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes.substr(0, bytes.size() / 2);
+        break;
+    case Damage::Garbage: {
+        std::string garbage(bytes.size(), '\0');
+        uint32_t seed = 12345u;
+        for (char& c : garbage) {
+            seed = seed * 1103515245u + 12345u;
+            c = static_cast<char>(seed >> 24);
+        }
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << garbage;
+        break;
+    }
+    case Damage::Unreadable:
+        fs::remove(file);
+        fs::create_directory(file);
+        break;
+    }
+}
+
+// A copy of the generated install folder, to damage.
+struct InstallCopy {
+    InstallCopy() { fs::copy(KEV_GAME_DIR, folder.path(), fs::copy_options::recursive); }
+    fs::path resources() const { return folder.path() / "Resources"; }
+    kevtest::TempDir folder;
+};
+
+// Puts the file back as the install folder has it.
+void restore(const fs::path& file, const fs::path& original)
+{
+    fs::remove_all(file);
+    fs::copy_file(original, file);
+}
+
+} // namespace
+
+// A data file that cannot be loaded, whichever and however damaged: the
 // box stands in the game's own window (no window of the window system's),
 // its Cyrillic text drawn with the engine's font in lines that fit; OK,
 // clicked where the screen shows it, ends the program with the load error's
-// code. The line on standard error says the same.
-TEST(Program, AFileThatCannotBeLoadedIsToldInTheGamesOwnWindow)
+// code, be the file one whose box ends the program at once or one after
+// which it ends in order. The line on standard error says the same.
+TEST(Program, AFileThatCannotBeLoadedIsToldInTheGamesOwnWindowAndEndsItWithTheLoadErrorsCode)
 {
     if (!kevtest::PrivateXServer::installed())
         GTEST_SKIP() << "no Xvfb";
-    kevtest::TempDir install;
-    fs::copy(KEV_GAME_DIR, install.path(), fs::copy_options::recursive);
-    std::ofstream(install.path() / "Resources" / "game.xml") << "<game><param key=";
+    const InstallCopy install;
+    const fs::path resources = install.resources();
+    const struct {
+        const char* file;    // below the resources folder
+        const char* caption; // the name the box gives
+        std::vector<Damage> damages;
+    } cases[] = {
+        {"game.xml", "game.xml", {Damage::Cut}},
+        {"data/share/font/fonts.xml", "data/share/font fonts.xml", {Damage::Cut, Damage::Garbage, Damage::Unreadable}},
+        {"data/data.xml", "data data.xml", {Damage::Cut, Damage::Garbage, Damage::Unreadable}},
+        {"data/share/main/other/sound.xml", "data/share/main/other sound.xml", {Damage::Garbage}},
+    };
     kevtest::PrivateXServer server("1280x1024x24");
     ASSERT_TRUE(server.running());
-    Watcher watcher(server.name);
-    ASSERT_TRUE(watcher.open());
-    Program program({"DISPLAY=" + server.name}, install.path());
-    ASSERT_TRUE(watcher.waitFor(Moment::Shown, std::chrono::seconds(30)));
+    // A client the whole time: the server resets when its last one leaves,
+    // and refuses the next run's meanwhile.
+    Watcher keeper(server.name);
+    ASSERT_TRUE(keeper.open());
+    for (const auto& c : cases) {
+        for (Damage how : c.damages) {
+            SCOPED_TRACE(std::string(c.file) + " " + nameOf(how));
+            const fs::path file = resources / c.file;
+            damage(file, how);
+            Watcher watcher(server.name);
+            ASSERT_TRUE(watcher.open());
+            Program program({"DISPLAY=" + server.name}, install.folder.path());
+            ASSERT_TRUE(watcher.waitFor(Moment::Shown, std::chrono::seconds(30)));
 
-    const ShownBox box = waitForBox(watcher.display());
-    ASSERT_TRUE(box.found()) << "no box on the screen (panel " << box.panel << ")";
-    EXPECT_GT(box.ink, 1500) << "the box shows its text";
-    EXPECT_EQ(shownWindows(watcher.display()), 1) << "the box is in the game's window";
-    clickOk(watcher.display(), watcher.window(), box);
+            const ShownBox box = waitForBox(watcher.display());
+            ASSERT_TRUE(box.found()) << "no box on the screen (panel " << box.panel << ")";
+            EXPECT_GT(box.ink, 1500) << "the box shows its text";
+            EXPECT_EQ(shownWindows(watcher.display()), 1) << "the box is in the game's window";
+            clickOk(watcher.display(), watcher.window(), box);
 
-    const Outcome outcome = program.end(std::chrono::seconds(5));
-    ASSERT_TRUE(outcome.exited) << outcome.what();
-    EXPECT_EQ(outcome.code, 255) << outcome.what();
-    ASSERT_EQ(outcome.lines.size(), 1u) << outcome.what();
-    EXPECT_NE(outcome.lines[0].find("Ошибка загрузки \"game.xml\""), std::string::npos) << outcome.what();
+            const Outcome outcome = program.end(std::chrono::seconds(10));
+            restore(file, fs::path(KEV_GAME_DIR) / "Resources" / c.file);
+            ASSERT_TRUE(outcome.exited) << outcome.what();
+            EXPECT_EQ(outcome.code, 255) << outcome.what();
+            ASSERT_EQ(outcome.lines.size(), 1u) << outcome.what();
+            EXPECT_NE(outcome.lines[0].find("Ошибка загрузки \"" + std::string(c.caption) + "\""), std::string::npos)
+                << outcome.what();
+        }
+    }
 }
 
 namespace {
@@ -832,4 +919,139 @@ TEST(Program, ASecondCopyOnTheSameSavesSaysTheGameIsRunningAndEndsWithoutTouchin
     EXPECT_TRUE(running.lines.empty()) << running.what();
     EXPECT_FALSE(fs::exists(folder / "players.xml.tmp-Ab12Cd")) << "the saves were read";
     EXPECT_FALSE(fs::exists(folder / "players.xml.damaged"));
+}
+
+namespace {
+
+// The lines the program has written to standard error so far.
+std::vector<std::string> linesSoFar(const Program& program)
+{
+    std::vector<std::string> lines;
+    std::ifstream in(program.output.path() / "stderr.txt");
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+bool isUndecodableLine(const std::string& line)
+{
+    return line.rfind("renderer: a picture", 0) == 0 &&
+           line.find(" cannot be decoded; it is drawn transparent") != std::string::npos;
+}
+
+} // namespace
+
+// A font's picture that cannot be decoded, whatever is wrong with it (no
+// picture at all, or one whose header reads and whose pixels do not), is
+// told alike in one line while the game plays on without it; a quit then
+// ends the game as usual.
+TEST(Program, AFontPictureThatCannotBeDecodedIsToldAlikeWhateverIsWrongWithIt)
+{
+    if (!kevtest::PrivateXServer::installed())
+        GTEST_SKIP() << "no Xvfb";
+    const InstallCopy install;
+    const fs::path fonts = install.resources() / "data/share/font";
+    const struct {
+        const char* file;
+        Damage how;
+    } cases[] = {
+        {"font_normal.png", Damage::Garbage},
+        {"font_normal.png", Damage::Cut},
+        {"font_bold.png", Damage::Garbage},
+        {"font_bold.png", Damage::Cut},
+    };
+    kevtest::PrivateXServer server("1280x1024x24");
+    ASSERT_TRUE(server.running());
+    // A client the whole time: the server resets when its last one leaves,
+    // and refuses the next run's meanwhile.
+    Watcher keeper(server.name);
+    ASSERT_TRUE(keeper.open());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + nameOf(c.how));
+        damage(fonts / c.file, c.how);
+        Watcher watcher(server.name);
+        ASSERT_TRUE(watcher.open());
+        Program program({"DISPLAY=" + server.name}, install.folder.path());
+        ASSERT_TRUE(watcher.waitFor(Moment::Running, std::chrono::seconds(60))) << "the game never ran";
+        ASSERT_TRUE(waitUntilShown(watcher, 417, 512, 0xE0574F)) << "no title";
+        // The title draws with both fonts: a picture is decoded when first drawn.
+        const auto until = Clock::now() + std::chrono::seconds(10);
+        while (Clock::now() < until && linesSoFar(program).empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        askToClose(watcher.display(), watcher.window());
+        const Outcome outcome = program.end(std::chrono::seconds(60));
+        restore(fonts / c.file, fs::path(KEV_GAME_DIR) / "Resources" / "data/share/font" / c.file);
+        ASSERT_TRUE(outcome.exited) << outcome.what();
+        EXPECT_EQ(outcome.code, 0) << outcome.what();
+        ASSERT_EQ(outcome.lines.size(), 1u) << outcome.what();
+        EXPECT_TRUE(isUndecodableLine(outcome.lines[0])) << outcome.what();
+        watcher.close();
+    }
+}
+
+// The box that says a save failed keeps its text inside: a long path with
+// no blank in it (the temporary file in a deep save folder) is cut where
+// the line is full, so the panel's right margin and its border show no
+// text.
+TEST(Program, TheBoxOfAFailedSaveKeepsALongPathInsideIt)
+{
+    if (!kevtest::PrivateXServer::installed())
+        GTEST_SKIP() << "no Xvfb";
+    kevtest::PrivateXServer server("1280x1024x24");
+    ASSERT_TRUE(server.running());
+    kevtest::TempDir saves;
+    const fs::path deep = saves.path() / std::string(90, 'n');
+    fs::create_directories(deep);
+    Watcher watcher(server.name);
+    ASSERT_TRUE(watcher.open());
+    std::optional<Program> program;
+    {
+        // A full disk for the program's files: every save fails.
+        kevtest::FileSizeLimit full(64);
+        program.emplace(std::vector<std::string>{"DISPLAY=" + server.name, "XDG_DATA_HOME=" + deep.string()});
+    }
+    ASSERT_TRUE(watcher.waitFor(Moment::Running, std::chrono::seconds(60))) << "the game never ran";
+    Display* display = watcher.display();
+    // A save comes at the latest with the quit.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const bool toldAtTheStart = findBox(display).found();
+    if (!toldAtTheStart)
+        askToClose(display, watcher.window());
+    const ShownBox box = waitForBox(display);
+    ASSERT_TRUE(box.found()) << "no box on the screen (panel " << box.panel << ")";
+
+    // The panel is 640 px wide in the middle of the game's 1024; its rows
+    // are those where its left border and margin show their colours.
+    const kevtest::ScreenArea area = kevtest::areaOf(display, watcher.window());
+    const int left = area.x + 192, right = area.x + 831;
+    XWindowAttributes root;
+    XGetWindowAttributes(display, DefaultRootWindow(display), &root);
+    XImage* image = XGetImage(display, DefaultRootWindow(display), 0, 0, unsigned(root.width), unsigned(root.height),
+                              AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    int rows = 0, inkInMargin = 0, inkOnBorder = 0;
+    for (int y = area.y; y < area.y + 768 && y < root.height; ++y) {
+        if (!near(XGetPixel(image, left - 1, y), 0x2E4A6E, 3) || !near(XGetPixel(image, left + 5, y), 0xF5F6F8, 3))
+            continue;
+        ++rows;
+        // The right margin (20 px of the panel) and the border beside it
+        // show their own colours alone.
+        for (int x = right - 19; x <= right; ++x)
+            inkInMargin += near(XGetPixel(image, x, y), 0xF5F6F8, 3) ? 0 : 1;
+        for (int x = right + 1; x <= right + 2; ++x)
+            inkOnBorder += near(XGetPixel(image, x, y), 0x2E4A6E, 3) ? 0 : 1;
+    }
+    XDestroyImage(image);
+    EXPECT_GT(rows, 100) << "the panel";
+    EXPECT_EQ(inkInMargin, 0) << "text in the panel's right margin";
+    EXPECT_EQ(inkOnBorder, 0) << "text over the panel's right border";
+
+    clickOk(display, watcher.window(), box);
+    if (toldAtTheStart) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        askToClose(display, watcher.window());
+    }
+    const Outcome outcome = program->end(std::chrono::seconds(60));
+    ASSERT_FALSE(outcome.hung) << "still running a minute after the quit";
+    watcher.close();
 }

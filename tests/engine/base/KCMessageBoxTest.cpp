@@ -124,8 +124,9 @@ TEST(KCMessageBoxDeathTest, AFatalBoxEndsTheProcessEvenWhenTheDialogCannotShowIt
         ::testing::ExitedWithCode(4), "game.xml: cannot be loaded");
 }
 
-// Lines no wider than the width (here: characters), cut between words and
-// at the text's own line breaks; a word wider than a line stands alone.
+// Lines no wider than the width (here: bytes), cut between words and at
+// the text's own line breaks; a word wider than a line (a path) is cut
+// where the line is full, never inside a character.
 TEST(KCMessageBox, TextIsWrappedBetweenWordsToTheWidth)
 {
     const auto characters = [](const std::string& s) { return s.size(); };
@@ -141,7 +142,11 @@ TEST(KCMessageBox, TextIsWrappedBetweenWordsToTheWidth)
         {"one two three", 13, {"one two three"}},
         {"first line\nsecond", 40, {"first line", "second"}},
         {"a\n\nb", 40, {"a", "", "b"}},
-        {"tiny enormousword tiny", 6, {"tiny", "enormousword", "tiny"}},
+        {"tiny enormousword tiny", 6, {"tiny", "enormo", "usword", "tiny"}},
+        {"at /home/a/KevGames/players.xml.tmp-Ab12Cd: full", 12,
+         {"at", "/home/a/KevG", "ames/players", ".xml.tmp-Ab1", "2Cd: full"}},
+        {"ЩЩЩЩЩ", 5, {"ЩЩ", "ЩЩ", "Щ"}},
+        {"Щ", 1, {"Щ"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

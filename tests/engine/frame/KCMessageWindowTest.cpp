@@ -1,6 +1,7 @@
 // The engine's own message box: its compiled-in font has every character
 // the game's boxes use (the load-error text is Cyrillic), and the text is
-// cut into lines that fit the panel, which fits the picture.
+// cut into lines that fit the panel, a path with no blank in it too, and
+// the panel fits the picture.
 #include <gtest/gtest.h>
 
 #include "engine/base/WideText.h"
@@ -16,12 +17,22 @@ namespace {
 
 class MessageBox : public kevtest::RecordingRenderer {};
 
+// The text's characters without its blanks and line breaks.
+std::wstring withoutBreaks(const std::wstring& text)
+{
+    std::wstring characters;
+    for (wchar_t c : text)
+        if (c != L' ' && c != L'\n')
+            characters += c;
+    return characters;
+}
+
 std::wstring joined(const std::vector<std::wstring>& lines)
 {
     std::wstring text;
     for (const std::wstring& line : lines)
-        text += (text.empty() ? L"" : L" ") + line;
-    return text;
+        text += line;
+    return withoutBreaks(text);
 }
 
 } // namespace
@@ -37,6 +48,9 @@ TEST_F(MessageBox, TheCompiledInFontShowsEveryCharacterAndTheLinesFitThePanel)
         "The progress could not be saved: no space left on device. It is tried again at every later save point; "
         "what was played since the last save will not be kept.",
         longLine + " " + longLine + " " + longLine,
+        // A path with no blank to break at.
+        "The progress could not be saved: cannot write /home/player/" + std::string(60, 'n') +
+            "/KevGames/Nonogram/players.xml.tmp-Ab12Cd: No space left on device.",
     };
     for (const std::string& text : texts) {
         SCOPED_TRACE(text);
@@ -48,11 +62,7 @@ TEST_F(MessageBox, TheCompiledInFontShowsEveryCharacterAndTheLinesFitThePanel)
             EXPECT_LE(font.lineWidth(line), box.textWidth);
         }
         // Nothing of the text is lost: only its breaks change.
-        std::string flat = text;
-        for (char& c : flat)
-            if (c == '\n')
-                c = ' ';
-        EXPECT_EQ(joined(box.lines), utf8ToWide(flat));
+        EXPECT_EQ(joined(box.lines), withoutBreaks(utf8ToWide(text)));
         EXPECT_GE(box.panel.left, 0.0f);
         EXPECT_LE(box.panel.right, 1024.0f);
         EXPECT_GE(box.panel.top, 0.0f);

@@ -536,9 +536,10 @@ TEST_F(Faults, ASaveFolderInUseIsToldAndNoSaveIsTouched)
     EXPECT_TRUE(saved.document_element().find_child_by_attribute("player", "name", "ann"));
 }
 
-// Every failed load ends with the load-error box naming the file, and a
-// result that is not success, also where a loading step merely reported
-// failure (the process then exits with 1).
+// Every failed load ends with the load-error box naming the file and the
+// result of a failed load, also where a loading step merely reported
+// failure, in the game init or in the loading job (the process then exits
+// as the box ends it elsewhere).
 TEST_F(Faults, AFailedLoadIsNeverAnEndWithoutAWord)
 {
     const fs::path resources = install.sandbox.resources();
@@ -546,16 +547,17 @@ TEST_F(Faults, AFailedLoadIsNeverAnEndWithoutAWord)
     const std::string trophies = readFile(resources / "data/share/main/other/trophies.xml");
     const std::string fonts = readFile(resources / "data/share/font/fonts.xml");
     const std::string configuration = readFile(resources / "game.xml");
+    const std::string data = readFile(resources / "data/data.xml");
     const struct {
         const char* what;
         std::function<void()> make;
-        int32_t result;
+        int32_t phase; // the game's phase when it ends
         const char* caption;
     } cases[] = {
-        {"no fonts.xml", [&] { fs::remove(resources / "data/share/font/fonts.xml"); }, -112,
+        {"no fonts.xml", [&] { fs::remove(resources / "data/share/font/fonts.xml"); }, 1,
          "data/share/font fonts.xml"},
         {"a trophies file without trophies",
-         [&] { std::ofstream(resources / "data/share/main/other/trophies.xml") << "<achievements/>"; }, -112,
+         [&] { std::ofstream(resources / "data/share/main/other/trophies.xml") << "<achievements/>"; }, 1,
          "data/share/main/other trophies.xml"},
         {"an edition that does not exist",
          [&] {
@@ -563,7 +565,8 @@ TEST_F(Faults, AFailedLoadIsNeverAnEndWithoutAWord)
              text.replace(text.find("value=\"pc\""), 10, "value=\"nosuch\"");
              std::ofstream(resources / "game.xml") << text;
          },
-         -100500, "data/share/main/other editions.xml"},
+         0, "data/share/main/other editions.xml"},
+        {"no data.xml", [&] { fs::remove(resources / "data/data.xml"); }, 0, "data data.xml"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -572,10 +575,11 @@ TEST_F(Faults, AFailedLoadIsNeverAnEndWithoutAWord)
         std::ofstream(resources / "data/share/main/other/trophies.xml") << trophies;
         std::ofstream(resources / "data/share/font/fonts.xml") << fonts;
         std::ofstream(resources / "game.xml") << configuration;
+        std::ofstream(resources / "data/data.xml") << data;
         c.make();
         Watcher watcher;
-        EXPECT_EQ(runWatched(watcher), c.result);
-        EXPECT_EQ(phase, c.result == -112 ? 1 : 0);
+        EXPECT_EQ(runWatched(watcher), kLoadFailed);
+        EXPECT_EQ(phase, c.phase);
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0], std::string(c.caption) + ": " + loadErrorText(c.caption));
         EXPECT_TRUE(threadList().empty());
