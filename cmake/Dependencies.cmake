@@ -13,8 +13,6 @@ pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 # The window asks the X display itself what it really did with a mode switch.
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
-# The tests read the pointer the display shows.
-pkg_check_modules(XFIXES REQUIRED IMPORTED_TARGET xfixes)
 
 # libstb-dev's pkg-config file puts /usr/include/stb on the include path:
 # stb headers are included by their plain names (<stb_image.h>).

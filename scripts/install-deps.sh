@@ -7,7 +7,7 @@ PACKAGES="
 build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
 libpugixml-dev zlib1g-dev libminizip-dev liblzo2-dev
 libopenal-dev libopenal1 libvorbis-dev
-libsdl2-dev libx11-dev libxfixes-dev libgl-dev libegl-dev libgl1-mesa-dri libglx-mesa0 libegl-mesa0
+libsdl2-dev libx11-dev libgl-dev libegl-dev libgl1-mesa-dri libglx-mesa0 libegl-mesa0
 libstb-dev libgtest-dev fonts-dejavu-core
 xvfb openbox
 "

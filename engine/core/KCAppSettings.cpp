@@ -37,17 +37,15 @@ bool KCAppSettings::limitFrameRate()
             uint64_t(static_cast<uint32_t>(now / 1000u) - loopTimer.previousTime) * 1000u + now % 1000u;
         const uint64_t restUs = waitUs > sinceTick ? waitUs - sinceTick : 0;
         if (idle && waitForInput) {
-            const double skipped = double(kIdleSlots) / updateCap;
-            if (!waitForInput(restUs + uint64_t(skipped * 1e6))) {
-                // The slots went by with nothing to do: their time is taken
-                // out of both accumulators, so that the next pass runs one
-                // update and one frame, not several to catch up, and the
-                // game's next step holds it.
-                updateAccumulator -= static_cast<float>(skipped);
-                drawAccumulator -= static_cast<float>(skipped);
-                if (g_frameTimer)
-                    g_frameTimer->waited = static_cast<float>(skipped);
-                // One wait at most: the next pass steps the game.
+            const double slot = 1.0 / updateCap;
+            if (!waitForInput(restUs + uint64_t(slot * 1e6))) {
+                // The slot went by with nothing to do: its time is taken out
+                // of both accumulators, so that the next pass runs one update
+                // and one frame, not two to catch up. The game's next step,
+                // two slots, is still within its clamp.
+                updateAccumulator -= static_cast<float>(slot);
+                drawAccumulator -= static_cast<float>(slot);
+                // One slot at most: the next pass steps the game.
                 idle = false;
                 return true;
             }

@@ -43,14 +43,11 @@ struct KCAppSettings {
     // The update limiter: ticks the loop timer and adds its real step to the
     // update accumulator. When the next update slot has not come, sleeps for
     // the rest of the slot and returns true (this pass does nothing more).
-    // While idle, with a way to wait for input, the wait runs on through
-    // kIdleSlots more slots: slots that nothing needed are let go by (game
-    // time still follows real time: the game timer's next step may hold
-    // them beyond its clamp), unless input comes first, which is then served
-    // at its slot as usual.
+    // While idle, with a way to wait for input, the wait runs on through the
+    // slot after too: a slot that nothing needed is let go by (game time
+    // still follows real time, a step being at most two slots), unless input
+    // comes first, which is then served at its slot as usual.
     bool limitFrameRate();
-    // An idle loop passes once every kIdleSlots + 1 slots (10 a second at 60).
-    static constexpr int kIdleSlots = 5;
 
 private:
     void sleep(uint64_t microseconds) const;

@@ -7,7 +7,7 @@ KCFrameTimer* g_frameTimer = nullptr;
 void KCFrameTimer::reset()
 {
     startTime = currentTime = previousTime = timeGetTime();
-    total = step = maxStep = waited = 0.0f;
+    total = step = maxStep = 0.0f;
 }
 
 float timerUpdate(KCFrameTimer& timer)
@@ -16,9 +16,8 @@ float timerUpdate(KCFrameTimer& timer)
     const uint32_t elapsed = now - timer.previousTime; // unsigned: right across the wrap
     timer.currentTime = timer.previousTime = now;
     float step = static_cast<float>(elapsed) / 1000.0f;
-    if (timer.maxStep != 0.0f && step > timer.maxStep + timer.waited)
-        step = timer.maxStep + timer.waited;
-    timer.waited = 0.0f;
+    if (timer.maxStep != 0.0f && step > timer.maxStep)
+        step = timer.maxStep;
     timer.step = step;
     if (timer.output)
         timer.output->store(step);

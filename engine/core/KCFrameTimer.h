@@ -14,9 +14,6 @@ struct KCFrameTimer {
     float total = 0.0f;       // seconds
     float step = 0.0f;        // seconds
     float maxStep = 0.0f;     // seconds, 0 = no clamp
-    // Time the loop let go by on purpose (idle, waiting for input) that the
-    // next step may hold beyond the clamp: a wait is no stall.
-    float waited = 0.0f;
 
     // All times := now; total, step and maximum step := 0.
     void reset();

@@ -332,7 +332,7 @@ void engineDrawStep()
     }
     reportDrawnFrames(settings.framesDrawn, settings.overlayFramesDrawn);
     // A slot that drew nothing, with nothing asked for since: the loop may
-    // wait for input through the next few slots.
+    // wait for input through the next slot.
     settings.idle = !drawn && !redrawPending() && !overlayRedrawPending();
 }
 

@@ -220,10 +220,6 @@ KCMainWindow::~KCMainWindow()
 {
     // A window destroyed from outside is gone already; whatever SDL still
     // asks of it is answered with errors the watch takes.
-    if (m_pointerCursor) {
-        SDL_SetCursor(SDL_GetDefaultCursor());
-        SDL_FreeCursor(m_pointerCursor);
-    }
     if (m_window)
         SDL_DestroyWindow(m_window);
     KCDisplayWatch::settle();
@@ -381,9 +377,6 @@ void KCMainWindow::measureArea()
 
 void KCMainWindow::clipCursor()
 {
-    // A scaled game area scales the game's pointer too: the display's
-    // pointer, drawn unscaled, gives way to the drawn one.
-    applyPointer();
     if (!fullscreen)
         return;
     if (width == areaWidth && height == areaHeight) {
@@ -617,54 +610,6 @@ void KCMainWindow::setCaption(const std::wstring& text)
 void KCMainWindow::setCursorVisible(bool visible)
 {
     m_cursorVisible = visible;
-    applyPointer();
-}
-
-void KCMainWindow::setPointerPicture(const std::vector<uint32_t>& argb, int pictureWidth, int pictureHeight, int hotX,
-                                     int hotY)
-{
-    const bool whole = pictureWidth > 0 && pictureHeight > 0 &&
-                       argb.size() == static_cast<size_t>(pictureWidth) * static_cast<size_t>(pictureHeight);
-    if (m_pointerCursor) {
-        if (m_pointerPictureShown)
-            SDL_SetCursor(SDL_GetDefaultCursor());
-        SDL_FreeCursor(m_pointerCursor);
-        m_pointerCursor = nullptr;
-        m_pointerPictureShown = false;
-    }
-    m_pointerPicture = whole ? argb : std::vector<uint32_t>{};
-    m_pointerWidth = whole ? pictureWidth : 0;
-    m_pointerHeight = whole ? pictureHeight : 0;
-    m_pointerHotX = hotX;
-    m_pointerHotY = hotY;
-    applyPointer();
-}
-
-// The system pointer: hidden, the default one, or the game's picture when
-// the game wants its own pointer and the display can draw it as the game
-// would (X11 colour pointers, the game's pixels shown one to one).
-void KCMainWindow::applyPointer()
-{
-    if (!m_videoReady)
-        return;
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const bool unscaled = !fullscreen || (areaWidth == width && areaHeight == height);
-    const bool picture = !m_cursorVisible && !m_pointerPicture.empty() && m_window && unscaled && driver &&
-                         std::strcmp(driver, "x11") == 0;
-    if (picture && !m_pointerCursor) {
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(m_pointerPicture.data(), m_pointerWidth,
-                                                                  m_pointerHeight, 32, m_pointerWidth * 4,
-                                                                  SDL_PIXELFORMAT_ARGB8888);
-        if (surface) {
-            m_pointerCursor = SDL_CreateColorCursor(surface, m_pointerHotX, m_pointerHotY);
-            SDL_FreeSurface(surface);
-        }
-    }
-    const bool shown = picture && m_pointerCursor;
-    // The game's drawn pointer comes or goes with it.
-    if (shown != m_pointerPictureShown)
-        requestOverlayRedraw();
-    m_pointerPictureShown = shown;
-    SDL_SetCursor(m_pointerPictureShown ? m_pointerCursor : SDL_GetDefaultCursor());
-    SDL_ShowCursor(m_cursorVisible || m_pointerPictureShown ? SDL_ENABLE : SDL_DISABLE);
+    if (m_videoReady)
+        SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }

@@ -4,10 +4,8 @@
 #include <cstdint>
 #include <string>
 #include <thread>
-#include <vector>
 
 struct SDL_Window;
-struct SDL_Cursor;
 
 // The desktop size of the primary screen, read when the window object is made.
 extern int32_t g_desktopWidth;
@@ -84,16 +82,6 @@ public:
     void setCaption(const std::wstring& text);
     void setCursorVisible(bool visible);
     bool cursorVisible() const { return m_cursorVisible; }
-    // The picture of the game's own pointer (ARGB, rows from the top, the
-    // hot spot in its pixels); an empty picture withdraws it. While the
-    // system pointer is hidden for the game's own, the display draws this
-    // picture as the system pointer where it can (a colour pointer on X11,
-    // the game's area unscaled): moving the pointer then costs the game no
-    // frame. Elsewhere (no such pointer, a letterboxed full screen, a
-    // driver without a display) the game draws its pointer itself.
-    void setPointerPicture(const std::vector<uint32_t>& argb, int pictureWidth, int pictureHeight, int hotX, int hotY);
-    // Whether the system pointer shows the game's picture now.
-    bool showsPointerPicture() const { return m_pointerPictureShown; }
 
     SDL_Window* handle() const { return m_window; }
     // Whether the calling thread is the one that opened the window.
@@ -123,7 +111,6 @@ private:
     void measureArea();
     void followPointer();
     void pointerMayHaveMoved();
-    void applyPointer();
     // Turns the window system's text input on or off as the input wants it.
     void followTextWanted();
     // Typed text, one character message per code point.
@@ -133,10 +120,6 @@ private:
     std::thread::id m_thread;
     bool m_videoReady = false;
     bool m_cursorVisible = true;
-    std::vector<uint32_t> m_pointerPicture;
-    int m_pointerWidth = 0, m_pointerHeight = 0, m_pointerHotX = 0, m_pointerHotY = 0;
-    SDL_Cursor* m_pointerCursor = nullptr;
-    bool m_pointerPictureShown = false;
     bool m_lostTold = false;
     // Full screen asked of the window manager, or made by hand.
     bool m_managerFullscreen = false;

@@ -285,8 +285,6 @@ bool KCSoundData::play()
     alSourcePlay(src);
     if (checkError())
         stop();
-    // The streaming thread may be waiting for a sound to play.
-    wakeSoundStream();
     return false;
 }
 
@@ -392,20 +390,9 @@ void KCSoundData::updateStream()
     resumeIfStopped();
 }
 
-KCSoundData::Need KCSoundData::streamNeed() const
+bool KCSoundData::audible() const
 {
-    if (m_startDelay.load() > 0.0f)
-        return Need::EveryPass;
-    if (!m_context || !m_source || !m_playing)
-        return Need::None;
-    return m_whole || m_draining ? Need::EveryPass : Need::Soon;
-}
-
-void KCSoundData::setStartDelay(float seconds)
-{
-    m_startDelay = seconds;
-    if (seconds > 0.0f)
-        wakeSoundStream();
+    return m_startDelay.load() > 0.0f || (m_context && m_source && m_playing);
 }
 
 bool KCSoundData::getState()

@@ -45,13 +45,8 @@ public:
     void stop();
     // One pass of the streaming thread over this sound.
     void updateStream();
-    // How soon the sound needs the streaming thread again: not at all (it
-    // does not play and waits for no start), soon (a stream refills a chunk
-    // well before the other one has played out), or at every pass (a start
-    // delay counts down, a whole sound or a stream's last chunk is watched
-    // for its end).
-    enum class Need { None, Soon, EveryPass };
-    Need streamNeed() const;
+    // The sound plays, or waits for its start: the device must go on mixing.
+    bool audible() const;
     // Bytes decoded into the buffer, 0 at the end of the stream, or a
     // negative decoder error.
     int fillBuffer(uint32_t buffer);
@@ -65,7 +60,7 @@ public:
     float gain() const { return m_gain.load(); }
     void setLooped(bool looped) { m_looped = looped; }
     bool looped() const { return m_looped.load(); }
-    void setStartDelay(float seconds);
+    void setStartDelay(float seconds) { m_startDelay = seconds; }
     float startDelay() const { return m_startDelay.load(); }
 
     bool isPlaying() const { return m_playing.load(); }

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -23,11 +22,6 @@ namespace {
 using Lock = std::lock_guard<std::recursive_mutex>;
 
 std::atomic<bool> g_streamStopRequested{false};
-
-// The streaming thread's wait, cut short by wakeSoundStream.
-std::mutex g_wakeMutex;
-std::condition_variable g_wake;
-bool g_woken = false;
 
 uint64_t steadyMilliseconds()
 {
@@ -104,9 +98,9 @@ int KCAudioDevice::init()
     return 1;
 }
 
-void KCAudioDevice::pauseWhenSilent(KCSoundData::Need need)
+void KCAudioDevice::pauseWhenSilent(bool audible)
 {
-    if (need != KCSoundData::Need::None) {
+    if (audible) {
         m_quietSince = 0;
         return;
     }
@@ -177,18 +171,17 @@ size_t KCAudioDevice::soundCount() const
     return m_sounds.size();
 }
 
-KCSoundData::Need KCAudioDevice::updateStreams()
+void KCAudioDevice::updateStreams()
 {
     if (!m_device)
-        return KCSoundData::Need::None;
+        return;
     Lock lock(g_audioLock);
-    KCSoundData::Need need = KCSoundData::Need::None;
+    bool audible = false;
     for (auto& sound : m_sounds) {
         sound->updateStream();
-        need = std::max(need, sound->streamNeed());
+        audible = sound->audible() || audible;
     }
-    pauseWhenSilent(need);
-    return need;
+    pauseWhenSilent(audible);
 }
 
 void KCAudioDevice::destroy()
@@ -269,28 +262,11 @@ void stopSoundDevice()
 int32_t soundStreamThread(void*)
 {
     while (!g_streamStopRequested.load() && !threadStopRequested()) {
-        KCSoundData::Need need = KCSoundData::Need::None;
         if (KCAudioDevice* device = g_soundDevice)
-            need = device->updateStreams();
-        // Every 10 ms while a pass may matter at once; a stream's two chunks
-        // last a quarter of a second or more, so 50 ms keeps one ahead; with
-        // nothing playing the thread waits to be woken (and looks every
-        // 100 ms, for a stop asked without a wake).
-        const int waitMs = need == KCSoundData::Need::EveryPass ? 10 : need == KCSoundData::Need::Soon ? 50 : 100;
-        std::unique_lock<std::mutex> lock(g_wakeMutex);
-        g_wake.wait_for(lock, std::chrono::milliseconds(waitMs), [] { return g_woken; });
-        g_woken = false;
+            device->updateStreams();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return -113;
-}
-
-void wakeSoundStream()
-{
-    {
-        std::lock_guard<std::mutex> lock(g_wakeMutex);
-        g_woken = true;
-    }
-    g_wake.notify_all();
 }
 
 void soundStreamStart()
@@ -301,5 +277,4 @@ void soundStreamStart()
 void soundStreamStop()
 {
     g_streamStopRequested = true;
-    wakeSoundStream();
 }

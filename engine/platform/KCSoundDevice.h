@@ -36,12 +36,11 @@ public:
     void destroy();
 
     // One pass of the streaming thread: every live sound, in list order.
-    // Answers how soon the sounds need the next pass.
-    KCSoundData::Need updateStreams();
+    void updateStreams();
     // The device's mixing stops while nothing plays for a while (a mixer
     // that mixes silence costs as much as one that mixes sound), and starts
     // again before a sound plays. Under the audio lock.
-    void pauseWhenSilent(KCSoundData::Need need);
+    void pauseWhenSilent(bool audible);
     bool paused() const;
     size_t soundCount() const;
 
@@ -93,6 +92,3 @@ void soundStreamStop();
 // Before a sound of the context plays: its device mixes again if it was
 // paused for silence. Under the audio lock.
 void resumeSoundDevice(void* alcContext);
-// Wakes the streaming thread at once (a sound was asked to play, or to
-// start after a delay): while no sound plays it only looks every 100 ms.
-void wakeSoundStream();

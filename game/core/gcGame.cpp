@@ -10,7 +10,6 @@
 #include "engine/base/KCRedraw.h"
 #include "engine/base/KCThreads.h"
 #include "engine/core/KCRenderer.h"
-#include "engine/frame/KCAppWindow.h"
 #include "engine/core/KCResourceManager.h"
 #include "engine/core/LoadError.h"
 #include "engine/core/TextSplit.h"
@@ -202,16 +201,6 @@ bool gcGame::init()
         if (!loadSpriteFile("data/share/main/other gCursor.xml", cursor))
             return fail("data/share/main/other gCursor.xml");
         cursor->acquireTexture();
-        // Only a picture drawn one to one can become the system pointer.
-        KCTexture* picture = cursor->texture;
-        if (g_renderer && picture && cursor->transform && cursor->width == static_cast<float>(picture->width) &&
-            cursor->height == static_cast<float>(picture->height) &&
-            g_renderer->texturePixels(picture, m_cursorPicture)) {
-            m_cursorWidth = static_cast<int>(picture->width);
-            m_cursorHeight = static_cast<int>(picture->height);
-            m_cursorHotX = static_cast<int>(cursor->transform->hotspot[0]);
-            m_cursorHotY = static_cast<int>(cursor->transform->hotspot[1]);
-        }
     }
     if (threadStopRequested())
         return false;
@@ -330,22 +319,13 @@ void gcGame::draw()
 
 bool gcGame::drawsCursor() const
 {
-    return platformCode() <= 1 && m_players.softwareCursor() && cursor && g_input && !systemShowsCursorPicture();
-}
-
-void gcGame::offerCursorPicture()
-{
-    if (m_cursorOffered || m_cursorPicture.empty())
-        return;
-    m_cursorOffered = true;
-    ::offerCursorPicture(m_cursorPicture, m_cursorWidth, m_cursorHeight, m_cursorHotX, m_cursorHotY);
+    return platformCode() <= 1 && m_players.softwareCursor() && cursor && g_input;
 }
 
 void gcGame::drawOverlay()
 {
     if (g_renderer)
         g_renderer->beginOverlay();
-    offerCursorPicture();
     if (drawsCursor()) {
         if (KEV::KS_TRANSFORM3_AUTO* t = cursor->transform) {
             t->position[0] = static_cast<float>(g_input->mouse.x);

@@ -68,13 +68,8 @@ public:
     // The overlay alone, over the scene the frame before drew: the game's
     // own cursor (the last thing draw draws).
     void drawOverlay();
-    // Whether the game draws its own cursor at the pointer (not when the
-    // display draws its picture as the system pointer).
+    // Whether the game draws its own cursor at the pointer.
     bool drawsCursor() const;
-    // Hands the cursor's picture to the display, once, on the main thread:
-    // where the display can draw it as the system pointer, moving the
-    // pointer costs no frame.
-    void offerCursorPicture();
     void onKeyDown(int32_t key);
     void onKeyUp(int32_t key);
     void onMouseMove();
@@ -140,11 +135,6 @@ private:
     // The board lies beneath every window: a modal window hides it as it
     // hides the windows behind it.
     void coverBoard();
-    // The cursor's picture (ARGB), taken while the loader still holds it;
-    // handed down by offerCursorPicture.
-    std::vector<uint32_t> m_cursorPicture;
-    int m_cursorWidth = 0, m_cursorHeight = 0, m_cursorHotX = 0, m_cursorHotY = 0;
-    bool m_cursorOffered = false;
     gcPlayerLink m_playerLink;
     gcPacksLink m_packsLink;
     gcTrophies m_trophies;

@@ -57,9 +57,6 @@ void gcWindow_GameMenu::onButton(int32_t id)
     case ID_SHOP:
         gcScreens::open("Shop");
         break;
-    case ID_HELP:
-        gcScreens::open("GP_Help");
-        break;
     default:
         break;
     }

@@ -4,13 +4,12 @@
 #include "engine/ui/KCWindow.h"
 
 // The pause menu of a running level ("GP_Menu"): resume (1), restart (2),
-// leave the level (3), options (4), shop (5) and how to play (6, the help
-// pages "GP_Help" over the menu). It pauses the level while it is up; only
-// resume lets the level go on.
+// leave the level (3), options (4) and shop (5); any other id does nothing.
+// It pauses the level while it is up; only resume lets the level go on.
 class gcWindow_GameMenu : public KCWindow {
 public:
     static constexpr const char* kTypeName = "TWindow_GameMenu";
-    enum : int32_t { ID_RESUME = 1, ID_RESTART = 2, ID_LEAVE = 3, ID_OPTIONS = 4, ID_SHOP = 5, ID_HELP = 6 };
+    enum : int32_t { ID_RESUME = 1, ID_RESTART = 2, ID_LEAVE = 3, ID_OPTIONS = 4, ID_SHOP = 5 };
 
     static KCWindow* create();
     // Enters the type in the window type registry.

@@ -433,7 +433,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, RenderedDialogs,
                          ::testing::Values(Dialog{"Options", 660}, Dialog{"GP_Finish", 620}, Dialog{"GP_Menu", 420},
                                            Dialog{"GP_Start", 560}, Dialog{"Shop", 900}, Dialog{"Players", 520},
                                            Dialog{"Players_EditBox", 520}, Dialog{"Trophy_Get", 520},
-                                           Dialog{"Help_Gameplay", 780}, Dialog{"GP_Help", 780},
+                                           Dialog{"Help_Gameplay", 780}, Dialog{"Help", 780},
                                            Dialog{"Confirm_SecondChance", 560}),
                          [](const ::testing::TestParamInfo<Dialog>& dialog) { return std::string(dialog.param.name); });
 

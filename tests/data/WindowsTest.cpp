@@ -207,8 +207,7 @@ TEST_F(Windows, EveryWindowCarriesTheWidgetsItsScreenUses)
         {"Tokka", {"GG_WINDOW_TOKKARI", {{2, L}}}},
         {"Stars", {"GG_WINDOW_TOKKARI", {{1, L}}}},
         {"Heart", {"GG_WINDOW_HEALTH", {{1, L}, {2, L}}}},
-        {"GP_Menu", {"TWindow_GameMenu", {{1, B}, {2, B}, {3, B}, {4, B}, {5, B}, {6, B}}}},
-        {"GP_Help", {"GG_WINDOW_HELP", {{2, B}, {20, kPageNumber}}}},
+        {"GP_Menu", {"TWindow_GameMenu", {{1, B}, {2, B}, {3, B}, {4, B}, {5, B}}}},
         {"GP_Start", {"TWindow_GameStart", {{1, B}, {2, L}, {3, L}}}},
         {"GP_Finish", {"TWindow_GameFinish", finish}},
         {"Tutorial_Finish", {"TWindow_GameFinish", finish}},
@@ -244,9 +243,30 @@ TEST_F(Windows, EveryWindowCarriesTheWidgetsItsScreenUses)
         }
     EXPECT_GT(layer("Options"), layer("GP_Menu"));
     EXPECT_GT(layer("Shop"), layer("GP_Menu"));
-    EXPECT_GT(layer("GP_Help"), layer("GP_Menu"));
+    EXPECT_GT(layer("Help"), layer("GP_Menu"));
     EXPECT_GT(layer("Players_EditBox"), layer("Players"));
     EXPECT_GT(layer("Confirm_Restart_In_Finish"), layer("GP_Finish"));
+}
+
+// The pause menu offers resume, restart, leave, options and shop, and
+// nothing else: a button of any other id would answer nothing.
+TEST_F(Windows, ThePauseMenuHasExactlyItsFiveButtons)
+{
+    KCGuiContainer gui;
+    KEV::loadGuiObjects(gui, file("GP_Menu").root.child("GUI"));
+    std::vector<int> buttons;
+    const std::function<void(const KEV::KC_GUI_OBJECT&)> walk = [&](const KEV::KC_GUI_OBJECT& widget) {
+        // Whatever a click reports to the window: buttons and boxes.
+        if (widget.kind == KEV::GUI_KIND_BUTTON5 || widget.kind == KEV::GUI_KIND_CHECKBOX5 ||
+            widget.kind == KEV::GUI_KIND_CHECKBOX_IOS)
+            buttons.push_back(widget.id());
+        for (const auto& child : widget.children)
+            if (child)
+                walk(*child);
+    };
+    walk(*gui.root);
+    std::sort(buttons.begin(), buttons.end());
+    EXPECT_EQ(buttons, (std::vector<int>{1, 2, 3, 4, 5}));
 }
 
 TEST_F(Windows, EditBoxButtonsComeBeforeItsLine)

@@ -547,12 +547,12 @@ bool waitOnManualClock(uint64_t microseconds)
 
 } // namespace
 
-// Nothing to draw: the loop waits for input through more slots, so it passes
-// ten times a second, and the game's steps still add up to the real time,
-// its clamp of 1/30 s notwithstanding (a wait is no stall). A moving picture
-// is drawn in every slot; input that comes while the loop waits is stepped
-// and drawn within a slot.
-TEST_F(LoopFixture, AnIdleLoopWaitsForInputThroughSlotsYetKeepsGameTimeAndAnswersInput)
+// Nothing to draw: the loop waits for input through one more slot, so it
+// passes half as often; the game's steps stay within its clamp of 1/30 s and
+// still add up to the real time, but for the milliseconds the clamp trims
+// off. A moving picture is drawn in every slot; input that comes while the
+// loop waits is stepped and drawn within a slot.
+TEST_F(LoopFixture, AnIdleLoopWaitsForInputThroughASlotYetKeepsGameTimeAndAnswersInput)
 {
     g_inputWait = InputWait{&clock};
     settings.updateCap = 60;
@@ -588,18 +588,20 @@ TEST_F(LoopFixture, AnIdleLoopWaitsForInputThroughSlotsYetKeepsGameTimeAndAnswer
         runMainLoop();
     };
 
-    // A second of nothing: about 10 passes, steps of six slots each.
+    // A second of nothing: about 30 passes, steps of two slots each.
     runUntil(1000000);
     const size_t idleFrames = frames.size();
-    EXPECT_GE(idleFrames, 9u);
-    EXPECT_LE(idleFrames, 13u);
-    EXPECT_GE(g_inputWait.calls, 8);
+    EXPECT_GE(idleFrames, 28u);
+    EXPECT_LE(idleFrames, 33u);
+    EXPECT_GT(g_inputWait.calls, 25);
     float sum = 0.0f;
-    for (float step : probe.frameSteps)
+    for (float step : probe.frameSteps) {
         sum += step;
-    EXPECT_NEAR(sum, float(clock.nowUs() - start) / 1e6f, 0.003f);
-    for (size_t i = 2; i < probe.frameSteps.size(); ++i)
-        EXPECT_LE(probe.frameSteps[i], 6.0f / 60.0f + 0.003f) << i;
+        EXPECT_LE(step, 1.0f / 30.0f + 1e-6f) << "no step beyond the clamp";
+    }
+    const float real = float(clock.nowUs() - start) / 1e6f;
+    EXPECT_LE(sum, real + 0.002f);
+    EXPECT_GE(sum, real * 0.98f);
 
     // Half a second of animation (begun, as the game's own changes are, in a
     // step of the game): once it runs, every slot is stepped and drawn.

@@ -374,9 +374,9 @@ TEST(SilentSoundTest, NullBackendPlaysIntoNothing)
                 testing::ExitedWithCode(0), "");
 }
 
-// While nothing plays the streaming thread sleeps and, after a second, a
-// device that plays in real time stops mixing silence; the next sound wakes
-// it and plays out (a source on a device that stayed paused never would).
+// After a second with nothing playing, a device that plays in real time
+// stops mixing silence; the next sound starts it again and plays out (a
+// source on a device that stayed paused never would).
 // A device that writes a file records silence as time, and never pauses:
 // the wave backend's tests hear every sound where it was played.
 TEST(SilentSoundTest, ASilentDeviceStopsMixingAndTheNextSoundPlaysOut)

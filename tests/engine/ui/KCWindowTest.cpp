@@ -229,6 +229,28 @@ TEST_F(WindowTest, ShowWhileClosingHasNoEffectAndTheWindowIsRemoved)
               (std::vector<std::string>{"C:onShow", "C:onHide"}));
 }
 
+// Two hides in one frame (a button's own and the game's, say) close the
+// window once: its hide and hidden hooks run once each.
+TEST_F(WindowTest, TwoHidesInOneFrameCloseTheWindowOnce)
+{
+    int n = 0;
+    for (const char* effects : {R"(_typeClose="SH_FADE")", R"(_typeClose="SH_MOMENTAL")", ""}) {
+        SCOPED_TRACE(effects);
+        const std::string name = "D" + std::to_string(n++);
+        LogWindow* w = load(name, windowFile(name, effects));
+        ASSERT_NE(w, nullptr);
+        manager.open(name);
+        settle(6);
+        log.clear();
+        w->hide();
+        w->hide();
+        settle(6);
+        EXPECT_TRUE(names().empty());
+        EXPECT_EQ(logged([&](const std::string& e) { return e == name + ":onHide" || e == name + ":onHidden"; }),
+                  (std::vector<std::string>{name + ":onHide", name + ":onHidden"}));
+    }
+}
+
 TEST_F(WindowTest, HideDuringTheOpenKeepsInputRefusedUntilTheCloseEnds)
 {
     LogWindow* w = load("H", windowFile("H", R"(_typeOpen="SH_FADE" _typeClose="SH_FADE" _timeShow="1" _timeHide="2")"));

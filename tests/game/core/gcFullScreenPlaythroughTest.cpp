@@ -258,6 +258,11 @@ protected:
                 if (full)
                     check(screen.bands() > 0.9, "the letterbox bands " + when + " show the borders");
                 check(fullScreenChecked(p) == full, "the full-screen box " + when + " shows the mode");
+                // The game's cursor is the game's to draw, in a window on an X
+                // display as anywhere else.
+                const KEV::KC_GUI_CHECKBOX5* cursorBox = optionsBox(p, 8);
+                check(cursorBox && p.game()->drawsCursor() == cursorBox->isChecked(),
+                      "the game draws its cursor " + when + " as its box says");
                 // The pointer stays where the player clicked, whoever switched.
                 int x = 0, y = 0;
                 screen.onScreen(x, y);

@@ -372,7 +372,7 @@ TEST_F(PlaythroughTutorial, FirstLessonsDrawTheirStrokeFirstAndTheTrophyStandsOv
     EXPECT_LT(brightness(p.shots["trophy"], 170, 50) * 10, brightness(p.shots["panel"], 170, 50) * 8);
 }
 
-TEST_F(PlaythroughTutorial, LastLessonsShowAMistakeAndLeadIntoTheGameWhoseMenuHasTheHelp)
+TEST_F(PlaythroughTutorial, LastLessonsShowAMistakeAndLeadIntoTheGameWhoseOptionsOpenTheHelp)
 {
     {
         const fs::path folder = install.userData.path() / "KevGames" / "Nonogram";
@@ -387,6 +387,7 @@ TEST_F(PlaythroughTutorial, LastLessonsShowAMistakeAndLeadIntoTheGameWhoseMenuHa
     std::string firstLevel, startedLevel, tutorialAfter = "(not read)";
     gcWindow_Help* help = nullptr;
     size_t helpPages = 0;
+    bool menuUnderHelp = false;
     std::string houseText;
     float slotX = 0.0f, slotY = 0.0f;
     Point demoCell{}, ownCell{};
@@ -492,19 +493,29 @@ TEST_F(PlaythroughTutorial, LastLessonsShowAMistakeAndLeadIntoTheGameWhoseMenuHa
         p.click(pauseButton(p));
         return true;
     });
-    clickOnceSettled(p, "how to play", "GP_Menu", 6);
+    // The help is where the options open it: the pause menu has no button
+    // of its own for it.
+    clickOnceSettled(p, "options", "GP_Menu", 4);
+    clickOnceSettled(p, "how to play", "Options", 5);
     p.then("the help pages", [&] {
-        if (!p.settled("GP_Help"))
+        if (!p.settled("Help"))
             return false;
-        help = dynamic_cast<gcWindow_Help*>(p.windows().findShown("GP_Help"));
-        helpPages = p.pagesOf("GP_Help") ? p.pagesOf("GP_Help")->items.size() : 0;
+        help = dynamic_cast<gcWindow_Help*>(p.windows().findShown("Help"));
+        helpPages = p.pagesOf("Help") ? p.pagesOf("Help")->items.size() : 0;
+        menuUnderHelp = p.windows().findShown("GP_Menu") != nullptr;
         p.idle(10);
         p.input([&] { p.shoot("help"); });
-        p.input([&] { p.click(p.widget("GP_Help", 2)); });
+        p.input([&] { p.click(p.widget("Help", 13)); });
+        return true;
+    });
+    p.then("back in the options", [&] {
+        if (p.windows().findShown("Help") || !p.settled("Options"))
+            return false;
+        p.click(p.widget("Options", 4));
         return true;
     });
     p.then("back in the menu", [&] {
-        if (p.windows().findShown("GP_Help") || !p.settled("GP_Menu"))
+        if (p.windows().findShown("Options") || !p.settled("GP_Menu"))
             return false;
         p.click(p.widget("GP_Menu", 1));
         return true;
@@ -562,9 +573,11 @@ TEST_F(PlaythroughTutorial, LastLessonsShowAMistakeAndLeadIntoTheGameWhoseMenuHa
     EXPECT_FALSE(firstLevel.empty());
     EXPECT_EQ(startedLevel, firstLevel);
     EXPECT_EQ(tutorialAfter, "");
-    // The pause menu's help is the paged help window over the menu.
+    // The options over the pause menu open the paged help, the menu still
+    // under it.
     EXPECT_NE(help, nullptr);
-    EXPECT_EQ(helpPages, 4u);
+    EXPECT_EQ(helpPages, 2u);
+    EXPECT_TRUE(menuUnderHelp);
 }
 
 } // namespace

@@ -260,7 +260,13 @@ TEST_F(LevelWindowsTest, MenuButtonsAndTheirConfirmations)
          {"loseHeart", "showLevels 1"}, nullptr, false},
         {"options", "pack_01.level1", 4, nullptr, false, {}, "Options", true},
         {"shop", "pack_01.level1", 5, nullptr, false, {}, "Shop", true},
+        // The menu has these five buttons and answers no other id, whatever
+        // window of the game a sixth could name.
+        {"any other id", "pack_01.level1", 6, nullptr, false, {}, nullptr, true},
+        {"any other id, negative", "pack_01.level1", -1, nullptr, false, {}, nullptr, true},
     };
+    for (const char* other : {"GP_Help", "Help"})
+        plain(other);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         playing(c.level);
@@ -285,6 +291,9 @@ TEST_F(LevelWindowsTest, MenuButtonsAndTheirConfirmations)
             gcScreens::hideIfShown(c.opened, true);
         }
         EXPECT_EQ(shown("GP_Menu"), c.menuStays);
+        if (!c.opened && !c.confirmation) {
+            EXPECT_EQ(windows().shownWindows().size(), 1u);
+        }
         EXPECT_FALSE(shown("Fade_Transition"));
         gcScreens::hideIfShown("GP_Menu", true);
         settle();
