@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // A texture handle. The renderer creates every handle and keeps it in its set
@@ -28,6 +29,8 @@ struct KCTexture {
     bool whiteAlpha = false;
     // The picture file (PNG) still to decode, when `pixels` is empty.
     std::vector<uint8_t> encoded;
+    // Where the picture file came from, to name it when it does not decode.
+    std::string source;
     // Set when `pixels` holds data the GPU has not seen yet.
     std::atomic<bool> uploadPending{false};
     // Textures made empty for pixel writes keep their bytes after upload so

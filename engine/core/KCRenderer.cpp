@@ -24,13 +24,15 @@ constexpr int kMaxTextureSide = 16384;
 
 // A picture that cannot be decoded is told in the same words whatever is
 // wrong with it: no picture at all, a size refused, or pixels that do not
-// read (the size is known then).
-void tellUndecodable(int width, int height)
+// read (the size is known then). The file is named where it is known, so
+// that the player can tell which one to put back.
+void tellUndecodable(const std::string& source, int width, int height)
 {
+    const std::string named = source.empty() ? "a picture" : "the picture \"" + source + "\"";
     if (width > 0 && height > 0)
-        logLine("renderer: a picture of %dx%d cannot be decoded; it is drawn transparent", width, height);
+        logLine("renderer: %s of %dx%d cannot be decoded; it is drawn transparent", named.c_str(), width, height);
     else
-        logLine("renderer: a picture cannot be decoded; it is drawn transparent");
+        logLine("renderer: %s cannot be decoded; it is drawn transparent", named.c_str());
 }
 
 // a x b with the first factor applied first (row vectors).
@@ -577,7 +579,7 @@ KCTexture* KCRenderer::failedTexture()
     return addTexture(std::make_unique<KCTexture>());
 }
 
-KCTexture* KCRenderer::decodedTexture(const unsigned char* bytes, size_t size)
+KCTexture* KCRenderer::decodedTexture(const unsigned char* bytes, size_t size, const std::string& source)
 {
     // The header says whether it is a picture and its size; the pixels are
     // decoded when the texture is first drawn.
@@ -585,20 +587,21 @@ KCTexture* KCRenderer::decodedTexture(const unsigned char* bytes, size_t size)
     if (!bytes || size == 0 || size > static_cast<size_t>(INT_MAX) ||
         !stbi_info_from_memory(bytes, static_cast<int>(size), &width, &height, &channels) || width <= 0 ||
         height <= 0 || width > kMaxTextureSide || height > kMaxTextureSide) {
-        tellUndecodable(width, height);
+        tellUndecodable(source, width, height);
         return failedTexture();
     }
     auto texture = std::make_unique<KCTexture>();
     texture->width = static_cast<uint32_t>(width);
     texture->height = static_cast<uint32_t>(height);
     texture->encoded.assign(bytes, bytes + size);
+    texture->source = source;
     texture->uploadPending.store(true, std::memory_order_release);
     return addTexture(std::move(texture));
 }
 
-KCTexture* KCRenderer::loadTextureMemory(const void* bytes, size_t size)
+KCTexture* KCRenderer::loadTextureMemory(const void* bytes, size_t size, const std::string& source)
 {
-    return decodedTexture(static_cast<const unsigned char*>(bytes), size);
+    return decodedTexture(static_cast<const unsigned char*>(bytes), size, source);
 }
 
 KCTexture* KCRenderer::loadTextureFile(const std::string& path)
@@ -611,7 +614,7 @@ KCTexture* KCRenderer::loadTextureFile(const std::string& path)
     int failure = 0;
     if (readWholeFile(path, bytes, failure) != KCFileRead::Read)
         return failedTexture();
-    return decodedTexture(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    return decodedTexture(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), path);
 }
 
 void KCRenderer::decodePicture(KCTexture& texture)
@@ -640,7 +643,7 @@ void KCRenderer::decodePicture(KCTexture& texture)
     } else {
         // A file whose header reads but whose pixels do not: nothing shows
         // where it is drawn.
-        tellUndecodable(static_cast<int>(texture.width), static_cast<int>(texture.height));
+        tellUndecodable(texture.source, static_cast<int>(texture.width), static_cast<int>(texture.height));
         texture.pixels.assign(bytes, 0);
     }
     if (data)

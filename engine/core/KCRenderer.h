@@ -133,7 +133,8 @@ public:
     // thread; a failed load answers the default texture.
     KCTexture* createTexture(int width, int height);
     KCTexture* loadTextureFile(const std::string& path);
-    KCTexture* loadTextureMemory(const void* bytes, size_t size);
+    // `source` names the picture in the line that tells it cannot be decoded.
+    KCTexture* loadTextureMemory(const void* bytes, size_t size, const std::string& source = {});
     // Any thread: off the main thread the texture is gone for every caller
     // at once, and the main thread deletes it before its next frame.
     bool deleteTexture(KCTexture* texture);
@@ -198,7 +199,7 @@ private:
     // Decodes the picture file a texture waits with into its pixels.
     static void decodePicture(KCTexture& texture);
     KCTexture* addTexture(std::unique_ptr<KCTexture> texture);
-    KCTexture* decodedTexture(const unsigned char* bytes, size_t size);
+    KCTexture* decodedTexture(const unsigned char* bytes, size_t size, const std::string& source);
     KCTexture* failedTexture();
     void computeLetterbox();
     void drawPointChunk();

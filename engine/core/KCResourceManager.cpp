@@ -287,7 +287,9 @@ KCTexture* KCResourceManager::loadTexture(KCResource* resource)
         return fallback;
     if (loadFileData(*resource) != LOAD_OK)
         return fallback;
-    KCTexture* texture = g_renderer->loadTextureMemory(resource->raw.data(), resource->raw.size());
+    const std::string source =
+        resource->repositoryPath.empty() ? resource->name : resource->repositoryPath + "/" + resource->name;
+    KCTexture* texture = g_renderer->loadTextureMemory(resource->raw.data(), resource->raw.size(), source);
     resource->freeData();
     // A picture that does not decode leaves the resource unloaded: holding
     // the shared default texture as its own would free it on unload.

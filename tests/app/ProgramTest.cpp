@@ -933,9 +933,11 @@ std::vector<std::string> linesSoFar(const Program& program)
     return lines;
 }
 
-bool isUndecodableLine(const std::string& line)
+// The line names the file, wherever in the game's folders it lies.
+bool isUndecodableLine(const std::string& line, const std::string& file)
 {
-    return line.rfind("renderer: a picture", 0) == 0 &&
+    return line.rfind("renderer: the picture \"", 0) == 0 &&
+           line.find("/" + file + "\"") != std::string::npos &&
            line.find(" cannot be decoded; it is drawn transparent") != std::string::npos;
 }
 
@@ -984,7 +986,7 @@ TEST(Program, AFontPictureThatCannotBeDecodedIsToldAlikeWhateverIsWrongWithIt)
         ASSERT_TRUE(outcome.exited) << outcome.what();
         EXPECT_EQ(outcome.code, 0) << outcome.what();
         ASSERT_EQ(outcome.lines.size(), 1u) << outcome.what();
-        EXPECT_TRUE(isUndecodableLine(outcome.lines[0])) << outcome.what();
+        EXPECT_TRUE(isUndecodableLine(outcome.lines[0], c.file)) << outcome.what();
         watcher.close();
     }
 }
