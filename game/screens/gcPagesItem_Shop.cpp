@@ -61,13 +61,10 @@ void gcPagesItem_Shop::fill()
         const std::string inapp = product->getString("inapp");
         if (sellsThroughStore() && !inapp.empty()) {
             storePrice = true;
-            const KCStoreProduct* record = KCStoreConfig::instance().findByName(inapp);
-            if (!record || !record->available) {
-                priceText = wideToUtf8(localised("loading"));
+            const KCStoreProduct* record = storeProduct(inapp);
+            priceText = wideToUtf8(storePriceText(record));
+            if (!record || !record->available)
                 state = State::Loading;
-            } else {
-                priceText = record->priceText;
-            }
         }
     } else if (const KCStoreItem* owned = anyTier(productName)) {
         annotation = localised("shop_txt_owned");

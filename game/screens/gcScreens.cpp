@@ -1,5 +1,7 @@
 #include "game/screens/gcScreens.h"
 
+#include "engine/kit/KCStoreConfig.h"
+#include "engine/base/WideText.h"
 #include "engine/core/Format.h"
 #include "engine/core/KCLocalization.h"
 #include "engine/kit/KCPacks.h"
@@ -79,6 +81,20 @@ bool editionFlag(const char* key)
 bool sellsThroughStore()
 {
     return gcSellsThroughStore(data().editionSettings);
+}
+
+const KCStoreProduct* storeProduct(const std::string& inapp)
+{
+    if (inapp.empty() || !sellsThroughStore())
+        return nullptr;
+    return KCStoreConfig::instance().findByName(inapp);
+}
+
+std::wstring storePriceText(const KCStoreProduct* record)
+{
+    if (!record || !record->available)
+        return localised("loading");
+    return utf8ToWide(record->priceText);
 }
 
 bool checkPlatform()

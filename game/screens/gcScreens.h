@@ -13,6 +13,7 @@ class KCPacks;
 class KCPagesItem;
 class KCProperty;
 class KCPropertyMap;
+struct KCStoreProduct;
 class KCWindow;
 class KCWindowManager;
 class gcGameData;
@@ -77,6 +78,12 @@ void sendCommand(const std::string& command);
 bool editionFlag(const char* key);
 // The edition sells through the store rather than for coins.
 bool sellsThroughStore();
+// The store's record that sells a shop item or a pack (its "inapp" name),
+// when the edition sells through the store; null otherwise.
+const KCStoreProduct* storeProduct(const std::string& inapp);
+// A store record's price as shown: the store's text once it has listed the
+// product, "loading" before.
+std::wstring storePriceText(const KCStoreProduct* record);
 // The edition's platform code is 2 or 3.
 bool checkPlatform();
 // Plays a sound of the group "sounds".

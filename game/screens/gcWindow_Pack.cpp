@@ -98,11 +98,20 @@ void gcWindow_Pack::fillCards()
             const bool sold = pack->properties.getInt("is_lock") != 0;
             const int32_t price = cardId(*pack, "gui_price");
             showWidget(pack->gui.get(), price, sold);
+            // The store's price where the store sells it, without the coin.
+            const KCStoreProduct* product = sold ? storeProductOf(*pack) : nullptr;
+            showWidget(pack->gui.get(), cardId(*pack, "gui_price_coin"), sold && !product);
             if (sold)
-                setLabel(pack->gui.get(), price, std::to_wstring(pack->properties.getUInt("price")));
+                setLabel(pack->gui.get(), price,
+                         product ? storePriceText(product) : std::to_wstring(pack->properties.getUInt("price")));
         }
         previous = item;
     }
+}
+
+const KCStoreProduct* gcWindow_Pack::storeProductOf(const KCPack& pack)
+{
+    return storeProduct(pack.properties.getString("inapp"));
 }
 
 KCPack* gcWindow_Pack::findPack(const std::string& packName)
@@ -146,7 +155,16 @@ void gcWindow_Pack::onItemClick(KCPagesItem* item)
         return;
     if (!free) {
         confirm->resultCallback.set(this, &buyPackAnswer);
-        confirm->formatMessage(std::to_wstring(pack->properties.getUInt("price")));
+        // Where the store sells the pack, the yes pays the store's price, not
+        // coins: the question names that price in words of its own.
+        if (const KCStoreProduct* product = storeProductOf(*pack)) {
+            const std::wstring own = confirm->messageTemplate;
+            confirm->messageTemplate = localised("confirm_txt_pack_buy_store");
+            confirm->formatMessage(storePriceText(product));
+            confirm->messageTemplate = own;
+        } else {
+            confirm->formatMessage(std::to_wstring(pack->properties.getUInt("price")));
+        }
     } else {
         confirm->resultCallback.set(this, &unlockAnswer);
         if (editionFlag("pack_logic_stars"))
@@ -202,8 +220,7 @@ void gcWindow_Pack::buyPackAnswer(void* self, int32_t answer)
     // A pack that is no longer locked is not bought a second time.
     if (!pack || pack->properties.getInt("is_lock") == 0)
         return;
-    const KCStoreProduct* product =
-        sellsThroughStore() ? KCStoreConfig::instance().findByName(pack->properties.getString("inapp")) : nullptr;
+    const KCStoreProduct* product = storeProductOf(*pack);
     if (product && backend) {
         backend->purchase(product->productId);
         return;

@@ -5,6 +5,7 @@
 #include "game/screens/gcPagedWindow.h"
 
 class KCPack;
+struct KCStoreProduct;
 
 // The pack list "Packs": the main packs as cards, open, closed or locked; a
 // click enters an open pack, tells why a closed one is closed, and offers a
@@ -42,6 +43,8 @@ protected:
     // The pack of that name among the main packs, else the tutorial packs;
     // null when neither has it.
     static KCPack* findPack(const std::string& name);
+    // The store's record that sells the pack in the store edition, else null.
+    static const KCStoreProduct* storeProductOf(const KCPack& pack);
     // Makes the pack current and shows its levels.
     static void enterPack(KCPack* pack);
     // The kind of packs the list shows: 1 for the list named "Tutorial".

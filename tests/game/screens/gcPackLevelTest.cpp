@@ -182,13 +182,25 @@ TEST_F(PackLevelTest, PackClicks)
 TEST_F(PackLevelTest, LockedPackBoughtThroughTheStoreOnceWhileLocked)
 {
     StoreScope store;
+    strings({{"confirm_txt_pack_buy_store", "Through the store for %s?"}, {"loading", "Loading"}});
     addPlayer(100);
     windows().open("Packs");
     frame();
     auto* buy = dynamic_cast<KCWindow_Confirm*>(windows().find("confirm_pack_buy"));
     ASSERT_NE(buy, nullptr);
+    // The question names the store's price, not the coins: "loading" until
+    // the store has listed the product, then its price text.
+    KCStoreProduct* product = KCStoreConfig::instance().findByName("pack_unlock");
+    ASSERT_NE(product, nullptr);
+    product->available = false;
     packsWindow->onItemClick(&pack(2));
-    EXPECT_EQ(text(buy, 2), L"30");
+    EXPECT_EQ(text(buy, 2), L"Through the store for Loading?");
+    buy->onButton(4);
+    product->available = true;
+    product->priceText = "TEST";
+    packsWindow->onItemClick(&pack(2));
+    EXPECT_EQ(text(buy, 2), L"Through the store for TEST?");
+    store.backend->notes.clear();
     buy->onButton(4);  // no
     EXPECT_EQ(store.backend->notes, std::vector<std::string>{"cancel"});
     packsWindow->onItemClick(&pack(2));
