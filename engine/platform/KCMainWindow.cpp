@@ -464,7 +464,6 @@ void KCMainWindow::pointerMayHaveMoved()
     // the window's events need not tell when it is done: the place is read
     // again for a moment.
     m_followUntil = SDL_GetTicks() + kPointerSettleMs;
-    m_followedX = m_followedY = -1;
 }
 
 bool KCMainWindow::coverDesktop()
@@ -539,10 +538,12 @@ void KCMainWindow::followPointer()
     int32_t gameX = x;
     int32_t gameY = y;
     toGamePixels(gameX, gameY);
-    if (gameX == m_followedX && gameY == m_followedY)
+    // Only a place the game does not hold yet is a move: a pointer that
+    // stayed where its last motion left it has not moved, whatever window
+    // event had it read again (an expose would otherwise light what a move
+    // lights).
+    if (gameX == g_input->mouse.x && gameY == g_input->mouse.y)
         return;
-    m_followedX = gameX;
-    m_followedY = gameY;
     g_input->onMouseMove(gameX, gameY);
 }
 

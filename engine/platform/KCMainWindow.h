@@ -150,11 +150,8 @@ private:
     // Said once when there is no display to play on.
     bool m_noDisplay = false;
     // Until when the pointer's place in the window is read again from the
-    // display (after the start, a mode switch or a change of the window),
-    // and the place last handed to the input.
+    // display (after the start, a mode switch or a change of the window).
     uint32_t m_followUntil = 0;
-    int32_t m_followedX = -1;
-    int32_t m_followedY = -1;
     bool m_inputSeen = false;
 };
 

@@ -22,4 +22,8 @@ void movePointer(Display* display, int x, int y);
 // a test moves the pointer, lets the window see it, then clicks.
 void clickButton(Display* display, Window window);
 
+// The left button goes down, or up, where the pointer is, over the window:
+// between the two the pointer may move, as in a drag.
+void sendButton(Display* display, Window window, bool down);
+
 } // namespace kevtest
