@@ -134,6 +134,11 @@ public:
             m_quiet = drawn || owed ? 0 : m_quiet + 1;
             if (m_quiet >= kQuiet) {
                 m_before = kevtest::readShownFrame();
+                if (m_before.empty()) {
+                    // Nothing to read back the picture from.
+                    m_stage = Stage::Off;
+                    return;
+                }
                 SDL_Event exposed{};
                 exposed.type = SDL_WINDOWEVENT;
                 exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
