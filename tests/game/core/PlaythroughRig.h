@@ -509,6 +509,32 @@ inline int differences(const kevtest::Frame& a, const kevtest::Frame& b, const s
     return count;
 }
 
+// The enabled buttons and the cards the shown windows offer now, where a
+// player's click would find them.
+inline std::vector<Point> offeredTargets(Player& p)
+{
+    std::vector<Point> found;
+    std::function<void(const KEV::KC_GUI_OBJECT&)> walk = [&](const KEV::KC_GUI_OBJECT& widget) {
+        if (!widget.visible)
+            return;
+        if (widget.enabled && dynamic_cast<const KEV::KC_GUI_BUTTON5*>(&widget))
+            found.push_back(Player::centreOf(widget));
+        for (const auto& child : widget.children)
+            if (child)
+                walk(*child);
+    };
+    for (KCWindow* window : p.windows().shownWindows()) {
+        if (window->gui && window->gui->root)
+            walk(*window->gui->root);
+        if (KCPages* pages = p.pagesOf(window->getName()))
+            for (const auto& item : pages->items) {
+                const KEV::KS_TRANSFORM3_AUTO world = item->transform.getAbsolute();
+                found.push_back({world.position[0], world.position[1]});
+            }
+    }
+    return found;
+}
+
 // The pixels that differ between two pictures of one size, and the box
 // around them (right and bottom included).
 struct Difference {

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <random>
 
 using namespace playtest;
 
@@ -108,8 +109,10 @@ protected:
     // Where an animation runs on (a tutorial step's pulsing guide), `moving`
     // gives its area: the picture is read once the input has settled, frames
     // or not, and compared outside that area.
+    // A step that may never come to rest (`mayMove`: something the walk led
+    // to keeps moving) is let go after a while, compared or not.
     void atRest(const std::string& step, std::function<bool()> ready = nullptr, Shot* shown = nullptr,
-                Shot* whole = nullptr, std::function<Area()> moving = nullptr)
+                Shot* whole = nullptr, std::function<Area()> moving = nullptr, bool mayMove = false)
     {
         struct State {
             bool exposed = false;
@@ -120,10 +123,14 @@ protected:
         auto state = std::make_shared<State>();
         DisplayScreen& screen = *m_screen;
         Player& p = *m_player;
-        p.then(step, [&p, &screen, step, ready, shown, whole, moving, state] {
+        p.then(step, [&p, &screen, step, ready, shown, whole, moving, mayMove, state] {
             State& s = *state;
             ++s.slots;
             if (!s.exposed) {
+                if (mayMove && s.slots > 400) {
+                    std::fprintf(stderr, "[at rest] %s: never at rest\n", step.c_str());
+                    return true;
+                }
                 if (s.slots < kSettle || (moving ? s.slots < 10 * kSettle : !still()) || (ready && !ready()))
                     return false;
                 s.before = screen.game();
@@ -620,6 +627,53 @@ protected:
         });
     }
 
+    // A walk of its own, from the title: seeded random clicks on what the
+    // screens offer, moves onto it and anywhere, and after each the picture
+    // at rest against the window drawn whole, wherever the walk has led.
+    // The exit question is always declined; links open nothing.
+    void aRandomWalk(uint64_t seed, int steps)
+    {
+        Player& p = *m_player;
+        DisplayScreen& screen = *m_screen;
+        auto random = std::make_shared<std::mt19937_64>(seed);
+        atRest("the walk's title", [&p] { return p.settled("Title") && p.settled("Title_Top"); });
+        for (int i = 1; i <= steps; ++i) {
+            const std::string step = "the walk of seed " + std::to_string(seed) + ", step " + std::to_string(i);
+            auto what = std::make_shared<std::string>();
+            p.then(step + " (input)", [&p, &screen, random, what] {
+                const auto roll = [&random](int from, int to) {
+                    return std::uniform_int_distribution<int>(from, to)(*random);
+                };
+                if (p.windows().findShown("Confirm_Exit")) {
+                    if (!p.settled("Confirm_Exit"))
+                        return false;
+                    *what = "the exit question declined";
+                    screen.click(p, p.widget("Confirm_Exit", 4));
+                    return true;
+                }
+                std::vector<Point> offered = offeredTargets(p);
+                // On a board that takes the player's moves, its cells too.
+                const gcGameplay& play = p.game()->gameplay;
+                if (play.isRunning() && !play.isPaused() && play.layout.cols > 0)
+                    for (int cell = 0; cell < 4; ++cell)
+                        offered.push_back(p.cell(roll(0, play.layout.cols - 1), roll(0, play.layout.rows - 1)));
+                const int kind = offered.empty() ? 2 : roll(0, 9);
+                const Point anywhere{float(roll(0, kGameWidth - 1)), float(roll(0, kGameHeight - 1))};
+                const Point target = offered.empty() ? anywhere : offered[size_t(roll(0, int(offered.size()) - 1))];
+                const Point at = kind < 8 ? target : anywhere;
+                *what = (kind < 6 ? "a click at " : "the pointer to ") + std::to_string(int(at.x)) + "," +
+                        std::to_string(int(at.y));
+                if (kind < 6)
+                    screen.click(p, at, roll(0, 1) == 1);
+                else
+                    screen.moveTo(p, at, roll(0, 1) == 1);
+                p.idle(roll(0, 30));
+                return true;
+            });
+            atRest(step, nullptr, nullptr, nullptr, nullptr, true);
+        }
+    }
+
     [[noreturn]] void onTheDisplay(const std::function<void()>& script)
     {
         DisplayScreen screen(std::getenv("DISPLAY"));
@@ -658,6 +712,29 @@ TEST_F(ScreenAtRest, EveryLookOnTheScreenIsOneTheGameAskedToDraw)
             inTheTutorial();
         });
     });
+}
+
+// Wherever a seeded walk over the screens leads, the picture at rest is the
+// one drawn whole. KEV_WALK_SEED repeats a walk; KEV_WALK_STEPS sets its
+// length.
+TEST_F(ScreenAtRest, WhereverARandomWalkLeadsThePictureAtRestIsTheOneDrawnWhole)
+{
+    const char* seedText = std::getenv("KEV_WALK_SEED");
+    const char* stepsText = std::getenv("KEV_WALK_STEPS");
+    const uint64_t seed = seedText && *seedText ? std::strtoull(seedText, nullptr, 10)
+                                                : (uint64_t(std::random_device{}()) << 32 | std::random_device{}());
+    const int steps = stepsText && *stepsText ? std::atoi(stepsText) : 24;
+    std::fprintf(stderr, "walk seed %llu (repeat with KEV_WALK_SEED=%llu)\n", (unsigned long long)seed,
+                 (unsigned long long)seed);
+    // The run on the display enters the test again: it walks the same walk.
+    const bool seedGiven = seedText && *seedText;
+    ::setenv("KEV_WALK_SEED", std::to_string(seed).c_str(), 1);
+    playOnOwnDisplay([this, seed, steps] {
+        setSystemOpener([](const std::string&) {});
+        onTheDisplay([this, seed, steps] { aRandomWalk(seed, steps); });
+    });
+    if (!seedGiven)
+        ::unsetenv("KEV_WALK_SEED");
 }
 
 // A start from a banner and the steps of a lesson: what the pointer lights

@@ -299,31 +299,9 @@ private:
         return true;
     }
 
-    // The buttons and cards the shown windows offer now: half of the clicks
-    // go to one of them, or the player would seldom leave the title.
-    std::vector<Point> targets()
-    {
-        std::vector<Point> found;
-        std::function<void(const KEV::KC_GUI_OBJECT&)> walk = [&](const KEV::KC_GUI_OBJECT& widget) {
-            if (!widget.visible)
-                return;
-            if (widget.enabled && dynamic_cast<const KEV::KC_GUI_BUTTON5*>(&widget))
-                found.push_back(Player::centreOf(widget));
-            for (const auto& child : widget.children)
-                if (child)
-                    walk(*child);
-        };
-        for (KCWindow* window : m_helper.windows().shownWindows()) {
-            if (window->gui && window->gui->root)
-                walk(*window->gui->root);
-            if (KCPages* pages = m_helper.pagesOf(window->getName()))
-                for (const auto& item : pages->items) {
-                    const KEV::KS_TRANSFORM3_AUTO world = item->transform.getAbsolute();
-                    found.push_back({world.position[0], world.position[1]});
-                }
-        }
-        return found;
-    }
+    // Half of the clicks go to what the shown windows offer, or the player
+    // would seldom leave the title.
+    std::vector<Point> targets() { return offeredTargets(m_helper); }
 
     void plan()
     {
