@@ -535,16 +535,20 @@ void KCMainWindow::followPointer()
     int x = 0, y = 0;
     if (!g_input || !m_window || KCDisplayWatch::connectionLost() || !pointerOverWindow(m_window, x, y))
         return;
-    int32_t gameX = x;
-    int32_t gameY = y;
-    toGamePixels(gameX, gameY);
+    pointerAt(x, y);
+}
+
+void KCMainWindow::pointerAt(int32_t x, int32_t y)
+{
+    toGamePixels(x, y);
     // Only a place the game does not hold yet is a move: a pointer that
-    // stayed where its last motion left it has not moved, whatever window
-    // event had it read again (an expose would otherwise light what a move
-    // lights).
-    if (gameX == g_input->mouse.x && gameY == g_input->mouse.y)
+    // stayed where its last motion left it has not moved, whatever had its
+    // place told again (a window uncovered tells it as the pointer comes
+    // back in, its events have it read again), or an expose would light
+    // what a move lights.
+    if (x == g_input->mouse.x && y == g_input->mouse.y)
         return;
-    g_input->onMouseMove(gameX, gameY);
+    g_input->onMouseMove(x, y);
 }
 
 void KCMainWindow::toGamePixels(int32_t& x, int32_t& y) const
@@ -708,12 +712,8 @@ void KCMainWindow::handleMessage(const KCWindowMessage& message)
             g_input->onKeyUp(message.key);
         break;
     case KCWindowMessage::MouseMove:
-        if (g_input) {
-            int32_t x = message.x;
-            int32_t y = message.y;
-            toGamePixels(x, y);
-            g_input->onMouseMove(x, y);
-        }
+        if (g_input)
+            pointerAt(message.x, message.y);
         break;
     case KCWindowMessage::Exposed:
         showWholePictureNext();

@@ -128,6 +128,9 @@ private:
     void leaveFullscreen(bool managed);
     void measureArea();
     void followPointer();
+    // The pointer over the window's place (x, y) handed to the input, when
+    // it is not the place the input holds.
+    void pointerAt(int32_t x, int32_t y);
     void pointerMayHaveMoved();
     void applyPointer();
     // Turns the window system's text input on or off as the input wants it.

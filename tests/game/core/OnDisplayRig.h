@@ -203,15 +203,26 @@ public:
         return {float((x - area.x - box.left) / box.scale), float((y - area.y - box.top) / box.scale)};
     }
 
-    // The whole window exposed, as when a window over it goes away: the
-    // window system tells the game its picture is to be drawn again, and
-    // nothing else happens (no pointer crossing).
+    // The whole window exposed, as when a window over it goes away: a window
+    // is put over the whole screen and taken away again at once, as xrefresh
+    // does. The window system tells the game its picture is to be drawn
+    // again, and the pointer leaves the game's window and comes back in
+    // where it was.
     void expose()
     {
-        if (const Window window = gameWindow()) {
-            XClearArea(m_display, window, 0, 0, 0, 0, True);
-            XSync(m_display, False);
-        }
+        if (!gameWindow())
+            return;
+        const Window root = DefaultRootWindow(m_display);
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = True;
+        attributes.background_pixel = BlackPixel(m_display, DefaultScreen(m_display));
+        const Window cover = XCreateWindow(m_display, root, 0, 0, unsigned(kScreenWidth), unsigned(kScreenHeight), 0,
+                                           CopyFromParent, InputOutput, CopyFromParent,
+                                           CWOverrideRedirect | CWBackPixel, &attributes);
+        XMapWindow(m_display, cover);
+        XSync(m_display, False);
+        XDestroyWindow(m_display, cover);
+        XSync(m_display, False);
     }
 
     // What the screen shows of the game's picture, in game pixels: the
