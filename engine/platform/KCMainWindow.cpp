@@ -323,7 +323,6 @@ void KCMainWindow::pointerMayHaveMoved()
     // the window's events need not tell when it is done: the place is read
     // again for a moment.
     m_followUntil = SDL_GetTicks() + kPointerSettleMs;
-    m_followedX = m_followedY = -1;
 }
 
 bool KCMainWindow::coverDesktop()
@@ -397,14 +396,20 @@ void KCMainWindow::followPointer()
     int x = 0, y = 0;
     if (!g_input || !m_window || KCDisplayWatch::connectionLost() || !pointerOverWindow(m_window, x, y))
         return;
-    int32_t gameX = x;
-    int32_t gameY = y;
-    toGamePixels(gameX, gameY);
-    if (gameX == m_followedX && gameY == m_followedY)
+    pointerAt(x, y);
+}
+
+void KCMainWindow::pointerAt(int32_t x, int32_t y)
+{
+    toGamePixels(x, y);
+    // Only a place the game does not hold yet is a move: a pointer that
+    // stayed where its last motion left it has not moved, whatever had its
+    // place told again (a window uncovered tells it as the pointer comes
+    // back in, its events have it read again), or an expose would light
+    // what a move lights.
+    if (x == g_input->mouse.x && y == g_input->mouse.y)
         return;
-    m_followedX = gameX;
-    m_followedY = gameY;
-    g_input->onMouseMove(gameX, gameY);
+    g_input->onMouseMove(x, y);
 }
 
 void KCMainWindow::toGamePixels(int32_t& x, int32_t& y) const
@@ -568,12 +573,8 @@ void KCMainWindow::handleMessage(const KCWindowMessage& message)
             g_input->onKeyUp(message.key);
         break;
     case KCWindowMessage::MouseMove:
-        if (g_input) {
-            int32_t x = message.x;
-            int32_t y = message.y;
-            toGamePixels(x, y);
-            g_input->onMouseMove(x, y);
-        }
+        if (g_input)
+            pointerAt(message.x, message.y);
         break;
     case KCWindowMessage::Exposed:
         showWholePictureNext();

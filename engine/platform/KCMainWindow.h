@@ -110,6 +110,9 @@ private:
     void leaveFullscreen(bool managed);
     void measureArea();
     void followPointer();
+    // The pointer over the window's place (x, y) handed to the input, when
+    // it is not the place the input holds.
+    void pointerAt(int32_t x, int32_t y);
     void pointerMayHaveMoved();
     // Turns the window system's text input on or off as the input wants it.
     void followTextWanted();
@@ -127,11 +130,8 @@ private:
     // Said once when there is no display to play on.
     bool m_noDisplay = false;
     // Until when the pointer's place in the window is read again from the
-    // display (after the start, a mode switch or a change of the window),
-    // and the place last handed to the input.
+    // display (after the start, a mode switch or a change of the window).
     uint32_t m_followUntil = 0;
-    int32_t m_followedX = -1;
-    int32_t m_followedY = -1;
     bool m_inputSeen = false;
 };
 

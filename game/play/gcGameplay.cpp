@@ -469,7 +469,7 @@ int gcGameplay::onMouseDown(int32_t button)
     Busy busy(*this);
     if (g_input && g_input->keys[KCKey::LeftButton] >= 1 && g_input->keys[KCKey::RightButton] >= 1 &&
         process.resetSelection(false)) {
-        hoverUnderPointer();
+        settleUnderPointer();
         return KEV::RESULT_TAKEN;
     }
     if (controls)
@@ -509,21 +509,9 @@ void gcGameplay::setCovered(bool on)
     if (covered == on)
         return;
     covered = on;
-    if (!on)
-        return;
-    // As if the pointer had left the board and the HUD: the lit row and
-    // column and the cell under the pointer go out, a stroke under way stays.
-    Busy busy(*this);
-    if (controls) {
-        KEV::KC_GUI_POINTER_SCOPE pointer(false);
-        controls->onMouseMove();
-    }
-    if (overBoard) {
-        requestRedraw();
-        overBoard = false;
-        gcPost(m_hub, POINTER_LEFT);
-    }
-    process.pointerLeft();
+    // A dialog gone leaves the board unlit until the pointer moves.
+    if (on)
+        settleUnderPointer();
 }
 
 int gcGameplay::onMouseUp(int32_t button)
@@ -537,22 +525,43 @@ int gcGameplay::onMouseUp(int32_t button)
     // open the stroke with a tool the player never chose.
     if (running && !locked && (button == KCKey::LeftButton || button == KCKey::RightButton) &&
         process.openSelection(toolForButton(button), false))
-        hoverUnderPointer();
+        settleUnderPointer();
     return 0;
 }
 
-void gcGameplay::hoverUnderPointer()
+void gcGameplay::settleUnderPointer()
 {
-    // The stroke took the place of the cell under the pointer; with it gone
-    // that cell is lit again at once, not only at the pointer's next move;
-    // never under a dialog.
-    if (!running || paused || locked || covered)
+    Busy busy(*this);
+    if (covered) {
+        // As if the pointer had left the board and the HUD: the lit row and
+        // column and the cell under the pointer go out, a stroke under way
+        // stays.
+        if (controls) {
+            KEV::KC_GUI_POINTER_SCOPE pointer(false);
+            controls->onMouseMove();
+        }
+        if (overBoard) {
+            requestRedraw();
+            overBoard = false;
+            gcPost(m_hub, POINTER_LEFT);
+        }
+        process.pointerLeft();
+        return;
+    }
+    // What the pointer's next move would light, at once: the cell under it
+    // once no stroke holds it, nothing where no cell takes it.
+    if (!running || paused || locked || process.selecting)
         return;
     // A button let go in this update is up: the tool is the one the next
     // move would light the cell with.
     const int l = g_input ? g_input->counter(KCKey::LeftButton) : 0;
     const int r = g_input ? g_input->counter(KCKey::RightButton) : 0;
     process.onMouseMove(toolForCounters(std::max(l, 0), std::max(r, 0)));
+    // The lit row and column follow what is lit: with nothing lit (a stroke
+    // a step drew for the player dropped, the pointer off every cell) they
+    // go, as when the pointer leaves the board.
+    if (process.list(gcProcess::LIST_SELECTION).empty())
+        gcPost(m_hub, POINTER_LEFT);
 }
 
 GEElement::Type gcGameplay::toolForButton(int32_t button) const
@@ -639,6 +648,11 @@ void gcGameplay::onCommand(std::vector<std::string> words)
             boardView->onCommand(words);
     } else if (verb == "process") {
         process.onCommand(words);
+        // A tutorial step drops the stroke by command (the one it drew for
+        // the player, or the player's last): what the pointer lights is
+        // settled again as it stands.
+        if (!words.empty() && words.front() == "reset_selection")
+            settleUnderPointer();
     } else if (verb == "tutorial") {
         gcITutorialController* tutorial = m_game ? m_game->tutorial() : nullptr;
         if (tutorial && !words.empty() && words.front() == "next_step")

@@ -97,8 +97,12 @@ public:
     // The tool for the buttons' input counters (above 0 held, below 0 let go
     // in this update).
     GEElement::Type toolForCounters(int left, int right) const;
-    // The cell under the pointer lit as the selection, once no stroke holds it.
-    void hoverUnderPointer();
+    // What the pointer lights on the board settled where it stands, whenever
+    // something other than a move changes it: a stroke opened or cancelled, a
+    // tutorial step's command dropping the stroke, a dialog coming over the
+    // board (all goes out; once it is gone the board waits for the pointer to
+    // move).
+    void settleUnderPointer();
 
     // ---- commands ---------------------------------------------------------
     // The words after "gameplay"; the first is the verb.

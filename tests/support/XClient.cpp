@@ -33,28 +33,26 @@ void movePointer(Display* display, int x, int y)
     XSync(display, False);
 }
 
-void clickButton(Display* display, Window window)
+void sendButton(Display* display, Window window, bool down)
 {
     const Window root = DefaultRootWindow(display);
     Window rootReturn = 0, child = 0;
     int x = 0, y = 0, windowX = 0, windowY = 0;
     unsigned int mask = 0;
     XQueryPointer(display, window, &rootReturn, &child, &x, &y, &windowX, &windowY, &mask);
-    for (int type : {ButtonPress, ButtonRelease}) {
-        XEvent event{};
-        event.xbutton.type = type;
-        event.xbutton.display = display;
-        event.xbutton.window = window;
-        event.xbutton.root = root;
-        event.xbutton.x = windowX;
-        event.xbutton.y = windowY;
-        event.xbutton.x_root = x;
-        event.xbutton.y_root = y;
-        event.xbutton.button = Button1;
-        event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
-        event.xbutton.same_screen = True;
-        XSendEvent(display, window, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
-    }
+    XEvent event{};
+    event.xbutton.type = down ? ButtonPress : ButtonRelease;
+    event.xbutton.display = display;
+    event.xbutton.window = window;
+    event.xbutton.root = root;
+    event.xbutton.x = windowX;
+    event.xbutton.y = windowY;
+    event.xbutton.x_root = x;
+    event.xbutton.y_root = y;
+    event.xbutton.button = Button1;
+    event.xbutton.state = down ? 0 : Button1Mask;
+    event.xbutton.same_screen = True;
+    XSendEvent(display, window, True, down ? ButtonPressMask : ButtonReleaseMask, &event);
     XSync(display, False);
 }
 
@@ -117,6 +115,12 @@ pid_t startOpenbox(const std::string& name)
     if (probe)
         XCloseDisplay(probe);
     return managing ? pid : -1;
+}
+
+void clickButton(Display* display, Window window)
+{
+    sendButton(display, window, true);
+    sendButton(display, window, false);
 }
 
 } // namespace kevtest

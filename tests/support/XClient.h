@@ -30,4 +30,8 @@ void clickButton(Display* display, Window window);
 // process id, or -1 when it did not start.
 pid_t startOpenbox(const std::string& name);
 
+// The left button goes down, or up, where the pointer is, over the window:
+// between the two the pointer may move, as in a drag.
+void sendButton(Display* display, Window window, bool down);
+
 } // namespace kevtest

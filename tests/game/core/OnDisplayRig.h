@@ -63,46 +63,15 @@ inline double alike(const Shot& a, const Shot& b)
     return double(same) / double(a.rgb.size());
 }
 
-// The pixels that differ between two pictures of one size, and the box
-// around them (right and bottom included).
-struct Difference {
-    int pixels = 0;
-    int left = 0, top = 0, right = -1, bottom = -1;
-
-    std::string told() const
-    {
-        if (pixels == 0)
-            return "0 px";
-        return std::to_string(pixels) + " px in " + std::to_string(left) + "," + std::to_string(top) + " - " +
-               std::to_string(right) + "," + std::to_string(bottom);
-    }
-};
-
 // Pixels of `a` and `b` farther apart than `tolerance` inside the rectangle
 // (right and bottom excluded), leaving out those of `outside`.
 inline Difference differ(const Shot& a, const Shot& b, Area within = {0, 0, kGameWidth, kGameHeight},
                          int tolerance = 0, Area outside = {0, 0, 0, 0})
 {
-    Difference d;
-    if (a.width != b.width || a.height != b.height || a.rgb.empty()) {
-        d.pixels = -1;
-        return d;
-    }
-    d.left = a.width;
-    d.top = a.height;
-    for (int y = std::max(0, within.top); y < std::min(a.height, within.bottom); ++y)
-        for (int x = std::max(0, within.left); x < std::min(a.width, within.right); ++x) {
-            if (outside.contains(x, y) || near(a.at(x, y), b.at(x, y), tolerance))
-                continue;
-            ++d.pixels;
-            d.left = std::min(d.left, x);
-            d.top = std::min(d.top, y);
-            d.right = std::max(d.right, x);
-            d.bottom = std::max(d.bottom, y);
-        }
-    if (d.pixels == 0)
-        d = {};
-    return d;
+    if (a.width != b.width || a.height != b.height || a.rgb.empty())
+        return {-1};
+    return differingPixels(a.width, a.height, within, outside,
+                           [&](int x, int y) { return near(a.at(x, y), b.at(x, y), tolerance); });
 }
 
 // The picture as a PPM file, to look at what a failure saw.
@@ -183,6 +152,32 @@ public:
         p.input([this] { kevtest::clickButton(m_display, gameWindow()); });
     }
 
+    // The button down over a place of the picture, the pointer along a
+    // straight line to another in `steps` moves (each a slot of its own),
+    // and the button up there.
+    void drag(Player& p, Point from, Point to, int steps)
+    {
+        const auto pause = [&p] {
+            for (int i = 0; i < 15; ++i)
+                p.input([] { std::this_thread::sleep_for(std::chrono::milliseconds(2)); });
+        };
+        const auto jump = [this, &p](Point game) {
+            int x = 0, y = 0;
+            toScreen(game, x, y);
+            p.input([this, x, y] { kevtest::movePointer(m_display, x, y); });
+        };
+        jump(from);
+        pause();
+        p.input([this] { kevtest::sendButton(m_display, gameWindow(), true); });
+        pause();
+        for (int i = 1; i <= steps; ++i) {
+            const float t = float(i) / float(steps);
+            jump({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+        }
+        toScreen(to, m_clickX, m_clickY);
+        p.input([this] { kevtest::sendButton(m_display, gameWindow(), false); });
+    }
+
     // The pointer jumps over a place of the picture, and no button.
     void hover(Player& p, Point game) { moveTo(p, game); }
 
@@ -208,15 +203,26 @@ public:
         return {float((x - area.x - box.left) / box.scale), float((y - area.y - box.top) / box.scale)};
     }
 
-    // The whole window exposed, as when a window over it goes away: the
-    // window system tells the game its picture is to be drawn again, and
-    // nothing else happens (no pointer crossing).
+    // The whole window exposed, as when a window over it goes away: a window
+    // is put over the whole screen and taken away again at once, as xrefresh
+    // does. The window system tells the game its picture is to be drawn
+    // again, and the pointer leaves the game's window and comes back in
+    // where it was.
     void expose()
     {
-        if (const Window window = gameWindow()) {
-            XClearArea(m_display, window, 0, 0, 0, 0, True);
-            XSync(m_display, False);
-        }
+        if (!gameWindow())
+            return;
+        const Window root = DefaultRootWindow(m_display);
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = True;
+        attributes.background_pixel = BlackPixel(m_display, DefaultScreen(m_display));
+        const Window cover = XCreateWindow(m_display, root, 0, 0, unsigned(kScreenWidth), unsigned(kScreenHeight), 0,
+                                           CopyFromParent, InputOutput, CopyFromParent,
+                                           CWOverrideRedirect | CWBackPixel, &attributes);
+        XMapWindow(m_display, cover);
+        XSync(m_display, False);
+        XDestroyWindow(m_display, cover);
+        XSync(m_display, False);
     }
 
     // What the screen shows of the game's picture, in game pixels: the

@@ -514,6 +514,70 @@ inline int differences(const kevtest::Frame& a, const kevtest::Frame& b, const s
     return count;
 }
 
+// The enabled buttons and the cards the shown windows offer now, where a
+// player's click would find them.
+inline std::vector<Point> offeredTargets(Player& p)
+{
+    std::vector<Point> found;
+    std::function<void(const KEV::KC_GUI_OBJECT&)> walk = [&](const KEV::KC_GUI_OBJECT& widget) {
+        if (!widget.visible)
+            return;
+        if (widget.enabled && dynamic_cast<const KEV::KC_GUI_BUTTON5*>(&widget))
+            found.push_back(Player::centreOf(widget));
+        for (const auto& child : widget.children)
+            if (child)
+                walk(*child);
+    };
+    for (KCWindow* window : p.windows().shownWindows()) {
+        if (window->gui && window->gui->root)
+            walk(*window->gui->root);
+        if (KCPages* pages = p.pagesOf(window->getName()))
+            for (const auto& item : pages->items) {
+                const KEV::KS_TRANSFORM3_AUTO world = item->transform.getAbsolute();
+                found.push_back({world.position[0], world.position[1]});
+            }
+    }
+    return found;
+}
+
+// The pixels that differ between two pictures of one size, and the box
+// around them (right and bottom included).
+struct Difference {
+    int pixels = 0;
+    int left = 0, top = 0, right = -1, bottom = -1;
+
+    std::string told() const
+    {
+        if (pixels == 0)
+            return "0 px";
+        return std::to_string(pixels) + " px in " + std::to_string(left) + "," + std::to_string(top) + " - " +
+               std::to_string(right) + "," + std::to_string(bottom);
+    }
+};
+
+// The pixels inside the rectangle (right and bottom excluded), leaving out
+// those of `outside`, where `same(x, y)` does not hold.
+template <class Same>
+Difference differingPixels(int width, int height, Area within, Area outside, Same same)
+{
+    Difference d;
+    d.left = width;
+    d.top = height;
+    for (int y = std::max(0, within.top); y < std::min(height, within.bottom); ++y)
+        for (int x = std::max(0, within.left); x < std::min(width, within.right); ++x) {
+            if (outside.contains(x, y) || same(x, y))
+                continue;
+            ++d.pixels;
+            d.left = std::min(d.left, x);
+            d.top = std::min(d.top, y);
+            d.right = std::max(d.right, x);
+            d.bottom = std::max(d.bottom, y);
+        }
+    if (d.pixels == 0)
+        d = {};
+    return d;
+}
+
 // A widget's rectangle on the screen, centred on its place.
 struct Box {
     int left = 0, top = 0, right = 0, bottom = 0;

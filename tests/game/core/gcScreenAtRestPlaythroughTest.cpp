@@ -12,19 +12,22 @@
 
 #include "engine/core/KCAppSettings.h"
 #include "engine/platform/KCMainWindow.h"
+#include "engine/ui/KCGUI_PageNumber.h"
 #include "game/play/gcControl_CheckMode.h"
 #include "support/PrivateXServer.h"
 
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <random>
 
 using namespace playtest;
 
 namespace {
 
-// A profile past the tutorial, with money for a second chance, the
-// system's pointer (nothing of the game's is drawn at the pointer).
+// A profile past the tutorial, with money for a second chance, the castle's
+// twenty by twenty pictures bought, the system's pointer (nothing of the
+// game's is drawn at the pointer).
 const char* const kProfile = R"(<?xml version="1.0" encoding="utf-8"?>
 <Players current="ann">
 	<player name="ann" sound_volume="0.5" music_volume="0.5" passed_tutorial="true" game_cursor="false" inapp_bought="false">
@@ -37,7 +40,11 @@ const char* const kProfile = R"(<?xml version="1.0" encoding="utf-8"?>
 			<level name="tutorial01.01_plus"><param key="is_open" value="1"/></level>
 			<level name="tutorial01.02_heart"><param key="is_open" value="1"/></level>
 			<level name="tutorial01.03_house"><param key="is_open" value="1"/></level>
+			<level name="pack12.01_tower"><param key="is_open" value="1"/></level>
 		</levels>
+		<packs>
+			<pack name="pack12"><param key="is_lock" value="0"/></pack>
+		</packs>
 		<health increment="false" count="5" countdown="0" time_refill_heart="900"/>
 		<statistic>
 			<param key="money" value="500"/>
@@ -57,6 +64,14 @@ constexpr int kStill = 4;
 bool still()
 {
     return g_quietSlots >= kStill;
+}
+
+// The area left out of a comparison, black in the picture.
+void blank(Shot& shot, Area area)
+{
+    for (int y = std::max(0, area.top); y < std::min(shot.height, area.bottom); ++y)
+        for (int x = std::max(0, area.left); x < std::min(shot.width, area.right); ++x)
+            shot.rgb[size_t(y) * size_t(shot.width) + size_t(x)] = 0;
 }
 
 // The loop's wait for input while nothing is to be drawn, at most 20 ms of
@@ -91,8 +106,13 @@ protected:
     // holds): the picture then, and the picture once the whole window has
     // been exposed and drawn again, are the same. The picture before goes to
     // `shown`, the one after to `whole`.
+    // Where an animation runs on (a tutorial step's pulsing guide), `moving`
+    // gives its area: the picture is read once the input has settled, frames
+    // or not, and compared outside that area.
+    // A step that may never come to rest (`mayMove`: something the walk led
+    // to keeps moving) is let go after a while, compared or not.
     void atRest(const std::string& step, std::function<bool()> ready = nullptr, Shot* shown = nullptr,
-                Shot* whole = nullptr)
+                Shot* whole = nullptr, std::function<Area()> moving = nullptr, bool mayMove = false)
     {
         struct State {
             bool exposed = false;
@@ -103,11 +123,15 @@ protected:
         auto state = std::make_shared<State>();
         DisplayScreen& screen = *m_screen;
         Player& p = *m_player;
-        p.then(step, [&p, &screen, step, ready, shown, whole, state] {
+        p.then(step, [&p, &screen, step, ready, shown, whole, moving, mayMove, state] {
             State& s = *state;
             ++s.slots;
             if (!s.exposed) {
-                if (s.slots < kSettle || !still() || (ready && !ready()))
+                if (mayMove && s.slots > 400) {
+                    std::fprintf(stderr, "[at rest] %s: never at rest\n", step.c_str());
+                    return true;
+                }
+                if (s.slots < kSettle || (moving ? s.slots < 10 * kSettle : !still()) || (ready && !ready()))
                     return false;
                 s.before = screen.game();
                 s.countdown = Countdown::read(p);
@@ -123,10 +147,13 @@ protected:
                 check(false, step + ": the exposed window was not drawn again");
                 return true;
             }
-            if (s.slots < 3 || g_quietSlots < 2)
+            if (s.slots < 3 || (moving ? s.slots < kSettle : g_quietSlots < 2))
                 return false;
-            const Shot after = screen.game();
+            Shot after = screen.game();
             const Countdown countdown = Countdown::read(p);
+            if (moving)
+                for (Shot* shot : {&s.before, &after})
+                    blank(*shot, moving());
             const Difference d = differ(s.before, after, {0, 0, kGameWidth, kGameHeight}, 0,
                                         countdown.text != s.countdown.text ? countdown.area : Area{0, 0, 0, 0});
             std::fprintf(stderr, "[at rest] %s: %s\n", step.c_str(), d.told().c_str());
@@ -264,24 +291,35 @@ protected:
 
     // Into the level a card of the level list starts: past the tutorial
     // offer and the banner, until the board takes the player's moves.
-    void intoTheLevel(const std::string& what)
+    // `atStart` sees where the banner's Start button is before it is clicked.
+    void intoTheLevel(const std::string& what, std::function<void(Point)> atStart = nullptr)
     {
         Player& p = *m_player;
         DisplayScreen& screen = *m_screen;
-        waitFor(what, [&p, &screen] {
+        waitFor(what, [&p, &screen, atStart] {
             if (p.settled("GP_Tutorial_Question") && still()) {
                 screen.click(p, p.widget("GP_Tutorial_Question", 4));
                 p.idle(20);
                 return false;
             }
             if (p.settled("GP_Start") && still()) {
-                screen.click(p, p.widget("GP_Start", 1));
+                const Point start = p.widget("GP_Start", 1);
+                if (atStart)
+                    atStart(start);
+                screen.click(p, start);
                 p.idle(20);
                 return false;
             }
             gcGameplay& play = p.game()->gameplay;
             return play.isRunning() && !play.isPaused() && !p.windows().findShown("GP_Start");
         });
+    }
+
+    // The lesson of the tutorial's list at `index`, from the tutorial screen.
+    void toTheLesson(int index)
+    {
+        clickCard("Tutorial", 0);
+        clickCard("Levels", index);
     }
 
     // A level of the first pack: a click that fills a cell, the pointer
@@ -461,9 +499,8 @@ protected:
         });
         clickWidget("Sidebar", 4);
         throughTheOptions("from the tutorial screen's side bar");
-        clickCard("Tutorial", 0);
         // The house lesson's first step shows two strokes, then waits.
-        clickCard("Levels", 2);
+        toTheLesson(2);
         intoTheLevel("the lesson");
         atRest("a tutorial step, its guide over", [&p] { return p.settled("Tutorial_house_1"); });
         const Where tool = [&p] { return Player::centreOf(*p.game()->controls.checkMode()->checkBox); };
@@ -474,7 +511,170 @@ protected:
         moveThenRest("a tutorial step, the pointer glides off the fill/cross button", off, true);
     }
 
-    [[noreturn]] void onTheDisplay()
+    // The castle's first picture, twenty by twenty, started from its banner:
+    // the Start button lies over the board, and the pointer rests there.
+    void aLargeBoardStarted()
+    {
+        Player& p = *m_player;
+        DisplayScreen& screen = *m_screen;
+        clickWidget("Title", 1);
+        p.then("turn to the castle", [&p, &screen] {
+            KCPages* list = p.pagesOf("Packs");
+            if (!p.settled("Packs") || !list || !still())
+                return false;
+            const int32_t castle = int32_t(list->items.size()) - 1;
+            if (list->currentPage == castle / list->itemsPerPage) {
+                const float x = p.card("Packs", castle).x;
+                if (x <= 24.0f || x >= 1000.0f)
+                    return false;
+                screen.click(p, p.card("Packs", castle));
+                return true;
+            }
+            auto* pages = dynamic_cast<KEV::KCGUI_PageNumber*>(p.windows().findShown("Packs")->gui->root->findChild(20));
+            if (!pages || !pages->pages || !pages->pages->next) {
+                p.fail("no page buttons on the pack list");
+                return true;
+            }
+            screen.click(p, Player::centreOf(*pages->pages->next));
+            p.idle(30);
+            return false;
+        });
+        clickCard("Levels", 0);
+        intoTheLevel("the castle's first picture", [&p](Point start) {
+            const gcBoardLayout& board = p.game()->gameplay.layout;
+            int column = 0, row = 0;
+            check(board.cols == 20 && board.cellIndexAt(start.x, start.y, column, row),
+                  "the castle's board (" + std::to_string(board.cols) + " columns) lies under its banner's Start");
+        });
+        atRest("a twenty by twenty picture started, the pointer on the board where Start was");
+        leaveTheLevel("Confirm_Close_Lvl");
+    }
+
+    // Out of the running level through its pause menu, to the level list.
+    void leaveTheLevel(const std::string& question)
+    {
+        Player& p = *m_player;
+        DisplayScreen& screen = *m_screen;
+        p.then("the pause button", [&p, &screen] {
+            if (!still())
+                return false;
+            screen.click(p, pauseButton(p));
+            return true;
+        });
+        clickWidget("GP_Menu", 3);
+        clickWidget(question, 3);
+        waitFor("the level list", [&p] { return p.settled("Levels") && !p.game()->gameplay.isRunning() && still(); });
+    }
+
+    // The first lesson opened from the lesson list with the pointer on its
+    // card's spot, off the board: once the stroke it draws for the player is
+    // dropped, nothing of the board is lit. Then its first stroke, a drag
+    // along the middle row let go on its last cell: the step changes, and
+    // that cell stays lit under the pointer as after any stroke. Each step's
+    // guide pulses on until the player acts: its cells are left out.
+    void theFirstLesson()
+    {
+        Player& p = *m_player;
+        DisplayScreen& screen = *m_screen;
+        clickWidget("Sidebar", 8);
+        toTheLesson(0);
+        auto drawn = std::make_shared<bool>(false);
+        waitFor("the first lesson's drawn stroke dropped", [&p, drawn] {
+            gcGameplay& play = p.game()->gameplay;
+            if (!p.settled("Tutorial_plus_1") || !play.isRunning())
+                return false;
+            const size_t stroke = play.process.list(gcProcess::LIST_SELECTION).size();
+            *drawn = *drawn || stroke == 5;
+            return *drawn && stroke == 0 && !play.process.cellAt(0, 2)->blocked;
+        });
+        const auto cells = [&p](int fromColumn, int fromRow, int toColumn, int toRow) {
+            return [&p, fromColumn, fromRow, toColumn, toRow] {
+                const gcBoardLayout& board = p.game()->gameplay.layout;
+                const Point from = p.cell(fromColumn, fromRow), to = p.cell(toColumn, toRow);
+                return Area{int(from.x - float(board.elW)), int(from.y - float(board.elH)),
+                            int(to.x + float(board.elW)) + 1, int(to.y + float(board.elH)) + 1};
+            };
+        };
+        p.then("the first lesson, nothing lit with the pointer off the board", [&p, &screen] {
+            const Point at = screen.pointer();
+            int column = 0, row = 0;
+            const bool offBoard = !p.game()->gameplay.layout.cellIndexAt(at.x, at.y, column, row);
+            check(offBoard, "the first lesson: the pointer on the lesson card's spot lies off the board");
+            check(!p.game()->boardView.highlight.shown,
+                  "the first lesson: a row and a column lit with the pointer off the board");
+            return true;
+        });
+        atRest("the first lesson opened, the pointer on the lesson card's spot", nullptr, nullptr, nullptr,
+               cells(0, 2, 4, 2));
+        p.then("the first stroke", [&p, &screen] {
+            screen.drag(p, p.cell(0, 2), p.cell(4, 2), 8);
+            return true;
+        });
+        const auto stepChanged = [&p] {
+            gcGameplay& play = p.game()->gameplay;
+            return p.settled("Tutorial_plus_2") && play.process.cellAt(4, 2)->opened &&
+                   !play.process.cellAt(4, 2)->isPending();
+        };
+        atRest("the first lesson's first stroke, the pointer resting on its last cell", stepChanged, nullptr,
+               nullptr, cells(2, 0, 2, 4));
+        p.then("the first lesson's second step, the cell under the pointer lit", [&p] {
+            const gcElementList& lit = p.game()->gameplay.process.list(gcProcess::LIST_SELECTION);
+            check(lit.size() == 1 && lit.front() == p.game()->gameplay.process.cellAt(4, 2) &&
+                      p.game()->boardView.highlight.shown,
+                  "the first lesson's second step: the cell under the pointer is not lit (" +
+                      std::to_string(lit.size()) + " cells lit)");
+            return true;
+        });
+    }
+
+    // A walk of its own, from the title: seeded random clicks on what the
+    // screens offer, moves onto it and anywhere, and after each the picture
+    // at rest against the window drawn whole, wherever the walk has led.
+    // The exit question is always declined; links open nothing.
+    void aRandomWalk(uint64_t seed, int steps)
+    {
+        Player& p = *m_player;
+        DisplayScreen& screen = *m_screen;
+        auto random = std::make_shared<std::mt19937_64>(seed);
+        atRest("the walk's title", [&p] { return p.settled("Title") && p.settled("Title_Top"); });
+        for (int i = 1; i <= steps; ++i) {
+            const std::string step = "the walk of seed " + std::to_string(seed) + ", step " + std::to_string(i);
+            auto what = std::make_shared<std::string>();
+            p.then(step + " (input)", [&p, &screen, random, what] {
+                const auto roll = [&random](int from, int to) {
+                    return std::uniform_int_distribution<int>(from, to)(*random);
+                };
+                if (p.windows().findShown("Confirm_Exit")) {
+                    if (!p.settled("Confirm_Exit"))
+                        return false;
+                    *what = "the exit question declined";
+                    screen.click(p, p.widget("Confirm_Exit", 4));
+                    return true;
+                }
+                std::vector<Point> offered = offeredTargets(p);
+                // On a board that takes the player's moves, its cells too.
+                const gcGameplay& play = p.game()->gameplay;
+                if (play.isRunning() && !play.isPaused() && play.layout.cols > 0)
+                    for (int cell = 0; cell < 4; ++cell)
+                        offered.push_back(p.cell(roll(0, play.layout.cols - 1), roll(0, play.layout.rows - 1)));
+                const int kind = offered.empty() ? 2 : roll(0, 9);
+                const Point anywhere{float(roll(0, kGameWidth - 1)), float(roll(0, kGameHeight - 1))};
+                const Point target = offered.empty() ? anywhere : offered[size_t(roll(0, int(offered.size()) - 1))];
+                const Point at = kind < 8 ? target : anywhere;
+                *what = (kind < 6 ? "a click at " : "the pointer to ") + std::to_string(int(at.x)) + "," +
+                        std::to_string(int(at.y));
+                if (kind < 6)
+                    screen.click(p, at, roll(0, 1) == 1);
+                else
+                    screen.moveTo(p, at, roll(0, 1) == 1);
+                p.idle(roll(0, 30));
+                return true;
+            });
+            atRest(step, nullptr, nullptr, nullptr, nullptr, true);
+        }
+    }
+
+    [[noreturn]] void onTheDisplay(const std::function<void()>& script)
     {
         DisplayScreen screen(std::getenv("DISPLAY"));
         watch(screen);
@@ -487,9 +687,7 @@ protected:
             appSettings().waitForInput = &shortWait;
             return true;
         });
-        atTheTitle();
-        inALevel();
-        inTheTutorial();
+        script();
         p.then("quit", [] {
             onAppQuit(0);
             return true;
@@ -507,5 +705,47 @@ protected:
 
 TEST_F(ScreenAtRest, EveryLookOnTheScreenIsOneTheGameAskedToDraw)
 {
-    playOnOwnDisplay([this] { onTheDisplay(); });
+    playOnOwnDisplay([this] {
+        onTheDisplay([this] {
+            atTheTitle();
+            inALevel();
+            inTheTutorial();
+        });
+    });
+}
+
+// Wherever a seeded walk over the screens leads, the picture at rest is the
+// one drawn whole. KEV_WALK_SEED repeats a walk; KEV_WALK_STEPS sets its
+// length.
+TEST_F(ScreenAtRest, WhereverARandomWalkLeadsThePictureAtRestIsTheOneDrawnWhole)
+{
+    const char* seedText = std::getenv("KEV_WALK_SEED");
+    const char* stepsText = std::getenv("KEV_WALK_STEPS");
+    const uint64_t seed = seedText && *seedText ? std::strtoull(seedText, nullptr, 10)
+                                                : (uint64_t(std::random_device{}()) << 32 | std::random_device{}());
+    const int steps = stepsText && *stepsText ? std::atoi(stepsText) : 24;
+    std::fprintf(stderr, "walk seed %llu (repeat with KEV_WALK_SEED=%llu)\n", (unsigned long long)seed,
+                 (unsigned long long)seed);
+    // The run on the display enters the test again: it walks the same walk.
+    const bool seedGiven = seedText && *seedText;
+    ::setenv("KEV_WALK_SEED", std::to_string(seed).c_str(), 1);
+    playOnOwnDisplay([this, seed, steps] {
+        setSystemOpener([](const std::string&) {});
+        onTheDisplay([this, seed, steps] { aRandomWalk(seed, steps); });
+    });
+    if (!seedGiven)
+        ::unsetenv("KEV_WALK_SEED");
+}
+
+// A start from a banner and the steps of a lesson: what the pointer lights
+// on the board is settled as each window opens or closes and each step
+// comes, so the picture at rest is the one drawn whole.
+TEST_F(ScreenAtRest, EveryStartAndStepIsDrawnAsItStands)
+{
+    playOnOwnDisplay([this] {
+        onTheDisplay([this] {
+            aLargeBoardStarted();
+            theFirstLesson();
+        });
+    });
 }

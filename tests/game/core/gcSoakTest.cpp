@@ -2,11 +2,15 @@
 // generated install folder, on the real clock, fed seeded random pointer and
 // key input as window-system events through the real message pump. The game
 // must keep drawing frames, say nothing in a message box, keep its heap flat
-// once it has warmed up, and end the way quitting ends it. Any sanitizer
-// report ends the process; the seed is printed first so that a failing run
-// can be repeated with KEV_SOAK_SEED. KEV_SOAK_SECONDS sets the length.
+// once it has warmed up, and end the way quitting ends it. Now and then the
+// player stops wherever the input has led; once nothing has been drawn or
+// asked for a while (nothing moves), the picture read back must be the one
+// the game draws when its window is exposed. Any sanitizer report ends the
+// process; the seed is printed first so that a failing run can be repeated
+// with KEV_SOAK_SEED. KEV_SOAK_SECONDS sets the length.
 #include "PlaythroughRig.h"
 #include "engine/base/KCRedraw.h"
+#include "support/FrameCapture.h"
 
 #include "engine/core/KCAppSettings.h"
 #include "game/core/gcApplication.h"
@@ -93,6 +97,96 @@ struct RunRecord {
     std::set<std::string> windowsSeen;
     double loadSeconds = -1.0; // until the first frame of the game phase
     int64_t playFrames = 0;
+    int restsCompared = 0;     // stops where the picture was compared
+    std::vector<std::string> restsDiffering;
+};
+
+// The player stops: once the screen has rested a while, its picture is read
+// back, the window is exposed through the message pump, and once the game
+// has drawn it again the picture must be the same. A stop where nothing ever
+// rests (something keeps moving), or where the game's own step changes the
+// picture in the slot of the exposed frame, compares nothing.
+class RestCheck {
+public:
+    // Slots without a frame drawn or owed before the picture counts as at
+    // rest (the widgets' own re-checks of the pointer are a tenth of a
+    // second of game time; an idle slot lets that much go by).
+    static constexpr int kQuiet = 6;
+    static constexpr int kGiveUp = 400;
+
+    bool stopped() const { return m_stage != Stage::Off; }
+    void stop()
+    {
+        m_stage = Stage::Settling;
+        m_slots = m_quiet = 0;
+    }
+
+    // After each slot's step of the game phase.
+    void slot(RunRecord& record, Player& helper)
+    {
+        const bool drawn = frameIsDrawn();
+        const bool owed = redrawPending() || overlayRedrawPending();
+        ++m_slots;
+        switch (m_stage) {
+        case Stage::Off:
+            return;
+        case Stage::Settling:
+            m_quiet = drawn || owed ? 0 : m_quiet + 1;
+            if (m_quiet >= kQuiet) {
+                m_before = kevtest::readShownFrame();
+                if (m_before.empty()) {
+                    // Nothing to read back the picture from.
+                    m_stage = Stage::Off;
+                    return;
+                }
+                SDL_Event exposed{};
+                exposed.type = SDL_WINDOWEVENT;
+                exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+                SDL_PushEvent(&exposed);
+                m_stage = Stage::Exposed;
+                m_slots = 0;
+            } else if (m_slots > kGiveUp) {
+                m_stage = Stage::Off;
+            }
+            return;
+        case Stage::Exposed:
+            // The slot of the exposed frame; what its own step changed is
+            // owed to the next one, and the two pictures may differ by it.
+            if (drawn) {
+                m_stage = owed ? Stage::Off : Stage::Drawn;
+            } else if (m_slots > 4) {
+                record.restsDiffering.push_back("the exposed window was not drawn again");
+                m_stage = Stage::Off;
+            }
+            return;
+        case Stage::Drawn: {
+            m_stage = Stage::Off;
+            if (drawn || owed)
+                return;
+            const kevtest::Frame after = kevtest::readShownFrame();
+            ++record.restsCompared;
+            const std::string told = differing(m_before, after);
+            if (!told.empty())
+                record.restsDiffering.push_back(told + " at rest, showing " + helper.shownList());
+            return;
+        }
+        }
+    }
+
+private:
+    // The box of the pixels that differ ("" when none).
+    static std::string differing(const kevtest::Frame& a, const kevtest::Frame& b)
+    {
+        if (a.width != b.width || a.height != b.height || a.empty())
+            return "pictures of other sizes";
+        const Difference d = differingPixels(a.width, a.height, {0, 0, a.width, a.height}, {0, 0, 0, 0},
+                                             [&](int x, int y) { return a.argb(x, y) == b.argb(x, y); });
+        return d.pixels == 0 ? "" : d.told();
+    }
+
+    enum class Stage { Off, Settling, Exposed, Drawn } m_stage = Stage::Off;
+    int m_slots = 0, m_quiet = 0;
+    kevtest::Frame m_before;
 };
 
 // Makes the events of the window system: each frame takes the next batch
@@ -205,31 +299,9 @@ private:
         return true;
     }
 
-    // The buttons and cards the shown windows offer now: half of the clicks
-    // go to one of them, or the player would seldom leave the title.
-    std::vector<Point> targets()
-    {
-        std::vector<Point> found;
-        std::function<void(const KEV::KC_GUI_OBJECT&)> walk = [&](const KEV::KC_GUI_OBJECT& widget) {
-            if (!widget.visible)
-                return;
-            if (widget.enabled && dynamic_cast<const KEV::KC_GUI_BUTTON5*>(&widget))
-                found.push_back(Player::centreOf(widget));
-            for (const auto& child : widget.children)
-                if (child)
-                    walk(*child);
-        };
-        for (KCWindow* window : m_helper.windows().shownWindows()) {
-            if (window->gui && window->gui->root)
-                walk(*window->gui->root);
-            if (KCPages* pages = m_helper.pagesOf(window->getName()))
-                for (const auto& item : pages->items) {
-                    const KEV::KS_TRANSFORM3_AUTO world = item->transform.getAbsolute();
-                    found.push_back({world.position[0], world.position[1]});
-                }
-        }
-        return found;
-    }
+    // Half of the clicks go to what the shown windows offer, or the player
+    // would seldom leave the title.
+    std::vector<Point> targets() { return offeredTargets(m_helper); }
 
     void plan()
     {
@@ -291,6 +363,8 @@ private:
 
 struct Soak {
     Player helper;
+    RestCheck rest;
+    std::mt19937_64 stops{0};
     RandomPlayer* input = nullptr;
     RunRecord* record = nullptr;
     SoakClock::time_point deadline;
@@ -340,7 +414,14 @@ int32_t soakFrame(int32_t)
         onAppQuit(0);
         return 1;
     }
-    if (playing)
+    if (!playing)
+        return 1;
+    soak.rest.slot(record, soak.helper);
+    // About once in 120 slots, once the first screens have had five seconds.
+    const bool warm = std::chrono::duration<double>(now - soak.started).count() > record.loadSeconds + 5.0;
+    if (!soak.rest.stopped() && warm && soak.stops() % 120 == 0)
+        soak.rest.stop();
+    if (!soak.rest.stopped())
         soak.input->frame();
     return 1;
 }
@@ -414,6 +495,7 @@ TEST_F(Soaking, AMinuteOfRandomPointerAndKeyInput)
     setSystemOpener([&opened](const std::string& target) { opened.push_back(target); });
 
     Soak soak;
+    soak.stops.seed(g_seed ^ 0x5eed5eedu);
     RandomPlayer input(g_seed, soak.helper);
     const SoakClock::time_point deadline = SoakClock::now() + std::chrono::seconds(seconds);
     std::vector<RunRecord> runs;
@@ -446,6 +528,13 @@ TEST_F(Soaking, AMinuteOfRandomPointerAndKeyInput)
             longest = i;
     }
     EXPECT_TRUE(runs.back().quitBySoak) << "the game ended " << runs.size() << " times by itself";
+    int restsCompared = 0;
+    for (const RunRecord& run : runs) {
+        restsCompared += run.restsCompared;
+        for (const std::string& differing : run.restsDiffering)
+            ADD_FAILURE() << "soak seed " << g_seed << ": " << differing << " once the window is drawn whole again";
+    }
+    std::fprintf(stderr, "soak: the picture at rest compared with the window drawn whole at %d stops\n", restsCompared);
     std::set<std::string> seen;
     for (const RunRecord& run : runs)
         seen.insert(run.windowsSeen.begin(), run.windowsSeen.end());
