@@ -195,10 +195,10 @@ TEST(gcPlayer, DamagedCountsAreReadIntoTheirRange)
              EXPECT_EQ(p.statistics.getInt("hint_use"), 0);
              EXPECT_EQ(p.statistics.getInt("fail_level_in_row"), 0);
          }},
-        {"money at the int limit", R"(<player><statistic><param key="money" value="2147483647"/></statistic></player>)",
+        {"money at the int limit is the most money", R"(<player><statistic><param key="money" value="2147483647"/></statistic></player>)",
          [](const gcPlayer& p) {
-             EXPECT_EQ(p.statistics.getInt("money"), INT32_MAX);
-             EXPECT_EQ(p.statistics.getInt("money_max"), INT32_MAX);
+             EXPECT_EQ(p.statistics.getInt("money"), gcStatistics::kMostMoney);
+             EXPECT_EQ(p.statistics.getInt("money_max"), gcStatistics::kMostMoney);
          }},
         {"best times out of range",
          R"(<player><statistic><param key="level_time_min" value="-3"/></statistic></player>)",
