@@ -8,11 +8,12 @@
 namespace {
 
 // Integer arithmetic on saved values: a sum past the int range stops at its
-// end instead of wrapping (a player's money must not turn negative).
-int32_t saturatingAdd(int32_t a, int64_t b)
+// end instead of wrapping (a player's money must not turn negative), and a
+// sum past the count's ceiling stops there.
+int32_t saturatingAdd(int32_t a, int64_t b, int32_t ceiling = INT32_MAX)
 {
     const int64_t sum = static_cast<int64_t>(a) + b;
-    return static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
+    return static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, std::max(ceiling, a)));
 }
 
 // The standard counts; all but "hint_use" have a "_max" partner.
@@ -22,6 +23,13 @@ constexpr const char* kBestTime = "level_time_min";
 constexpr float kNoTime = 9999.0f;
 
 bool hasMaximum(const std::string& name) { return name != "hint_use"; }
+
+// The largest a count can be: money no more than every place that shows it
+// shows whole, any other count the int range.
+int32_t ceilingOf(const std::string& name)
+{
+    return name == "money" || name == "money_max" ? gcStatistics::kMostMoney : INT32_MAX;
+}
 
 } // namespace
 
@@ -63,11 +71,12 @@ void gcStatistics::holdCount(const std::string& name)
     if (!entry)
         return;
     // Read as every saved integer is read, its leading decimal ("1e3" is 1),
-    // and held to what a count can be: a number past the int range is its
-    // largest, one below 0 is 0. The entry then holds that number as its
+    // and held to what the count can be: a number past its ceiling is the
+    // ceiling, one below 0 is 0. The entry then holds that number as its
     // text too, so that what the screens show is what the next save writes.
     const std::string& text = entry->getString();
-    const auto held = static_cast<int32_t>(std::clamp<int64_t>(parseInt64Part(text.c_str()), 0, INT32_MAX));
+    const auto held =
+        static_cast<int32_t>(std::clamp<int64_t>(parseInt64Part(text.c_str()), 0, ceilingOf(name)));
     if (text != toString(held))
         setInt(name, held);
 }
@@ -110,7 +119,7 @@ void gcStatistics::add(const std::string& name, int32_t delta)
     const KCProperty* entry = find(name);
     if (!entry)
         return;
-    const int32_t value = saturatingAdd(entry->getInt(), delta);
+    const int32_t value = saturatingAdd(entry->getInt(), delta, ceilingOf(name));
     setInt(name, value);
     raiseMaximum(name, value);
 }

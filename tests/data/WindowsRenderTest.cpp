@@ -31,6 +31,7 @@
 #include "engine/ui/KC_GUI_IMAGE.h"
 #include "engine/ui/KC_GUI_LISTBOX.h"
 #include "engine/ui/KC_GUI_WLABEL.h"
+#include "game/core/gcPlayer.h"
 #include "support/FrameCapture.h"
 
 namespace {
@@ -374,6 +375,63 @@ TEST_F(RenderedWindows, TrophyRewardsSitOnTheirCardsAlignedAlike)
         }
     }
     list.releaseTextures();
+}
+
+// The most money a player can have, as an edited save's far too large
+// number is read, drawn where the money is shown: every pixel its digits
+// change lies on the card's white, with white to either side of it, so no
+// digit runs past its pill or into the words before it.
+TEST_F(RenderedWindows, TheMostMoneyStaysInsideItsCard)
+{
+    pugi::xml_document edited;
+    ASSERT_TRUE(edited.load_string(
+        "<player><statistic><param key=\"money\" value=\"99999999999999999999\"/></statistic></player>"));
+    gcPlayer player;
+    player.loadXml(edited.first_child());
+    const std::wstring most = std::to_wstring(player.statistics.getInt("money"));
+
+    const struct {
+        const char* window;
+        int label;
+    } places[] = {{"Tokka", 2}, {"Shop", 2}, {"GP_Finish", 10}, {"Tutorial_Finish", 10}};
+    const auto white = [](const Rgb c) { return c.r + c.g + c.b > 3 * 235; };
+    constexpr int kMargin = 3;
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.window);
+        open(place.window);
+        kevtest::Frame frames[2];
+        for (int drawn = 0; drawn < 2; ++drawn) {
+            setLabel(place.window, place.label, drawn ? most : L"");
+            // Past the open effect: both frames differ by the money alone.
+            for (int i = 0; i < 20; ++i)
+                windows->update();
+            settle();
+            windows->draw();
+            frames[drawn] = capture(std::string("windows_most_money_") + place.window + (drawn ? "" : "_empty"));
+            renderer->endFrame();
+        }
+        // The next place alone on the screen.
+        windows = std::make_unique<KCWindowManager>(texts.get(), &plainWindow);
+        ASSERT_TRUE(windows->loadList(datatest::kWindowList));
+        const kevtest::Frame& card = frames[0];
+        const kevtest::Frame& money = frames[1];
+        int inked = 0, outside = 0, left = card.width, right = -1;
+        for (int y = 0; y < card.height; ++y)
+            for (int x = 0; x < card.width; ++x) {
+                if (card.argb(x, y) == money.argb(x, y))
+                    continue;
+                ++inked;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                bool onWhite = true;
+                for (int dx = -kMargin; dx <= kMargin && onWhite; ++dx)
+                    onWhite = x + dx >= 0 && x + dx < card.width && white(rgbOf(card.argb(x + dx, y)));
+                outside += onWhite ? 0 : 1;
+            }
+        EXPECT_GT(inked, 0) << "the money is drawn";
+        EXPECT_EQ(outside, 0) << "pixels of \"" << wideToUtf8(most) << "\" off its card, ink over x " << left
+                              << " ... " << right;
+    }
 }
 
 } // namespace

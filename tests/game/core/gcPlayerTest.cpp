@@ -195,10 +195,10 @@ TEST(gcPlayer, DamagedCountsAreReadIntoTheirRange)
              EXPECT_EQ(p.statistics.getInt("hint_use"), 0);
              EXPECT_EQ(p.statistics.getInt("fail_level_in_row"), 0);
          }},
-        {"money at the int limit", R"(<player><statistic><param key="money" value="2147483647"/></statistic></player>)",
+        {"money at the int limit is the most money", R"(<player><statistic><param key="money" value="2147483647"/></statistic></player>)",
          [](const gcPlayer& p) {
-             EXPECT_EQ(p.statistics.getInt("money"), INT32_MAX);
-             EXPECT_EQ(p.statistics.getInt("money_max"), INT32_MAX);
+             EXPECT_EQ(p.statistics.getInt("money"), gcStatistics::kMostMoney);
+             EXPECT_EQ(p.statistics.getInt("money_max"), gcStatistics::kMostMoney);
          }},
         {"best times out of range",
          R"(<player><statistic><param key="level_time_min" value="-3"/></statistic></player>)",
@@ -251,23 +251,30 @@ TEST(gcPlayer, DamagedCountsAreReadIntoTheirRange)
 // the next save writes: read again, it is the same.
 TEST(gcPlayer, EditedCountsAreSavedAsTheyAreShown)
 {
+    // Money is held to what every place that shows it shows whole; the
+    // other counts to the int range.
+    constexpr int32_t kMost = gcStatistics::kMostMoney;
     const struct {
         const char* stored;
-        int32_t held;
+        int32_t heldCount, heldMoney;
     } cases[] = {
-        {"99999999999999999999", INT32_MAX},
-        {"2147483648", INT32_MAX},
-        {"-99999999999999999999", 0},
-        {"1e3", 1},
-        {"-5", 0},
-        {" 42", 42},
-        {"7 coins", 7},
-        {"coins", 0},
-        {"2147483647", INT32_MAX},
+        {"99999999999999999999", INT32_MAX, kMost},
+        {"2147483648", INT32_MAX, kMost},
+        {"-99999999999999999999", 0, 0},
+        {"1e3", 1, 1},
+        {"-5", 0, 0},
+        {" 42", 42, 42},
+        {"7 coins", 7, 7},
+        {"coins", 0, 0},
+        {"2147483647", INT32_MAX, kMost},
+        {"10000000", 10000000, kMost},
+        {"9999999", 9999999, kMost},
+        {"9999998", 9999998, 9999998},
     };
     for (const auto& c : cases) {
         for (const char* key : {"money", "money_max", "hint_use", "without_error_in_row"}) {
             SCOPED_TRACE(std::string(key) + " = \"" + c.stored + "\"");
+            const int32_t held = std::string(key).starts_with("money") ? c.heldMoney : c.heldCount;
             pugi::xml_document edited;
             ASSERT_TRUE(edited.load_string(
                 (std::string("<player><statistic><param key=\"") + key + "\" value=\"" + c.stored +
@@ -275,18 +282,18 @@ TEST(gcPlayer, EditedCountsAreSavedAsTheyAreShown)
                     .c_str()));
             gcPlayer read;
             read.loadXml(edited.first_child());
-            EXPECT_EQ(read.statistics.getInt(key), c.held);
-            EXPECT_EQ(read.statistics.getString(key), std::to_string(c.held));
+            EXPECT_EQ(read.statistics.getInt(key), held);
+            EXPECT_EQ(read.statistics.getString(key), std::to_string(held));
 
             pugi::xml_document saved;
             read.saveXml(saved.append_child("player"));
             const pugi::xml_node param =
                 saved.child("player").child("statistic").find_child_by_attribute("param", "key", key);
             // A count at 0 is a new profile's, which reading starts from: not written.
-            EXPECT_STREQ(param.attribute("value").value(), c.held ? std::to_string(c.held).c_str() : "");
+            EXPECT_STREQ(param.attribute("value").value(), held ? std::to_string(held).c_str() : "");
             gcPlayer again;
             again.loadXml(saved.child("player"));
-            EXPECT_EQ(again.statistics.getInt(key), c.held);
+            EXPECT_EQ(again.statistics.getInt(key), held);
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -24,33 +25,46 @@ TEST(gcStatistics, OperationsAndTheirMaximum)
 {
     struct Case {
         const char* what;
+        const char* name;
         int start, startMax;
         char op;  // '+', '-', '0'
         int arg;
         int value, max;
     } cases[] = {
-        {"add raises the maximum", 5, 5, '+', 10, 15, 15},
-        {"add below the maximum keeps it", 5, 40, '+', 10, 15, 40},
-        {"negative add never lowers it", 5, 5, '+', -3, 2, 5},
-        {"subtract leaves it", 30, 30, '-', 25, 5, 30},
-        {"reset keeps a positive maximum", 7, 9, '0', 0, 0, 9},
-        {"reset raises a negative maximum to 0", -4, -2, '0', 0, 0, 0},
-        {"add stops at the int range", INT_MAX - 1, 0, '+', 5, INT_MAX, INT_MAX},
-        {"subtract stops at the int range", INT_MIN + 1, 0, '-', 5, INT_MIN, 0},
+        {"add raises the maximum", "money", 5, 5, '+', 10, 15, 15},
+        {"add below the maximum keeps it", "money", 5, 40, '+', 10, 15, 40},
+        {"negative add never lowers it", "money", 5, 5, '+', -3, 2, 5},
+        {"subtract leaves it", "money", 30, 30, '-', 25, 5, 30},
+        {"reset keeps a positive maximum", "money", 7, 9, '0', 0, 0, 9},
+        {"reset raises a negative maximum to 0", "money", -4, -2, '0', 0, 0, 0},
+        {"add stops at the int range", "without_error_in_row", INT_MAX - 1, 0, '+', 5, INT_MAX, INT_MAX},
+        {"subtract stops at the int range", "money", INT_MIN + 1, 0, '-', 5, INT_MIN, 0},
+        // Money never grows past what its places show whole, whatever pays it.
+        {"add stops money at its ceiling", "money", gcStatistics::kMostMoney - 1, 0, '+', 5,
+         gcStatistics::kMostMoney, gcStatistics::kMostMoney},
+        {"a bonus on money at its ceiling leaves it there", "money", gcStatistics::kMostMoney,
+         gcStatistics::kMostMoney, '+', 1000, gcStatistics::kMostMoney, gcStatistics::kMostMoney},
+        {"the most an add can bring stops money at its ceiling", "money", 0, 0, '+', INT_MAX,
+         gcStatistics::kMostMoney, gcStatistics::kMostMoney},
+        {"money spent at its ceiling", "money", gcStatistics::kMostMoney, gcStatistics::kMostMoney, '-', 100,
+         gcStatistics::kMostMoney - 100, gcStatistics::kMostMoney},
+        {"another count goes past money's ceiling", "without_error_in_row", gcStatistics::kMostMoney, 0, '+',
+         1, gcStatistics::kMostMoney + 1, gcStatistics::kMostMoney + 1},
     };
     for (const Case& c : cases) {
+        const std::string name = c.name;
         gcStatistics s;
         s.init();
-        s.setInt("money", c.start);
-        s.setInt("money_max", c.startMax);
+        s.setInt(name, c.start);
+        s.setInt(name + "_max", c.startMax);
         if (c.op == '+')
-            s.add("money", c.arg);
+            s.add(name, c.arg);
         else if (c.op == '-')
-            s.subtract("money", c.arg);
+            s.subtract(name, c.arg);
         else
-            s.reset("money");
-        EXPECT_EQ(s.getInt("money"), c.value) << c.what;
-        EXPECT_EQ(s.getInt("money_max"), c.max) << c.what;
+            s.reset(name);
+        EXPECT_EQ(s.getInt(name), c.value) << c.what;
+        EXPECT_EQ(s.getInt(name + "_max"), c.max) << c.what;
     }
 }
 
