@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <optional>
+#include <cstdint>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <string_view>
@@ -251,8 +251,10 @@ gcPlayersFile readPlayersFile(KCPlayerManager& manager, const std::string& folde
     // file when it is written; added to the manager once it is known which
     // of them the game can write back.
     std::vector<ReadProfile> read;
-    std::optional<size_t> named;
-    std::optional<size_t> spelledAsNamed;
+    // Places in `read`; kNoProfile where there is none.
+    constexpr size_t kNoProfile = SIZE_MAX;
+    size_t named = kNoProfile;
+    size_t spelledAsNamed = kNoProfile;
     for (pugi::xml_node element = root.first_child(), next; element; element = next) {
         next = element.next_sibling();
         if (element.type() != pugi::node_element)
@@ -278,14 +280,14 @@ gcPlayersFile readPlayersFile(KCPlayerManager& manager, const std::string& folde
             continue;
         }
         player->name = names.give(std::move(player->name), asStored);
-        if (isCurrent && !named)
+        if (isCurrent && named == kNoProfile)
             named = read.size();
-        if (spelledAsCurrent && !spelledAsNamed)
+        if (spelledAsCurrent && spelledAsNamed == kNoProfile)
             spelledAsNamed = read.size();
         const size_t bytes = writtenSize(*player);
         read.push_back({std::move(player), bytes});
     }
-    if (spelledAsNamed)
+    if (spelledAsNamed != kNoProfile)
         named = spelledAsNamed;
 
     // What the game writes, it must read back: profiles past what it could
@@ -300,16 +302,16 @@ gcPlayersFile readPlayersFile(KCPlayerManager& manager, const std::string& folde
     size_t firstLeftOut = readCount;
     const bool tooLarge = written > kLargestRead;
     for (size_t at = read.size(); tooLarge && at-- > 0 && written > kLargestKept;) {
-        if (named && at == *named)
+        if (at == named)
             continue;
         written -= read[at].bytes;
         read[at].player.reset();
         firstLeftOut = at;
     }
-    if (tooLarge && written > kLargestKept && named) {
-        read[*named].player.reset();
-        firstLeftOut = std::min(firstLeftOut, *named);
-        named.reset();
+    if (tooLarge && written > kLargestKept && named != kNoProfile) {
+        read[named].player.reset();
+        firstLeftOut = std::min(firstLeftOut, named);
+        named = kNoProfile;
     }
 
     KCPlayer* namedPlayer = nullptr;
@@ -321,7 +323,7 @@ gcPlayersFile readPlayersFile(KCPlayerManager& manager, const std::string& folde
         KCPlayer* added = manager.add(std::move(read[at].player));
         if (manager.players().size() == 1)
             manager.setCurrent(added);
-        if (named && at == *named)
+        if (at == named)
             namedPlayer = added;
     }
     read.clear();
@@ -336,7 +338,7 @@ gcPlayersFile readPlayersFile(KCPlayerManager& manager, const std::string& folde
         why += std::string(why.empty() ? "" : " ") +
                "players.xml holds more profiles than the game could save and read again: the first " +
                std::to_string(firstLeftOut) + " of " + std::to_string(readCount) +
-               (named && *named > firstLeftOut ? " and the current one are played." : " are played.");
+               (named != kNoProfile && named > firstLeftOut ? " and the current one are played." : " are played.");
     if (!why.empty() && file.keepCopy(why) != KCSaveRead::Read)
         result = gcPlayersFile::Unreadable;
     makeDefaultPlayer(manager);
