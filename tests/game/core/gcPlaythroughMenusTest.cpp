@@ -70,11 +70,7 @@ bool strokeNext(Player& p)
     return true;
 }
 
-class PlaythroughMenus : public Playthrough {
-protected:
-    fs::path userFolder() const { return install.userData.path() / "KevGames" / "Nonogram"; }
-    fs::path playersFile() const { return userFolder() / "players.xml"; }
-};
+class PlaythroughMenus : public Playthrough {};
 
 // Plays tutorial lessons from the tutorial list: the lesson cards from the
 // first given one, each through the arrows of its steps, the heart lesson's
