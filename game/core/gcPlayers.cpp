@@ -1,9 +1,9 @@
 #include "game/core/gcPlayers.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
-#include <cstdint>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <string_view>

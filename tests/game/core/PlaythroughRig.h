@@ -32,6 +32,9 @@
 #include "engine/base/KCMessageBox.h"
 #include "engine/base/KCRedraw.h"
 #include "engine/core/KCRenderer.h"
+#include "engine/kit/KCPack.h"
+#include "engine/kit/KCPacks.h"
+#include "engine/ui/KCGUI_PageNumber.h"
 #include "engine/ui/KCGuiContainer.h"
 #include "engine/ui/KCWindow_Editbox.h"
 #include "engine/ui/KC_GUI_BUTTON5.h"
@@ -904,6 +907,34 @@ inline void toThePacks(Player& p, Bars& bars)
     p.then("bars read", [&p, &bars] {
         bars = readBars(p);
         return true;
+    });
+}
+
+// The pack list turned, one page at a time and each turn let to end, to the
+// page of the last main pack (the one the game sells), its card in view;
+// `lastCard` is that card's place in the list.
+inline void turnToTheLastPack(Player& p, int32_t& lastCard)
+{
+    p.then("turn to the last page", [&p, &lastCard] {
+        lastCard = int32_t(p.state().packs.findGroup(KCPack::KIND_MAIN).size()) - 1;
+        KCPages* list = p.pagesOf("Packs");
+        if (!list || lastCard < 0) {
+            p.fail("no pack list");
+            return true;
+        }
+        const int32_t lastPage = lastCard / list->itemsPerPage;
+        if (list->currentPage == lastPage && p.card("Packs", lastCard).x < 1000.0f &&
+            p.card("Packs", lastCard).x > 24.0f)
+            return true;
+        auto* pages = dynamic_cast<KEV::KCGUI_PageNumber*>(
+            p.windows().findShown("Packs")->gui->root->findChild(20));
+        if (!pages || !pages->visible || !pages->pages || !pages->pages->next) {
+            p.fail("no page buttons on the pack list");
+            return true;
+        }
+        p.click(Player::centreOf(*pages->pages->next));
+        p.idle(60);
+        return false;
     });
 }
 

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "engine/core/KCFont.h"
-#include "engine/ui/KCGUI_PageNumber.h"
 #include "game/play/gcClueTable.h"
 #include "game/screens/gcPagesItem_Shop.h"
 #include "game/screens/gcWindow_Shop.h"
@@ -46,27 +45,7 @@ TEST_F(Playthrough, ALockedPackIsBoughtInTheShopAndOpens)
         p.idle(10);
         return true;
     });
-    p.then("turn to the last page", [&] {
-        KCPages* list = p.pagesOf("Packs");
-        if (!list) {
-            p.fail("no pack list");
-            return true;
-        }
-        const int32_t lastPage = lastCard / list->itemsPerPage;
-        if (list->currentPage == lastPage && p.card("Packs", lastCard).x < 1000.0f &&
-            p.card("Packs", lastCard).x > 24.0f)
-            return true;
-        auto* pages = dynamic_cast<KEV::KCGUI_PageNumber*>(
-            p.windows().findShown("Packs")->gui->root->findChild(20));
-        if (!pages || !pages->visible || !pages->pages || !pages->pages->next) {
-            p.fail("no page buttons on the pack list");
-            return true;
-        }
-        // One page at a time, each turn let to end.
-        p.click(Player::centreOf(*pages->pages->next));
-        p.idle(60);
-        return false;
-    });
+    turnToTheLastPack(p, lastCard);
     p.then("choose the locked pack", [&] {
         p.idle(5);
         p.input([&] { p.shoot("packs_last_page"); });

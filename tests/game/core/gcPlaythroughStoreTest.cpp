@@ -121,8 +121,6 @@ void toTheShop(Player& p, Bars& atPacks, Advertising& ads)
 
 class PlaythroughStore : public Playthrough {
 protected:
-    fs::path userFolder() const { return install.userData.path() / "KevGames" / "Nonogram"; }
-    fs::path playersFile() const { return userFolder() / "players.xml"; }
     void saveProfile(const std::string& text)
     {
         fs::create_directories(userFolder());
@@ -402,6 +400,64 @@ TEST_F(PlaythroughStore, TheStoreEditionSellsTheSecondChanceThroughTheStore)
     EXPECT_FALSE(paused);
     EXPECT_EQ(errors, 0);
     EXPECT_EQ(hearts, heartsLost + 1);
+    EXPECT_EQ(ann.money, 100);
+    EXPECT_TRUE(ann.inappBought);
+}
+
+// A locked pack of the store edition, bought from its card in the pack list:
+// the card and the question name the store's price, not coins, and the yes
+// buys it through the store.
+TEST_F(PlaythroughStore, TheStoreEditionSellsALockedPackFromItsCard)
+{
+    chooseEdition("pc_store");
+    saveProfile(kProfile);
+    Player p;
+    Bars atPacks;
+    toThePacks(p, atPacks);
+    int32_t lastCard = -1;
+    turnToTheLastPack(p, lastCard);
+    std::wstring cardPriceText = L"(none)", question = L"(none)";
+    bool coin = true;
+    p.then("the locked pack", [&] {
+        p.idle(5);
+        KCPack& sold = p.state().packs.findGroup(KCPack::KIND_MAIN).back();
+        EXPECT_TRUE(sold.properties.getBool("is_lock"));
+        const int32_t priceId = sold.properties.getInt("gui_price");
+        const int32_t coinId = sold.properties.getInt("gui_price_coin");
+        if (auto* price = dynamic_cast<KEV::KC_GUI_WLABEL*>(sold.gui->root->findChild(priceId)))
+            cardPriceText = price->text();
+        KEV::KC_GUI_OBJECT* coinPart = sold.gui->root->findChild(coinId);
+        coin = coinPart && coinPart->visible;
+        p.input([&] { p.click(p.card("Packs", lastCard)); });
+        return true;
+    });
+    p.then("the question", [&] {
+        KCWindow* confirm = p.settled("confirm_pack_buy");
+        if (!confirm)
+            return false;
+        if (auto* message = dynamic_cast<KEV::KC_GUI_WLABEL*>(confirm->gui->root->findChild(2)))
+            question = message->text();
+        return true;
+    });
+    Purchase seen;
+    purchaseThroughTheStore(p, "pack", [&p] { return p.widget("confirm_pack_buy", 3); }, seen);
+    bool unlocked = false;
+    p.then("unlocked", [&] {
+        unlocked = !p.state().packs.findGroup(KCPack::KIND_MAIN).back().properties.getBool("is_lock");
+        onAppQuit(0);
+        return true;
+    });
+    ASSERT_TRUE(played(p, "store_pack_"));
+    const Saved ann = readPlayers(playersFile()).players["ann"];
+
+    EXPECT_EQ(cardPriceText, L"TEST");
+    EXPECT_FALSE(coin);
+    EXPECT_EQ(question, L"Unlock this pack through the store for TEST?");
+    EXPECT_TRUE(seen.overlayAtOnce);
+    EXPECT_EQ(seen.moneyWhileWaiting, 100);
+    EXPECT_TRUE(seen.success);
+    EXPECT_GE(seen.successAt - seen.clickedAt, 2000u);
+    EXPECT_TRUE(unlocked);
     EXPECT_EQ(ann.money, 100);
     EXPECT_TRUE(ann.inappBought);
 }
